@@ -1,0 +1,202 @@
+#include "input.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <unistd.h>
+
+namespace {
+
+bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+// Longest piece of offending input quoted back to the user.
+constexpr std::size_t quote_limit = 24;
+
+// Reads signed decimal numbers from a descriptor through a block buffer.
+// Invariant: buf_[pos_, len_) holds bytes read but not yet consumed.
+class NumberReader {
+public:
+    enum class Got { number, end, not_a_number, out_of_range, read_error };
+
+    explicit NumberReader(int fd) : fd_(fd), buf_(1 << 16) {}
+
+    // Skips white space and reads one number.  On not_a_number and
+    // out_of_range, text() holds what stood there instead.
+    Got next(std::int32_t& value)
+    {
+        int c = skip_space();
+        text_.clear();
+        if (c < 0)
+            return errno_ ? Got::read_error : Got::end;
+        bool negative = false;
+        if (c == '+' || c == '-') {
+            negative = c == '-';
+            c = take(c);
+        }
+        if (!is_digit(c)) {
+            while (c >= 0 && !is_space(c) && text_.size() < quote_limit)
+                c = take(c);
+            return errno_ ? Got::read_error : Got::not_a_number;
+        }
+        // One more than INT32_MAX is the magnitude of INT32_MIN.
+        constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+        std::int64_t magnitude = 0;
+        while (is_digit(c)) {
+            magnitude = std::min(magnitude * 10 + (c - '0'), limit + 1);
+            c = take(c);
+        }
+        if (errno_)
+            return Got::read_error;
+        if (magnitude > (negative ? limit : limit - 1))
+            return Got::out_of_range;
+        value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+        return Got::number;
+    }
+
+    std::string const& text() const { return text_; }
+    int read_errno() const { return errno_; }
+
+private:
+    // The next unconsumed byte, or -1 at the end of input or on a read error.
+    int peek()
+    {
+        if (pos_ == len_ && !fill())
+            return -1;
+        return static_cast<unsigned char>(buf_[pos_]);
+    }
+
+    // Consumes c (the byte peek() returned), keeps it for quoting and
+    // returns the byte after it.
+    int take(int c)
+    {
+        if (text_.size() < quote_limit)
+            text_.push_back(static_cast<char>(c));
+        ++pos_;
+        return peek();
+    }
+
+    int skip_space()
+    {
+        int c = peek();
+        while (is_space(c)) {
+            ++pos_;
+            c = peek();
+        }
+        return c;
+    }
+
+    // One read(2): it returns as soon as some input is there, which is
+    // what lets a terminal user see the table without an end-of-input key.
+    bool fill()
+    {
+        if (eof_ || errno_)
+            return false;
+        for (;;) {
+            ssize_t got = ::read(fd_, buf_.data(), buf_.size());
+            if (got > 0) {
+                pos_ = 0;
+                len_ = static_cast<std::size_t>(got);
+                return true;
+            }
+            if (got == 0) {
+                eof_ = true;
+                return false;
+            }
+            if (errno != EINTR) {
+                errno_ = errno;
+                return false;
+            }
+        }
+    }
+
+    int fd_;
+    std::vector<char> buf_;
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
+    bool eof_ = false;
+    int errno_ = 0;
+    std::string text_;
+};
+
+// Quotes user input for a message, with control and non-ASCII bytes
+// escaped so that nothing the input holds reaches the terminal raw.
+std::string quoted(std::string const& text)
+{
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        }
+    }
+    if (text.size() >= quote_limit)
+        out += "...";
+    return out + "\"";
+}
+
+// The message for a number that could not be read.  `what` names the
+// number; `ended` is what to say when the input ended before it.
+std::string describe(NumberReader const& in, NumberReader::Got got, std::string const& what,
+                     std::string const& ended)
+{
+    switch (got) {
+    case NumberReader::Got::number:
+        break;
+    case NumberReader::Got::end:
+        return ended;
+    case NumberReader::Got::not_a_number:
+        return what + ": expected a whole number, got " + quoted(in.text());
+    case NumberReader::Got::out_of_range:
+        return what + ": " + quoted(in.text()) + " is out of range (-2147483648 to 2147483647)";
+    case NumberReader::Got::read_error:
+        return std::string("standard input: ") + std::strerror(in.read_errno());
+    }
+    return {};
+}
+
+} // namespace
+
+std::variant<ProcessTable, InputError> read_process_table(int fd)
+{
+    using Got = NumberReader::Got;
+    NumberReader in(fd);
+    std::int32_t n = 0;
+    if (auto got = in.next(n); got != Got::number)
+        return InputError{describe(in, got, "process count", "input ended before the process count")};
+    if (n < 0)
+        return InputError{"process count: must not be negative, got " + std::to_string(n)};
+
+    ProcessTable table;
+    auto const count = static_cast<std::size_t>(n);
+    for (std::size_t p = 0; p < count; ++p) {
+        auto const failure = [&](Got got, char const* what) {
+            return InputError{describe(in, got, "process " + std::to_string(p + 1) + ": " + what,
+                                       "input ended after " + std::to_string(p) + " of " +
+                                           std::to_string(n) + " processes")};
+        };
+        std::int32_t arrival = 0, execution = 0;
+        if (auto got = in.next(arrival); got != Got::number)
+            return failure(got, "arrival time");
+        if (auto got = in.next(execution); got != Got::number)
+            return failure(got, "execution time");
+        if (execution < 0)
+            return InputError{"process " + std::to_string(p + 1) +
+                              ": execution time: must not be negative, got " + std::to_string(execution)};
+        // Memory follows the pairs that really arrive, never the count
+        // alone, and ends at exactly the count.
+        if (table.AT.size() == table.AT.capacity()) {
+            auto const grown = std::min(count, std::max<std::size_t>(1024, 2 * table.AT.capacity()));
+            table.AT.reserve(grown);
+            table.ET.reserve(grown);
+        }
+        table.AT.push_back(arrival);
+        table.ET.push_back(execution);
+    }
+    return table;
+}

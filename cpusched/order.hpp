@@ -1,0 +1,11 @@
+#pragma once
+
+#include "process_table.hpp"
+
+// Puts the processes into ascending arrival order with the exchange
+// ordering: for every position p and every position l, the pair at p is
+// exchanged with the pair at l when AT[p] < AT[l].  The ordering is not
+// stable; among equal arrivals it leaves exactly the arrangement that
+// exchange pass leaves, which decides both the rows' order and which of
+// simultaneous arrivals the dispatcher meets first.
+void order_by_arrival(ProcessTable& table);

@@ -1,0 +1,31 @@
+#include "output.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+void Output::put(std::string_view text)
+{
+    while (!text.empty()) {
+        auto const part = std::min(text.size(), buf_.size() - used_);
+        std::memcpy(buf_.data() + used_, text.data(), part);
+        used_ += part;
+        text.remove_prefix(part);
+        if (used_ == buf_.size())
+            flush();
+    }
+}
+
+bool Output::flush()
+{
+    std::size_t done = 0;
+    while (done < used_ && errno_ == 0) {
+        ssize_t wrote = ::write(fd_, buf_.data() + done, used_ - done);
+        if (wrote >= 0)
+            done += static_cast<std::size_t>(wrote);
+        else if (errno != EINTR)
+            errno_ = errno;
+    }
+    used_ = 0;
+    return errno_ == 0;
+}

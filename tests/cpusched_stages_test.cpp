@@ -1,0 +1,130 @@
+// The simulator's stages on hand-checked cases: the ordering's ties, the
+// dispatcher's quirks, and the exact shape of a table row.
+
+#include "dispatch.hpp"
+#include "order.hpp"
+#include "output.hpp"
+#include "report.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+using Pairs = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+ProcessTable table_of(Pairs const& pairs)
+{
+    ProcessTable table;
+    for (auto [arrival, execution] : pairs) {
+        table.AT.push_back(arrival);
+        table.ET.push_back(execution);
+    }
+    return table;
+}
+
+Pairs pairs_of(ProcessTable const& table)
+{
+    Pairs pairs;
+    for (std::size_t p = 0; p < table.size(); ++p)
+        pairs.emplace_back(table.AT[p], table.ET[p]);
+    return pairs;
+}
+
+struct OrderCase {
+    char const* name;
+    Pairs entered;
+    Pairs ordered;
+};
+
+TEST(Order, LeavesTheExchangeArrangement)
+{
+    OrderCase const cases[] = {
+        {"empty", {}, {}},
+        {"ascending stays", {{0, 5}, {1, 3}, {2, 1}}, {{0, 5}, {1, 3}, {2, 1}}},
+        {"descending reverses", {{5, 1}, {3, 2}, {0, 3}}, {{0, 3}, {3, 2}, {5, 1}}},
+        {"two equal keep their order", {{4, 1}, {4, 2}}, {{4, 1}, {4, 2}}},
+        {"equal arrivals below a later one swap", {{0, 10}, {0, 20}, {1, 30}}, {{0, 20}, {0, 10}, {1, 30}}},
+        {"negative arrivals", {{0, 1}, {-2, 2}, {-2147483647 - 1, 3}}, {{-2147483647 - 1, 3}, {-2, 2}, {0, 1}}},
+    };
+    for (auto const& c : cases) {
+        auto table = table_of(c.entered);
+        order_by_arrival(table);
+        EXPECT_EQ(pairs_of(table), c.ordered) << c.name;
+    }
+}
+
+struct DispatchCase {
+    char const* name;
+    Pairs ordered;
+    std::vector<std::int64_t> WT, FT;
+};
+
+TEST(Dispatch, FollowsTheSliceRules)
+{
+    DispatchCase const cases[] = {
+        {"empty table", {}, {}, {}},
+        {"typical run", {{0, 5}, {1, 3}, {2, 1}}, {4, 2, 0}, {9, 6, 3}},
+        {"late single process", {{3, 2}}, {0}, {5}},
+        {"nothing to run", {{5, 0}}, {0}, {5}},
+        {"arrival before the clock starts", {{-5, 2}}, {5}, {2}},
+        {"idle gap is recorded nowhere", {{0, 2}, {10, 1}}, {0, 0}, {2, 11}},
+        {"clock jumps past a waiting process", {{0, 3}, {1, 1}, {10, 1}}, {10, 0, 0}, {13, 2, 11}},
+        {"scan takes the last qualifying position", {{0, 5}, {0, 2}, {0, 3}}, {5, 5, 1}, {10, 7, 4}},
+        {"no choice once position 0 finished", {{0, 1}, {1, 5}, {2, 3}}, {0, 0, 4}, {1, 6, 9}},
+        {"back to position 0 before an arrival", {{0, 6}, {1, 2}, {8, 1}}, {7, 1, 0}, {13, 4, 9}},
+        {"zero execution times", {{0, 3}, {0, 0}, {4, 0}}, {0, 3, 0}, {3, 3, 4}},
+    };
+    for (auto const& c : cases) {
+        auto table = table_of(c.ordered);
+        dispatch(table);
+        EXPECT_EQ(table.WT, c.WT) << c.name;
+        EXPECT_EQ(table.FT, c.FT) << c.name;
+    }
+}
+
+std::string report_of(ProcessTable const& table)
+{
+    std::FILE* file = std::tmpfile();
+    Output out(fileno(file), 128);
+    write_report(table, out);
+    EXPECT_TRUE(out.flush());
+    std::string text(static_cast<std::size_t>(ftell(file)), '\0');
+    std::rewind(file);
+    EXPECT_EQ(std::fread(text.data(), 1, text.size(), file), text.size());
+    std::fclose(file);
+    return text;
+}
+
+std::string const rule(75, '-');
+
+TEST(Report, EmptyTableIsTheFrameAlone)
+{
+    EXPECT_EQ(report_of({}), rule + "\n|\tAT\t|\tET\t|\tWT\t|\tFT\t|\tTT\t\n" + rule + "\n" + rule + "\n");
+}
+
+TEST(Report, RowsCarryTurnaroundAsWaitingPlusExecution)
+{
+    ProcessTable table = table_of({{-3, 2}, {2147483647, 2147483647}});
+    table.WT = {5, 4294967294};
+    table.FT = {4, 6442450941};
+    // Many rows through a small block, so rows cross block boundaries.
+    for (int i = 0; i < 50; ++i) {
+        table.AT.push_back(i);
+        table.ET.push_back(0);
+        table.WT.push_back(0);
+        table.FT.push_back(i);
+    }
+    std::string expected = rule + "\n|\tAT\t|\tET\t|\tWT\t|\tFT\t|\tTT\t\n" + rule + "\n";
+    expected += "|\t-3\t|\t2\t|\t5\t|\t4\t|\t7\t\n";
+    expected += "|\t2147483647\t|\t2147483647\t|\t4294967294\t|\t6442450941\t|\t6442450941\t\n";
+    for (int i = 0; i < 50; ++i)
+        expected += "|\t" + std::to_string(i) + "\t|\t0\t|\t0\t|\t" + std::to_string(i) + "\t|\t0\t\n";
+    expected += rule + "\n";
+    EXPECT_EQ(report_of(table), expected);
+}
+
+} // namespace
