@@ -1,7 +1,10 @@
 // The simulator's stages on hand-checked cases: the ordering's ties, the
-// dispatcher's quirks, and the exact shape of a table row.
+// dispatcher's quirks, and the exact shape of a table row.  The ordering
+// and the dispatcher are checked both in the program's engine and in the
+// step-by-step rules the engine is compared against elsewhere.
 
 #include "dispatch.hpp"
+#include "literal_rules.hpp"
 #include "order.hpp"
 #include "output.hpp"
 #include "report.hpp"
@@ -50,10 +53,12 @@ TEST(Order, LeavesTheExchangeArrangement)
         {"equal arrivals below a later one swap", {{0, 10}, {0, 20}, {1, 30}}, {{0, 20}, {0, 10}, {1, 30}}},
         {"negative arrivals", {{0, 1}, {-2, 2}, {-2147483647 - 1, 3}}, {{-2147483647 - 1, 3}, {-2, 2}, {0, 1}}},
     };
-    for (auto const& c : cases) {
-        auto table = table_of(c.entered);
-        order_by_arrival(table);
-        EXPECT_EQ(pairs_of(table), c.ordered) << c.name;
+    for (auto order : {order_by_arrival, literal_order_by_arrival}) {
+        for (auto const& c : cases) {
+            auto table = table_of(c.entered);
+            order(table);
+            EXPECT_EQ(pairs_of(table), c.ordered) << c.name;
+        }
     }
 }
 
@@ -78,11 +83,13 @@ TEST(Dispatch, FollowsTheSliceRules)
         {"back to position 0 before an arrival", {{0, 6}, {1, 2}, {8, 1}}, {7, 1, 0}, {13, 4, 9}},
         {"zero execution times", {{0, 3}, {0, 0}, {4, 0}}, {0, 3, 0}, {3, 3, 4}},
     };
-    for (auto const& c : cases) {
-        auto table = table_of(c.ordered);
-        dispatch(table);
-        EXPECT_EQ(table.WT, c.WT) << c.name;
-        EXPECT_EQ(table.FT, c.FT) << c.name;
+    for (auto run : {dispatch, literal_dispatch}) {
+        for (auto const& c : cases) {
+            auto table = table_of(c.ordered);
+            run(table);
+            EXPECT_EQ(table.WT, c.WT) << c.name;
+            EXPECT_EQ(table.FT, c.FT) << c.name;
+        }
     }
 }
 

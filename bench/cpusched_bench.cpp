@@ -1,0 +1,229 @@
+// Whole-program benchmarks: cpusched on a million processes of several
+// shapes, each against a floor program that reads the same input and
+// prints a table of as many rows without computing anything; the engine
+// against the step-by-step rules where those still finish in seconds; and
+// peak memory per process.  Every input is generated here, from fixed
+// random streams, into a scratch directory.
+//
+//   build/bench/cpusched_bench            (all figures, then the ratios)
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Pairs = std::vector<std::pair<std::int32_t, std::int32_t>>;
+using Random = std::mt19937_64;
+
+constexpr std::int32_t most = 2147483647;
+constexpr std::size_t million = 1000000;
+// The largest count at which the step-by-step rules finish the "wide"
+// shape in about ten seconds on the reference machine.
+constexpr std::size_t literal_count = 100;
+
+std::int32_t uniform(Random& random, std::int64_t low, std::int64_t high)
+{
+    return static_cast<std::int32_t>(std::uniform_int_distribution<std::int64_t>(low, high)(random));
+}
+
+struct Shape {
+    char const* name;
+    std::function<Pairs(std::size_t, Random&)> make;
+};
+
+std::vector<Shape> const& shapes()
+{
+    static std::vector<Shape> const all = {
+        {"wide", [](std::size_t n, Random& r) {
+             Pairs p(n);
+             for (auto& [a, e] : p)
+                 a = uniform(r, 0, 2000000000), e = uniform(r, 0, 1000000);
+             return p;
+         }},
+        {"all_at_zero", [](std::size_t n, Random& r) {
+             Pairs p(n);
+             for (auto& [a, e] : p)
+                 a = 0, e = uniform(r, 0, 1000000);
+             return p;
+         }},
+        {"every_unit", [](std::size_t n, Random& r) {
+             Pairs p(n);
+             for (std::size_t i = 0; i < n; ++i)
+                 p[i] = {static_cast<std::int32_t>(i), uniform(r, 0, 1000000)};
+             std::shuffle(p.begin(), p.end(), r);
+             return p;
+         }},
+        {"long_first_alternating", [](std::size_t n, Random& r) {
+             // A process that outlasts everything at position 0; each later
+             // one arrives alone and shares the processor with it.
+             Pairs p(n);
+             p[0] = {0, most};
+             for (std::size_t i = 1; i < n; ++i)
+                 p[i] = {static_cast<std::int32_t>(i * 2000), uniform(r, 2, 1000)};
+             return p;
+         }},
+        {"near_largest_times", [](std::size_t n, Random& r) {
+             Pairs p(n);
+             for (auto& [a, e] : p)
+                 a = uniform(r, 0, most), e = uniform(r, most - 1000, most);
+             return p;
+         }},
+        {"equal_among_smaller", [](std::size_t n, Random& r) {
+             // Every other process arrives at one time; the rest, entered
+             // between them, earlier.
+             Pairs p(n);
+             for (std::size_t i = 0; i < n; ++i)
+                 p[i] = {i % 2 ? uniform(r, 0, 999999) : 1000000, uniform(r, 0, 1000000)};
+             return p;
+         }},
+    };
+    return all;
+}
+
+void write_input(std::string const& path, Pairs const& pairs)
+{
+    std::string text = std::to_string(pairs.size()) + "\n";
+    for (auto [a, e] : pairs)
+        text += std::to_string(a) + " " + std::to_string(e) + "\n";
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+struct Measured {
+    double seconds;
+    long peak_kib;
+};
+
+// Runs `program` with `input` as standard input and its output discarded.
+Measured run_once(std::string const& program, std::string const& input)
+{
+    auto const start = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        int in = open(input.c_str(), O_RDONLY);
+        int out = open("/dev/null", O_WRONLY);
+        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0)
+            _exit(126);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "cpusched_bench: %s < %s failed\n", program.c_str(), input.c_str());
+        std::exit(1);
+    }
+    std::chrono::duration<double> const elapsed = std::chrono::steady_clock::now() - start;
+    return {elapsed.count(), usage.ru_maxrss};
+}
+
+void register_run(std::string const& name, std::string const& program, std::string const& input, int iterations)
+{
+    benchmark::RegisterBenchmark(name.c_str(), [program, input](benchmark::State& state) {
+        long peak = 0;
+        for (auto _ : state) {
+            auto const measured = run_once(program, input);
+            state.SetIterationTime(measured.seconds);
+            peak = std::max(peak, measured.peak_kib);
+        }
+        state.counters["peak_KiB"] = static_cast<double>(peak);
+    })->UseManualTime()->Iterations(iterations)->Unit(benchmark::kMillisecond);
+}
+
+// Keeps every run's time and peak memory for the ratios at the end.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(std::vector<Run> const& runs) override
+    {
+        for (auto const& run : runs) {
+            auto const peak = run.counters.find("peak_KiB");
+            results[run.run_name.function_name] = {run.GetAdjustedRealTime() / 1e3,
+                                             peak == run.counters.end() ? 0L : static_cast<long>(peak->second.value)};
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, Measured> results;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    auto const dir = std::filesystem::temp_directory_path() / ("cpusched_bench." + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+
+    std::string const engine = CPUSCHED_PATH, floor = FLOOR_PATH, literal = LITERAL_PATH;
+    auto const input = [&](std::string const& name) { return (dir / (name + ".txt")).string(); };
+    auto const small = "wide_" + std::to_string(literal_count);
+    // The inputs are written by a child process: a child's peak memory
+    // counts its parent's from before the exec, so the parent stays small.
+    if (pid_t writer = fork(); writer == 0) {
+        std::uint64_t stream = 1;
+        for (auto const& shape : shapes()) {
+            Random random(stream++);
+            write_input(input(shape.name), shape.make(million, random));
+        }
+        write_input(input("empty"), {});
+        Random random(stream++);
+        write_input(input(small), shapes()[0].make(literal_count, random));
+        _exit(0);
+    } else if (int status = 0; writer < 0 || waitpid(writer, &status, 0) != writer || status != 0) {
+        std::fprintf(stderr, "cpusched_bench: could not write the inputs\n");
+        return 1;
+    }
+    for (auto const& shape : shapes()) {
+        register_run(std::string("floor/") + shape.name, floor, input(shape.name), 5);
+        register_run(std::string("cpusched/") + shape.name, engine, input(shape.name), 5);
+    }
+    register_run("cpusched/empty", engine, input("empty"), 5);
+    register_run("literal/" + small, literal, input(small), 1);
+    register_run("cpusched/" + small, engine, input(small), 5);
+
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    std::filesystem::remove_all(dir);
+
+    auto const& r = collector.results;
+    auto const get = [&](std::string const& name) {
+        auto const found = r.find(name);
+        return found == r.end() ? Measured{0, 0} : found->second;
+    };
+    std::printf("\n%-24s %12s %12s %8s %6s\n", "shape (10^6 processes)", "cpusched ms", "floor ms", "ratio", "goal");
+    for (std::size_t i = 0; i < shapes().size(); ++i) {
+        std::string const name = shapes()[i].name;
+        auto const mine = get("cpusched/" + name), base = get("floor/" + name);
+        if (mine.seconds > 0 && base.seconds > 0)
+            std::printf("%-24s %12.1f %12.1f %8.2f %6s\n", name.c_str(), mine.seconds * 1e3, base.seconds * 1e3,
+                        mine.seconds / base.seconds, i == 0 ? "2.5" : "4");
+    }
+    auto const lit = get("literal/wide_" + std::to_string(literal_count));
+    auto const fast = get("cpusched/wide_" + std::to_string(literal_count));
+    if (lit.seconds > 0 && fast.seconds > 0)
+        std::printf("\nengine against the step-by-step rules at %zu processes: %.1f s / %.2f ms = %.0f times faster\n",
+                    literal_count, lit.seconds, fast.seconds * 1e3, lit.seconds / fast.seconds);
+    auto const zero = get("cpusched/empty"), wide = get("cpusched/wide");
+    if (zero.peak_kib > 0 && wide.peak_kib > 0)
+        std::printf("peak memory at 10^6 processes: %ld KiB, at none: %ld KiB: %.1f bytes per process (goal 64)\n",
+                    wide.peak_kib, zero.peak_kib, (wide.peak_kib - zero.peak_kib) * 1024.0 / million);
+    for (std::size_t i = 1; i < shapes().size(); ++i) {
+        std::string const name = shapes()[i].name;
+        auto const m = get("cpusched/" + name);
+        if (m.peak_kib > 0)
+            std::printf("  %s: %.1f bytes per process\n", name.c_str(), (m.peak_kib - zero.peak_kib) * 1024.0 / million);
+    }
+    return 0;
+}

@@ -1,0 +1,131 @@
+// The program's ordering and dispatcher against the step-by-step rules on
+// many generated tables.  Every case set draws from its own fixed random
+// stream, so a failure reproduces; a failing table is shrunk to a minimal
+// one and shown as the input that makes cpusched go wrong.
+
+#include "dispatch.hpp"
+#include "literal_rules.hpp"
+#include "order.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+using Pairs = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+ProcessTable table_of(Pairs const& pairs)
+{
+    ProcessTable table;
+    for (auto [arrival, execution] : pairs) {
+        table.AT.push_back(arrival);
+        table.ET.push_back(execution);
+    }
+    return table;
+}
+
+// Where engine and rules part on this input, or "" where they agree.
+std::string disagreement(Pairs const& entered)
+{
+    auto engine = table_of(entered);
+    auto rules = table_of(entered);
+    order_by_arrival(engine);
+    literal_order_by_arrival(rules);
+    if (engine.AT != rules.AT || engine.ET != rules.ET)
+        return "ordering";
+    dispatch(engine);
+    literal_dispatch(rules);
+    for (std::size_t p = 0; p < rules.size(); ++p) {
+        if (engine.WT[p] != rules.WT[p] || engine.FT[p] != rules.FT[p])
+            return "dispatch at position " + std::to_string(p) + ": WT " + std::to_string(engine.WT[p]) +
+                   " FT " + std::to_string(engine.FT[p]) + ", the rules give WT " + std::to_string(rules.WT[p]) +
+                   " FT " + std::to_string(rules.FT[p]);
+    }
+    return "";
+}
+
+// Greedily drops processes and lowers values while the disagreement stays.
+Pairs shrink(Pairs pairs)
+{
+    for (bool smaller = true; smaller;) {
+        smaller = false;
+        auto const keep_if_failing = [&](Pairs candidate) {
+            if (disagreement(candidate).empty())
+                return false;
+            pairs = std::move(candidate);
+            return smaller = true;
+        };
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            Pairs without = pairs;
+            without.erase(without.begin() + static_cast<std::ptrdiff_t>(i));
+            if (keep_if_failing(without))
+                --i;
+        }
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            for (int field = 0; field < 2; ++field) {
+                auto value = [&](Pairs& p) -> std::int32_t& { return field ? p[i].second : p[i].first; };
+                for (std::int32_t to : {0, value(pairs) / 2, value(pairs) - (value(pairs) > 0 ? 1 : -1)}) {
+                    if (to == value(pairs))
+                        continue;
+                    Pairs lower = pairs;
+                    value(lower) = to;
+                    keep_if_failing(lower);
+                }
+            }
+        }
+    }
+    return pairs;
+}
+
+std::string as_input(Pairs const& pairs)
+{
+    std::string text = std::to_string(pairs.size()) + "\n";
+    for (auto [arrival, execution] : pairs)
+        text += std::to_string(arrival) + " " + std::to_string(execution) + "\n";
+    return text;
+}
+
+struct Shape {
+    char const* name;
+    int cases;
+    int max_count;
+    int arrival_low, arrival_high;
+    int execution_high;
+    int first_execution_high;  // the first process entered may be longer
+};
+
+TEST(EngineModel, AgreesWithTheRulesOnGeneratedTables)
+{
+    Shape const shapes[] = {
+        {"ties and zero times", 20000, 8, 0, 3, 4, 4},
+        {"negative arrivals", 10000, 8, -6, 4, 5, 5},
+        {"gaps between arrivals", 10000, 10, 0, 60, 6, 6},
+        {"long process among short ones", 10000, 12, 0, 80, 8, 120},
+        {"one unit each", 5000, 12, 0, 12, 2, 2},
+        {"larger tables", 1500, 48, 0, 150, 30, 200},
+    };
+    for (std::size_t s = 0; s < std::size(shapes); ++s) {
+        auto const& shape = shapes[s];
+        std::mt19937 random(static_cast<std::uint32_t>(1000 + s));
+        for (int c = 0; c < shape.cases; ++c) {
+            int const count = std::uniform_int_distribution<int>(0, shape.max_count)(random);
+            std::uniform_int_distribution<std::int32_t> arrival(shape.arrival_low, shape.arrival_high);
+            Pairs entered;
+            for (int i = 0; i < count; ++i) {
+                int const high = i == 0 ? shape.first_execution_high : shape.execution_high;
+                entered.emplace_back(arrival(random), std::uniform_int_distribution<std::int32_t>(0, high)(random));
+            }
+            if (auto const problem = disagreement(entered); !problem.empty()) {
+                // Shown before shrinking, which a hanging engine would never end.
+                ADD_FAILURE() << shape.name << ", case " << c << ": " << problem << "\ninput:\n" << as_input(entered);
+                auto const minimal = shrink(entered);
+                FAIL() << shape.name << ", case " << c << ": " << disagreement(minimal)
+                       << "\nminimal input:\n" << as_input(minimal);
+            }
+        }
+    }
+}
+
+} // namespace
