@@ -21,11 +21,13 @@
 // - WT telescopes: a process waits from its arrival to its finish except
 //   while it runs, so WT = FT - AT - ET.  Only finish times are simulated.
 // - Between one arrival or finish and the next, the choice after a slice
-//   repeats one of two patterns: the same process again, or (when the
-//   process that ran is the last arrived and more are still to come)
-//   position 0 and that process in turn, as long as that process's
-//   remainder stays below position 0's.  Both are advanced many slices at
-//   once, up to the slice before the next arrival or a final dispatch.
+//   repeats one of two patterns: the same process again (which is also
+//   where a process the scan picks goes on, unless the position after it
+//   has not arrived), or, when the process that ran is the last arrived
+//   and more are still to come, position 0 and that process in turn, as
+//   long as that process's remainder stays below position 0's.  Both are
+//   advanced many slices at once, up to the slice before the next arrival
+//   or a final dispatch.
 
 namespace {
 
@@ -194,8 +196,12 @@ void dispatch(ProcessTable& table)
     };
     // Slices that can end before the next arrival, which changes the choices.
     auto const slices_before_arrival = [&]() -> std::int64_t {
-        return arrived < n ? AT[arrived] - 1 - clock : std::numeric_limits<std::int64_t>::max();
+        return arrived < n ? std::int64_t{AT[arrived]} - 1 - clock : std::numeric_limits<std::int64_t>::max();
     };
+
+    // Whether the position after p (round to 0) has arrived; if not, the
+    // choice after p's slice goes back to the start of the table.
+    auto const next_has_arrived = [&](std::size_t p) { return (p + 1 == n ? 0 : p + 1) < arrived; };
 
     move_clock(0);
     std::size_t cur = 0;
@@ -221,15 +227,14 @@ void dispatch(ProcessTable& table)
         std::size_t const ran = cur;
         RT.lower(ran, remainder - 1);
         move_clock(clock + 1);
-        std::size_t const after = ran + 1 == n ? 0 : ran + 1;
-        bool const back_to_start = after >= arrived;
+        bool const back_to_start = !next_has_arrived(ran);
         if (back_to_start)
             cur = unfinished.first_from(0);
         else if (std::size_t p = RT.last_within(arrived, RT[0]); p != none)
             cur = p;
 
         std::int64_t const slack = slices_before_arrival();
-        if (cur == ran || (!back_to_start && (cur + 1 == n ? 0 : cur + 1) < arrived)) {
+        if (cur == ran || (!back_to_start && next_has_arrived(cur))) {
             // The same process again, or the one the scan picked, which the
             // next scans pick as well (nothing after it qualifies, and its
             // own remainder only falls): slice after slice until its final

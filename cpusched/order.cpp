@@ -19,7 +19,8 @@
 // the back when its step comes, and every smaller arrival inserted while
 // the group is non-empty moves the front member to the back.  The number
 // of such rotations between two members is a count of smaller values
-// between their positions in A (a Fenwick tree over arrival ranks); the
+// between their positions in A (a Fenwick tree over positions, filled in
+// ascending arrival); the
 // queue is kept as a cycle with a moving front, in which a joining member
 // is placed just before the front, and the cycle itself is rebuilt from
 // those insertion places in reverse with a Fenwick tree of free slots.

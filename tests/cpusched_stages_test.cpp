@@ -7,6 +7,7 @@
 #include "literal_rules.hpp"
 #include "order.hpp"
 #include "output.hpp"
+#include "pairs.hpp"
 #include "report.hpp"
 
 #include <gtest/gtest.h>
@@ -16,26 +17,6 @@
 #include <utility>
 
 namespace {
-
-using Pairs = std::vector<std::pair<std::int32_t, std::int32_t>>;
-
-ProcessTable table_of(Pairs const& pairs)
-{
-    ProcessTable table;
-    for (auto [arrival, execution] : pairs) {
-        table.AT.push_back(arrival);
-        table.ET.push_back(execution);
-    }
-    return table;
-}
-
-Pairs pairs_of(ProcessTable const& table)
-{
-    Pairs pairs;
-    for (std::size_t p = 0; p < table.size(); ++p)
-        pairs.emplace_back(table.AT[p], table.ET[p]);
-    return pairs;
-}
 
 struct OrderCase {
     char const* name;

@@ -6,6 +6,7 @@
 #include "dispatch.hpp"
 #include "literal_rules.hpp"
 #include "order.hpp"
+#include "pairs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +14,6 @@
 #include <string>
 
 namespace {
-
-using Pairs = std::vector<std::pair<std::int32_t, std::int32_t>>;
-
-ProcessTable table_of(Pairs const& pairs)
-{
-    ProcessTable table;
-    for (auto [arrival, execution] : pairs) {
-        table.AT.push_back(arrival);
-        table.ET.push_back(execution);
-    }
-    return table;
-}
 
 // Where engine and rules part on this input, or "" where they agree.
 std::string disagreement(Pairs const& entered)
