@@ -104,6 +104,24 @@ TEST(Cpusched, ReportsFailuresOfItsStandardStreams)
     EXPECT_EQ(directory.status, 1);
 }
 
+TEST(Cpusched, ReportsRunningOutOfMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#endif
+#endif
+    std::string input = "3000000\n";
+    for (int i = 0; i < 3000000; ++i)
+        input += "0 0\n";
+    auto run = run_program("/bin/sh", input, {}, {"-c", "ulimit -v 60000 && exec \"$0\"", program});
+    EXPECT_EQ(run.out, prompt);
+    EXPECT_EQ(run.err, "cpusched: out of memory\n");
+    EXPECT_EQ(run.status, 1);
+}
+
 // Reads from `fd` until `expected` bytes have come or nothing more comes
 // within a generous grace period (a hang guard, not a speed check).
 std::string read_until(int fd, std::size_t expected)
