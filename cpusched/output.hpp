@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@ public:
     // buffer; commit(end) keeps what was written there up to `end`.
     char* room(std::size_t size)
     {
+        assert(size <= buf_.size());
         if (buf_.size() - used_ < size)
             flush();
         return buf_.data() + used_;
