@@ -55,12 +55,14 @@ Pairs shrink(Pairs pairs)
         for (std::size_t i = 0; i < pairs.size(); ++i) {
             for (int field = 0; field < 2; ++field) {
                 auto value = [&](Pairs& p) -> std::int32_t& { return field ? p[i].second : p[i].first; };
-                for (std::int32_t to : {0, value(pairs) / 2, value(pairs) - (value(pairs) > 0 ? 1 : -1)}) {
-                    if (to == value(pairs))
-                        continue;
+                // Only towards 0, the first step that keeps the failure,
+                // so that shrinking ends.
+                std::int32_t const now = value(pairs);
+                for (std::int32_t to : {0, now / 2, now > 0 ? now - 1 : now + 1}) {
                     Pairs lower = pairs;
                     value(lower) = to;
-                    keep_if_failing(lower);
+                    if (now != 0 && keep_if_failing(lower))
+                        break;
                 }
             }
         }
