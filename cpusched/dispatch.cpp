@@ -74,17 +74,19 @@ public:
             level_[k][p] = key;
     }
 
-    // Sets RT[p] to 0.  Entries change up to the first whose least key stays.
+    // Sets RT[p] to 0.  A block's least key changes only where the old key
+    // was that least and no other entry of the block holds it.
     void clear(std::size_t p)
     {
+        auto const old = level_[0][p];
         level_[0][p] = largest;
         if (!searching_)
             return;
-        for (std::size_t k = 1; k < level_.size(); ++k) {
+        for (std::size_t k = 1; k < level_.size() && level_[k][p / fan] == old; ++k) {
             auto const least = block_least(level_[k - 1], p / fan);
-            if (level_[k][p /= fan] == least)
+            if (least == old)
                 break;
-            level_[k][p] = least;
+            level_[k][p /= fan] = least;
         }
     }
 
@@ -206,20 +208,24 @@ void dispatch(ProcessTable& table)
     move_clock(0);
     std::size_t cur = 0;
     std::size_t finished = 0;
+    // Runs `cur` for its last `remainder` units, which no choice comes
+    // between; then the next unfinished position in order.
+    auto const run_to_end = [&](std::int64_t remainder) {
+        move_clock(clock + remainder);
+        FT[cur] = clock;
+        RT.clear(cur);
+        if (cur == 0)
+            RT.stop_searching();  // RT[0] is 0 now, so no scan ever matches again
+        unfinished.finish(cur);
+        if (++finished < n)
+            cur = unfinished.first_from(cur + 1);
+    };
     while (finished < n) {
         if (AT[cur] > clock)
             move_clock(AT[cur]);  // only a process that has not run yet
         std::int64_t const remainder = RT[cur];
         if (remainder <= 1) {
-            // The final dispatch; then the next unfinished position in order.
-            move_clock(clock + remainder);
-            FT[cur] = clock;
-            RT.clear(cur);
-            if (cur == 0)
-                RT.stop_searching();  // RT[0] is 0 now, so no scan ever matches again
-            unfinished.finish(cur);
-            if (++finished < n)
-                cur = unfinished.first_from(cur + 1);
+            run_to_end(remainder);  // the final dispatch
             continue;
         }
 
@@ -237,12 +243,13 @@ void dispatch(ProcessTable& table)
         if (cur == ran || (!back_to_start && next_has_arrived(cur))) {
             // The same process again, or the one the scan picked, which the
             // next scans pick as well (nothing after it qualifies, and its
-            // own remainder only falls): slice after slice until its final
-            // dispatch or the slice before the next arrival.
-            std::int64_t const slices = std::min(RT[cur] - 1, slack);
-            if (slices > 0) {
-                RT.lower(cur, RT[cur] - slices);
-                move_clock(clock + slices);
+            // own remainder only falls): slice after slice through its final
+            // dispatch, or up to the slice before the next arrival.
+            if (std::int64_t const left = RT[cur]; left - 1 <= slack) {
+                run_to_end(left);
+            } else if (slack > 0) {
+                RT.lower(cur, left - slack);
+                move_clock(clock + slack);
             }
         } else if (back_to_start && cur == 0 && RT[ran] < RT[0]) {
             // Position 0 and the last arrived in turn: each round one slice

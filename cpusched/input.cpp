@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -172,6 +173,13 @@ std::variant<ProcessTable, InputError> read_process_table(int fd)
     if (n < 0)
         return InputError{"process count: must not be negative, got " + std::to_string(n)};
 
+    // Memory follows the pairs that really arrive, never the count alone,
+    // and ends at exactly the count.  A regular file shows at once how many
+    // pairs it can hold (each takes at least four bytes), which saves
+    // growing step by step; up to a bound, as its bytes need not be pairs.
+    std::size_t first_size = 1024;
+    if (struct stat st{}; fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        first_size = std::clamp(static_cast<std::size_t>(st.st_size) / 4, first_size, std::size_t{1} << 24);
     ProcessTable table;
     auto const count = static_cast<std::size_t>(n);
     for (std::size_t p = 0; p < count; ++p) {
@@ -188,10 +196,8 @@ std::variant<ProcessTable, InputError> read_process_table(int fd)
         if (execution < 0)
             return InputError{"process " + std::to_string(p + 1) +
                               ": execution time: must not be negative, got " + std::to_string(execution)};
-        // Memory follows the pairs that really arrive, never the count
-        // alone, and ends at exactly the count.
         if (table.AT.size() == table.AT.capacity()) {
-            auto const grown = std::min(count, std::max<std::size_t>(1024, 2 * table.AT.capacity()));
+            auto const grown = std::min(count, std::max(first_size, 2 * table.AT.capacity()));
             table.AT.reserve(grown);
             table.ET.reserve(grown);
         }

@@ -1,6 +1,7 @@
 #include "order.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <utility>
@@ -19,11 +20,11 @@
 // the back when its step comes, and every smaller arrival inserted while
 // the group is non-empty moves the front member to the back.  The number
 // of such rotations between two members is a count of smaller values
-// between their positions in A (a Fenwick tree over positions, filled in
-// ascending arrival); the
-// queue is kept as a cycle with a moving front, in which a joining member
-// is placed just before the front, and the cycle itself is rebuilt from
-// those insertion places in reverse with a Fenwick tree of free slots.
+// between their positions in A (a set of positions, filled in ascending
+// arrival); the queue is kept as a cycle with a moving front, in which a
+// joining member is placed just before the front, and the cycle itself is
+// rebuilt from those insertion places in reverse with a set of free
+// slots.
 
 namespace {
 
@@ -32,13 +33,6 @@ namespace {
 class Fenwick {
 public:
     explicit Fenwick(std::size_t size) : tree_(size + 1, 0) {}
-
-    // Makes every slot hold one.
-    void fill_ones()
-    {
-        for (std::size_t i = 1; i < tree_.size(); ++i)
-            tree_[i] = static_cast<std::uint32_t>(i & (~i + 1));
-    }
 
     void add(std::size_t slot, std::int32_t delta)
     {
@@ -55,49 +49,110 @@ public:
         return sum;
     }
 
-    // The slot holding the k-th one (0-based) when every slot holds 0 or 1.
-    std::size_t kth_one(std::uint32_t k) const
+    // The slot at which the running sum first exceeds k, and k less the
+    // sum before that slot.  The total must exceed k.
+    std::pair<std::size_t, std::uint32_t> find(std::uint32_t k) const
     {
         std::size_t at = 0;
-        std::size_t step = 1;
-        while (step * 2 < tree_.size())
-            step *= 2;
-        for (; step > 0; step /= 2) {
+        for (std::size_t step = std::bit_floor(tree_.size() - 1); step > 0; step /= 2) {
             if (at + step < tree_.size() && tree_[at + step] <= k) {
                 at += step;
                 k -= tree_[at];
             }
         }
         assert(at + 1 < tree_.size());
-        return at;
+        return {at, k};
     }
 
 private:
     std::vector<std::uint32_t> tree_;
 };
 
+// A set of positions 0..size-1, small enough to stay in cache where a
+// Fenwick tree over every position would not: one bit a position, and a
+// Fenwick tree over the counts of its 64-bit words.
+// Invariant: words_ slot w counts the bits set in bits_[w]; no bit at or
+// above `size` is set.
+class PositionSet {
+public:
+    // Empty, or with every position in it.
+    PositionSet(std::size_t size, bool full) : bits_((size + 63) / 64), words_(bits_.size())
+    {
+        if (!full)
+            return;
+        for (std::size_t w = 0; w < bits_.size(); ++w) {
+            std::size_t const in_word = std::min<std::size_t>(64, size - 64 * w);
+            bits_[w] = in_word == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << in_word) - 1;
+            words_.add(w, static_cast<std::int32_t>(in_word));
+        }
+    }
+
+    void insert(std::size_t p)
+    {
+        assert(!contains(p));
+        bits_[p / 64] |= std::uint64_t{1} << (p % 64);
+        words_.add(p / 64, 1);
+    }
+
+    void erase(std::size_t p)
+    {
+        assert(contains(p));
+        bits_[p / 64] &= ~(std::uint64_t{1} << (p % 64));
+        words_.add(p / 64, -1);
+    }
+
+    // Members below p, for p < size.
+    std::uint32_t count_below(std::size_t p) const
+    {
+        auto const below = bits_[p / 64] & ((std::uint64_t{1} << (p % 64)) - 1);
+        return words_.prefix(p / 64) + static_cast<std::uint32_t>(std::popcount(below));
+    }
+
+    // The k-th smallest member (0-based); there must be more than k.
+    std::size_t kth(std::uint32_t k) const
+    {
+        auto [w, rest] = words_.find(k);
+        std::uint64_t bits = bits_[w];
+        for (; rest > 0; --rest)
+            bits &= bits - 1;  // drops the lowest member
+        return 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
+    }
+
+private:
+    bool contains(std::size_t p) const { return (bits_[p / 64] >> (p % 64)) & 1; }
+
+    std::vector<std::uint64_t> bits_;
+    Fenwick words_;
+};
+
 } // namespace
 
 namespace {
 
-// Positions 0..n-1 sorted by arrival, ties in position order, as
-// (arrival key << 32 | position); the key is the arrival with its sign bit
-// flipped, so that unsigned order is signed order.  A stable radix sort:
-// four passes of eight bits over the key.
-std::vector<std::uint64_t> sorted_by_arrival(std::vector<std::int32_t> const& AT)
+// Positions 0..n-1 sorted by arrival, ties in position order, as the
+// numbers AT[p] * 2^32 + p, whose order is that order.  A stable radix
+// sort: four passes of eight bits over the arrival; `spare` is its second
+// buffer, left empty if no pass moved anything.
+std::vector<std::int64_t> sorted_by_arrival(std::vector<std::int32_t> const& AT, std::vector<std::int64_t>& spare)
 {
+    // The pass's eight bits of an item's arrival, with the sign bit flipped
+    // so that unsigned digits order signed arrivals.
+    auto const digit = [](std::int64_t item, int pass) {
+        return ((static_cast<std::uint64_t>(item) ^ (std::uint64_t{1} << 63)) >> (32 + 8 * pass)) & 0xff;
+    };
     std::size_t const n = AT.size();
-    std::vector<std::uint64_t> items(n), spare(n);
+    std::vector<std::int64_t> items(n);
     std::size_t counts[4][256] = {};
     for (std::size_t p = 0; p < n; ++p) {
-        std::uint32_t const key = static_cast<std::uint32_t>(AT[p]) ^ 0x80000000u;
-        items[p] = std::uint64_t{key} << 32 | p;
+        items[p] = std::int64_t{AT[p]} * (std::int64_t{1} << 32) + static_cast<std::int64_t>(p);
         for (int pass = 0; pass < 4; ++pass)
-            ++counts[pass][(key >> (8 * pass)) & 0xff];
+            ++counts[pass][digit(items[p], pass)];
     }
+    spare.clear();
     for (int pass = 0; pass < 4; ++pass) {
-        if (counts[pass][(items.empty() ? 0 : items[0] >> (32 + 8 * pass)) & 0xff] == n)
+        if (n == 0 || counts[pass][digit(items[0], pass)] == n)
             continue;  // every item has the same digit here
+        spare.resize(n);
         std::size_t at = 0;
         for (auto& count : counts[pass]) {
             std::size_t const here = count;
@@ -105,14 +160,14 @@ std::vector<std::uint64_t> sorted_by_arrival(std::vector<std::int32_t> const& AT
             at += here;
         }
         for (auto item : items)
-            spare[counts[pass][(item >> (32 + 8 * pass)) & 0xff]++] = item;
+            spare[counts[pass][digit(item, pass)]++] = item;
         items.swap(spare);
     }
     return items;
 }
 
-std::int32_t arrival_of(std::uint64_t item) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(item >> 32) ^ 0x80000000u); }
-std::uint32_t position_of(std::uint64_t item) { return static_cast<std::uint32_t>(item); }
+std::int32_t arrival_of(std::int64_t item) { return static_cast<std::int32_t>(item >> 32); }
+std::uint32_t position_of(std::int64_t item) { return static_cast<std::uint32_t>(item); }
 
 } // namespace
 
@@ -130,7 +185,8 @@ void order_by_arrival(ProcessTable& table)
 
     // Positions of A by (arrival, position): groups in ascending arrival,
     // members of a group in the order they are inserted.
-    auto const sorted = sorted_by_arrival(AT);
+    std::vector<std::int64_t> spare;
+    auto sorted = sorted_by_arrival(AT, spare);
     auto const group_end = [&](std::size_t start) {
         std::size_t end = start + 1;
         while (end < n && sorted[end] >> 32 == sorted[start] >> 32)
@@ -138,28 +194,28 @@ void order_by_arrival(ProcessTable& table)
         return end;
     };
 
-    // smaller_before[p], for members of groups with more than one member:
-    // how many positions before p in A hold a smaller arrival.  Groups are
-    // taken in ascending arrival; a Fenwick tree over positions holds those
-    // of the groups already passed.
+    // smaller_before[p], for members of groups that can rotate (more than
+    // one member, and not the earliest arrival): how many positions before
+    // p in A hold a smaller arrival.  Groups are taken in ascending
+    // arrival; `passed` holds the positions of the groups already passed.
     std::vector<std::uint32_t> smaller_before;
-    std::size_t last_shared = 0;  // end of the last group with several members
+    std::size_t last_shared = 0;  // end of the last group that can rotate
     for (std::size_t start = 0, end = 0; start < n; start = end) {
         end = group_end(start);
-        if (end - start > 1)
+        if (end - start > 1 && start > 0)
             last_shared = end;
     }
     if (last_shared > 0) {
         smaller_before.assign(n, 0);
-        Fenwick passed(n);
+        PositionSet passed(n, false);
         for (std::size_t start = 0, end = 0; start < last_shared; start = end) {
             end = group_end(start);
             if (end - start > 1 && start > 0)
                 for (std::size_t i = start; i < end; ++i)
-                    smaller_before[position_of(sorted[i])] = passed.prefix(position_of(sorted[i]));
+                    smaller_before[position_of(sorted[i])] = passed.count_below(position_of(sorted[i]));
             if (end < last_shared)
                 for (std::size_t i = start; i < end; ++i)
-                    passed.add(position_of(sorted[i]), 1);
+                    passed.insert(position_of(sorted[i]));
         }
     }
 
@@ -195,11 +251,10 @@ void order_by_arrival(ProcessTable& table)
         // Latest joiner first: member j stands at the place[j]-th slot still
         // free once every later member has taken its own.
         cycle.resize(size);
-        Fenwick free_slots(size);
-        free_slots.fill_ones();
+        PositionSet free_slots(size, true);
         for (std::size_t j = size; j-- > 0;) {
-            std::size_t const slot = free_slots.kth_one(place[j]);
-            free_slots.add(slot, -1);
+            std::size_t const slot = free_slots.kth(place[j]);
+            free_slots.erase(slot);
             cycle[slot] = position_of(sorted[start + j]);
         }
         for (std::size_t k = 0; k < size; ++k) {
@@ -208,4 +263,12 @@ void order_by_arrival(ProcessTable& table)
         }
     }
     ET = std::move(ordered_ET);
+
+    // The sort's two buffers are as large as the FT and WT columns that
+    // dispatch() fills; handed on empty, they save it touching as much
+    // fresh memory again, which costs more than filling it.
+    sorted.clear();
+    spare.clear();
+    table.FT = std::move(sorted);
+    table.WT = std::move(spare);
 }

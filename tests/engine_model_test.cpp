@@ -96,6 +96,7 @@ TEST(EngineModel, AgreesWithTheRulesOnGeneratedTables)
         {"long process among short ones", 10000, 12, 0, 80, 8, 120},
         {"one unit each", 5000, 12, 0, 12, 2, 2},
         {"larger tables", 1500, 48, 0, 150, 30, 200},
+        {"long tables of few arrival times", 300, 400, 0, 4, 3, 40},
     };
     for (std::size_t s = 0; s < std::size(shapes); ++s) {
         auto const& shape = shapes[s];
