@@ -35,10 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
             std::abort();
     }
 
+    // The rules order in about n * n exchange steps and scan the table
+    // after every slice; compare where that stays quick.
     std::int64_t work = 0;
     for (auto execution : entered->ET)
         work += execution;
-    if (entered->size() > 64 || work > 20000)
+    auto const n = static_cast<std::int64_t>(entered->size());
+    if (work > 4'000'000 || n * (n + work) > 4'000'000)
         return 0;
     ProcessTable rules = *entered;
     literal_order_by_arrival(rules);

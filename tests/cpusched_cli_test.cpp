@@ -92,6 +92,24 @@ TEST(Cpusched, RefusesBadInputWithOneLineAndNoTable)
     }
 }
 
+TEST(Cpusched, ReadsARegularFileAsItReadsAPipe)
+{
+    // A regular file is measured to size the table at once; the tables and
+    // the refusals must not change, nor may a huge count take memory.
+    std::string many = "3000\n";
+    for (int i = 0; i < 3000; ++i)
+        many += std::to_string(i * 7919 % 500) + " " + std::to_string(i % 13) + "\n";
+    ScratchDir dir;
+    for (std::string const& input : {many, std::string("2147483647 0 1 2 3")}) {
+        write_file(dir.file("input.txt"), input);
+        auto from_file = run_program("/bin/sh", "", dir.path(), {"-c", "exec \"$0\" < input.txt", program});
+        auto from_pipe = run_program(program, input);
+        EXPECT_EQ(from_file.out, from_pipe.out);
+        EXPECT_EQ(from_file.err, from_pipe.err);
+        EXPECT_EQ(from_file.status, from_pipe.status);
+    }
+}
+
 TEST(Cpusched, ReportsFailuresOfItsStandardStreams)
 {
     auto full = run_program(program, "3\n0 5\n1 3\n2 1\n", {}, {}, "/dev/full");
