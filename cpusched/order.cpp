@@ -125,10 +125,6 @@ private:
     Fenwick words_;
 };
 
-} // namespace
-
-namespace {
-
 // Positions 0..n-1 sorted by arrival, ties in position order, as the
 // numbers AT[p] * 2^32 + p, whose order is that order.  A stable radix
 // sort: four passes of eight bits over the arrival; `spare` is its second
