@@ -3,18 +3,24 @@
 // descriptor calls only.
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#endif
 
 namespace {
 
 constexpr char input_name[] = "dwex.txt";
 constexpr char copy_name[] = "copy.txt";
 constexpr std::size_t block_size = 600;
-constexpr mode_t copy_mode = 0715;
+constexpr int copy_mode = 0715;
 
 // Owns a descriptor and closes it when it goes; close() is for the one
 // whose close must be checked.
@@ -30,6 +36,7 @@ public:
     Descriptor& operator=(Descriptor const&) = delete;
 
     int get() const { return fd_; }
+    // 0, or an errno.
     int close()
     {
         int const fd = fd_;
@@ -41,14 +48,26 @@ private:
     int fd_;
 };
 
-// Reads until the buffer is full or the input ends: a pipe or a slow
-// device may hand over a block in several pieces.  Returns the length, or
-// -errno on failure.
+bool is_regular(int fd)
+{
+    struct stat st{};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Reads the first `size` bytes of the file as stored, or all of it if it is
+// shorter; a pipe or slow device may hand them over in pieces.  Where
+// reading translates text (Windows' text mode: CR LF becomes LF, Ctrl-Z
+// ends the text), a read delivers fewer bytes than it takes from the file,
+// so in a regular file the count taken comes from the file's position; a
+// CR LF cut in two by the block's end is left out whole.  Returns the
+// length delivered, or -errno.
 ssize_t read_block(int fd, char* buf, std::size_t size)
 {
-    std::size_t got = 0;
-    while (got < size) {
-        ssize_t n = ::read(fd, buf + got, size - got);
+    off_t const start = is_regular(fd) ? ::lseek(fd, 0, SEEK_CUR) : -1;
+    std::size_t got = 0;    // bytes delivered, never more than taken
+    std::size_t taken = 0;  // bytes of the file read
+    while (taken < size) {
+        ssize_t n = ::read(fd, buf + got, size - taken);
         if (n == 0)
             break;
         if (n < 0) {
@@ -57,11 +76,16 @@ ssize_t read_block(int fd, char* buf, std::size_t size)
             return -errno;
         }
         got += static_cast<std::size_t>(n);
+        off_t const at = start >= 0 ? ::lseek(fd, 0, SEEK_CUR) : -1;
+        taken = at >= start && start >= 0 ? static_cast<std::size_t>(at - start) : got;
     }
+    if (taken > size)
+        --got;  // the last LF stood for a CR LF whose LF lies past the block
     return static_cast<ssize_t>(got);
 }
 
-// Writes every byte, repeating after short writes.  Returns 0 or an errno.
+// Writes every byte, repeating after short writes.  A write that writes
+// nothing is taken as an error.  Returns 0 or an errno.
 int write_all(int fd, char const* buf, std::size_t size)
 {
     while (size > 0) {
@@ -78,9 +102,52 @@ int write_all(int fd, char const* buf, std::size_t size)
     return 0;
 }
 
+// Which file a descriptor or a name stands for, whatever it is called:
+// device and inode number, or on Windows, volume serial number and file
+// index (its runtime has no inode numbers).
+struct FileId {
+    unsigned long long volume, index;
+    bool operator==(FileId const&) const = default;
+};
+
+std::optional<FileId> identity(int fd)
+{
+#ifdef _WIN32
+    BY_HANDLE_FILE_INFORMATION info;
+    auto const handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info))
+        return std::nullopt;
+    return FileId{info.dwVolumeSerialNumber, (0ull + info.nFileIndexHigh) << 32 | info.nFileIndexLow};
+#else
+    struct stat st{};
+    if (::fstat(fd, &st) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+#endif
+}
+
+std::optional<FileId> identity(char const* name)
+{
+#ifdef _WIN32
+    Descriptor file(::open(name, O_RDONLY));
+    return file.get() < 0 ? std::nullopt : identity(file.get());
+#else
+    struct stat st{};  // by name: opening a FIFO would wait for a writer
+    if (::stat(name, &st) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+#endif
+}
+
 int report(char const* what, int error)
 {
     std::fprintf(stderr, "blockcopy: %s: %s\n", what, std::strerror(error));
+    return 1;
+}
+
+int refuse_same_file()
+{
+    std::fprintf(stderr, "blockcopy: %s and %s are the same file\n", copy_name, input_name);
     return 1;
 }
 
@@ -88,6 +155,16 @@ int report(char const* what, int error)
 
 int main()
 {
+    // A console whose reader has gone, or a limit on file sizes, must not
+    // end the program unseen before the copy is made: the write fails
+    // instead (EPIPE, EFBIG) and is reported like any other failure.
+#ifdef SIGPIPE
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+
     Descriptor input(::open(input_name, O_RDONLY));
     if (input.get() < 0)
         return report(input_name, errno);
@@ -96,14 +173,11 @@ int main()
     if (length < 0)
         return report(input_name, static_cast<int>(-length));
 
-    // Creating copy.txt truncates it; if it is dwex.txt under another name,
-    // that would destroy the input, so refuse before writing anything.
-    struct stat source, target;
-    if (::fstat(input.get(), &source) == 0 && ::stat(copy_name, &target) == 0 &&
-        source.st_dev == target.st_dev && source.st_ino == target.st_ino) {
-        std::fprintf(stderr, "blockcopy: %s and %s are the same file\n", copy_name, input_name);
-        return 1;
-    }
+    // Emptying copy.txt when it is dwex.txt under another name would
+    // destroy the input, so that is refused before anything is written.
+    auto const source = identity(input.get());
+    if (source && source == identity(copy_name))
+        return refuse_same_file();
 
     auto const size = static_cast<std::size_t>(length);
     int status = 0;
@@ -112,8 +186,15 @@ int main()
     if (int error = write_all(STDOUT_FILENO, block, size))
         status = report("standard output", error);
 
-    Descriptor copy(::creat(copy_name, copy_mode));
+    // Opened without emptying it, and compared again: the name may have
+    // been pointed at dwex.txt since the check above.  Only then is it
+    // emptied, as creat() would have done (a device is not).
+    Descriptor copy(::open(copy_name, O_WRONLY | O_CREAT, copy_mode));
     if (copy.get() < 0)
+        return report(copy_name, errno);
+    if (source && source == identity(copy.get()))
+        return refuse_same_file();
+    if (is_regular(copy.get()) && ::ftruncate(copy.get(), 0) != 0)
         return report(copy_name, errno);
     if (int error = write_all(copy.get(), block, size))
         return report(copy_name, error);

@@ -13,7 +13,8 @@ namespace {
 bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
-// Longest piece of offending input quoted back to the user.
+// Longest piece of offending input quoted back to the user; one byte
+// more is kept, to tell whether anything was cut.
 constexpr std::size_t quote_limit = 24;
 
 // Reads signed decimal numbers from a descriptor through a block buffer.
@@ -22,7 +23,9 @@ class NumberReader {
 public:
     enum class Got { number, end, not_a_number, out_of_range, read_error };
 
-    explicit NumberReader(int fd) : fd_(fd), buf_(1 << 16) {}
+    // `seekable`: the descriptor is a regular file, whose position
+    // give_back() can set.
+    NumberReader(int fd, bool seekable) : fd_(fd), buf_(1 << 16), block_start_(seekable ? 0 : -1) {}
 
     // Skips white space and reads one number.  On not_a_number and
     // out_of_range, text() holds what stood there instead.
@@ -38,7 +41,7 @@ public:
             c = take(c);
         }
         if (!is_digit(c)) {
-            while (c >= 0 && !is_space(c) && text_.size() < quote_limit)
+            while (c >= 0 && !is_space(c) && text_.size() <= quote_limit)
                 c = take(c);
             return errno_ ? Got::read_error : Got::not_a_number;
         }
@@ -60,6 +63,27 @@ public:
     std::string const& text() const { return text_; }
     int read_errno() const { return errno_; }
 
+    // Puts a file's position back to just after the last byte consumed,
+    // so that whoever reads the file next gets the rest.  Where reading
+    // translates text (Windows' text mode turns CR LF into LF), a place in
+    // the buffer is no offset in the file, so the consumed part of the last
+    // block is read again from the block's start instead of counted back.
+    // A pipe or a terminal cannot be given anything back.
+    void give_back()
+    {
+        if (block_start_ < 0 || pos_ == len_)
+            return;
+        if (::lseek(fd_, block_start_, SEEK_SET) != block_start_)
+            return;
+        for (std::size_t again = 0; again < pos_;) {
+            ssize_t got = ::read(fd_, buf_.data(), pos_ - again);
+            if (got <= 0 && !(got < 0 && errno == EINTR))
+                break;
+            again += static_cast<std::size_t>(std::max<ssize_t>(got, 0));
+        }
+        len_ = pos_;
+    }
+
 private:
     // The next unconsumed byte, or -1 at the end of input or on a read error.
     int peek()
@@ -73,7 +97,7 @@ private:
     // returns the byte after it.
     int take(int c)
     {
-        if (text_.size() < quote_limit)
+        if (text_.size() <= quote_limit)
             text_.push_back(static_cast<char>(c));
         ++pos_;
         return peek();
@@ -95,6 +119,8 @@ private:
     {
         if (eof_ || errno_)
             return false;
+        if (block_start_ >= 0)
+            block_start_ = ::lseek(fd_, 0, SEEK_CUR);
         for (;;) {
             ssize_t got = ::read(fd_, buf_.data(), buf_.size());
             if (got > 0) {
@@ -117,6 +143,7 @@ private:
     std::vector<char> buf_;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
+    off_t block_start_;  // where buf_ was read from in the file; -1 if no file
     bool eof_ = false;
     int errno_ = 0;
     std::string text_;
@@ -127,8 +154,10 @@ private:
 std::string quoted(std::string const& text)
 {
     std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+    for (unsigned char c : text.substr(0, quote_limit)) {
+        if (c == '"' || c == '\\') {
+            out += {'\\', static_cast<char>(c)};
+        } else if (c >= 0x20 && c < 0x7f) {
             out.push_back(static_cast<char>(c));
         } else {
             char hex[8];
@@ -136,7 +165,7 @@ std::string quoted(std::string const& text)
             out += hex;
         }
     }
-    if (text.size() >= quote_limit)
+    if (text.size() > quote_limit)
         out += "...";
     return out + "\"";
 }
@@ -161,12 +190,20 @@ std::string describe(NumberReader const& in, NumberReader::Got got, std::string 
     return {};
 }
 
-} // namespace
+// How many pairs to make room for at first.  A regular file shows at once
+// how many pairs it can hold (each takes at least four bytes), which saves
+// growing step by step; up to a bound, as its bytes need not be pairs.
+std::size_t first_room(struct stat const* file)
+{
+    std::size_t const least = 1024;
+    if (!file)
+        return least;
+    return std::clamp(static_cast<std::size_t>(file->st_size) / 4, least, std::size_t{1} << 24);
+}
 
-std::variant<ProcessTable, InputError> read_process_table(int fd)
+std::variant<ProcessTable, InputError> read_pairs(NumberReader& in, std::size_t first_size)
 {
     using Got = NumberReader::Got;
-    NumberReader in(fd);
     std::int32_t n = 0;
     if (auto got = in.next(n); got != Got::number)
         return InputError{describe(in, got, "process count", "input ended before the process count")};
@@ -174,28 +211,26 @@ std::variant<ProcessTable, InputError> read_process_table(int fd)
         return InputError{"process count: must not be negative, got " + std::to_string(n)};
 
     // Memory follows the pairs that really arrive, never the count alone,
-    // and ends at exactly the count.  A regular file shows at once how many
-    // pairs it can hold (each takes at least four bytes), which saves
-    // growing step by step; up to a bound, as its bytes need not be pairs.
-    std::size_t first_size = 1024;
-    if (struct stat st{}; fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-        first_size = std::clamp(static_cast<std::size_t>(st.st_size) / 4, first_size, std::size_t{1} << 24);
+    // and ends at exactly the count.
     ProcessTable table;
     auto const count = static_cast<std::size_t>(n);
     for (std::size_t p = 0; p < count; ++p) {
-        auto const failure = [&](Got got, char const* what) {
-            return InputError{describe(in, got, "process " + std::to_string(p + 1) + ": " + what,
-                                       "input ended after " + std::to_string(p) + " of " +
-                                           std::to_string(n) + " processes")};
+        auto const failure = [&](std::string const& what) {
+            return InputError{"process " + std::to_string(p + 1) + ": " + what};
+        };
+        auto const unread = [&](Got got, char const* what) {
+            std::string const ended = "input ended after " + std::to_string(p) + " of " + std::to_string(n) +
+                                      (n == 1 ? " process" : " processes");
+            auto error = describe(in, got, what, ended);
+            return got == Got::end || got == Got::read_error ? InputError{error} : failure(error);
         };
         std::int32_t arrival = 0, execution = 0;
         if (auto got = in.next(arrival); got != Got::number)
-            return failure(got, "arrival time");
+            return unread(got, "arrival time");
         if (auto got = in.next(execution); got != Got::number)
-            return failure(got, "execution time");
+            return unread(got, "execution time");
         if (execution < 0)
-            return InputError{"process " + std::to_string(p + 1) +
-                              ": execution time: must not be negative, got " + std::to_string(execution)};
+            return failure("execution time: must not be negative, got " + std::to_string(execution));
         if (table.AT.size() == table.AT.capacity()) {
             auto const grown = std::min(count, std::max(first_size, 2 * table.AT.capacity()));
             table.AT.reserve(grown);
@@ -205,4 +240,16 @@ std::variant<ProcessTable, InputError> read_process_table(int fd)
         table.ET.push_back(execution);
     }
     return table;
+}
+
+} // namespace
+
+std::variant<ProcessTable, InputError> read_process_table(int fd)
+{
+    struct stat st{};
+    bool const regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    NumberReader in(fd, regular);
+    auto result = read_pairs(in, first_room(regular ? &st : nullptr));
+    in.give_back();
+    return result;
 }

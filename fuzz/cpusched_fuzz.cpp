@@ -1,5 +1,6 @@
 // libFuzzer target: arbitrary bytes as cpusched's standard input.  Nothing
-// may crash; wherever the bytes parse into a table small enough for the
+// may crash; every schedule must be one that a single processor can run;
+// and wherever the bytes parse into a table small enough for the
 // step-by-step rules to finish quickly, the engine must agree with them.
 
 #include "dispatch.hpp"
@@ -7,10 +8,60 @@
 #include "literal_rules.hpp"
 #include "order.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <sys/mman.h>
 #include <unistd.h>
+
+namespace {
+
+void require(bool fact)
+{
+    if (!fact)
+        std::abort();
+}
+
+// What any schedule of one processor from time 0 must satisfy, whatever
+// the rule that chose it: each fact can fail on its own, unlike WT, which
+// the engine derives from FT.
+void check_schedule(ProcessTable const& entered, ProcessTable const& done)
+{
+    std::size_t const n = done.size();
+    // The ordering only rearranges the pairs, into ascending arrival.
+    auto pairs = [](ProcessTable const& t) {
+        std::vector<std::pair<std::int32_t, std::int32_t>> all;
+        for (std::size_t p = 0; p < t.size(); ++p)
+            all.emplace_back(t.AT[p], t.ET[p]);
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    require(pairs(entered) == pairs(done));
+    std::vector<std::pair<std::int64_t, std::int64_t>> finishes;  // (FT, ET) of those that ran
+    std::int64_t busy = 0;
+    for (std::size_t p = 0; p < n; ++p) {
+        require(p == 0 || done.AT[p - 1] <= done.AT[p]);
+        std::int64_t const start = std::max<std::int64_t>(done.AT[p], 0);  // nothing runs before 0
+        require(done.WT[p] >= 0 && done.WT[p] >= -std::int64_t{done.AT[p]});
+        require(done.FT[p] >= start + done.ET[p]);
+        require(done.FT[p] == std::int64_t{done.AT[p]} + done.ET[p] + done.WT[p]);
+        busy += done.ET[p];
+        if (done.ET[p] > 0)
+            finishes.emplace_back(done.FT[p], done.ET[p]);
+    }
+    // One processor: no two processes end their work at once, and by the
+    // k-th finish at least the work of the first k to finish has been done.
+    std::sort(finishes.begin(), finishes.end());
+    std::int64_t work = 0;
+    for (std::size_t k = 0; k < finishes.size(); ++k) {
+        require(k == 0 || finishes[k - 1].first < finishes[k].first);
+        work += finishes[k].second;
+        require(finishes[k].first >= work);
+    }
+    require(finishes.empty() || finishes.back().first >= busy);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
@@ -26,14 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     ProcessTable engine = *entered;
     order_by_arrival(engine);
     dispatch(engine);
-    for (std::size_t p = 0; p < engine.size(); ++p) {
-        // Every process waits no less than nothing and finishes after its
-        // arrival plus its execution time.
-        if (engine.WT[p] < 0 || engine.FT[p] != std::int64_t{engine.AT[p]} + engine.ET[p] + engine.WT[p])
-            std::abort();
-        if (p > 0 && engine.AT[p - 1] > engine.AT[p])
-            std::abort();
-    }
+    check_schedule(*entered, engine);
 
     // The rules order in about n * n exchange steps and scan the table
     // after every slice; compare where that stays quick.

@@ -7,13 +7,23 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
-std::string const program = BLOCKCOPY_PATH;
+std::string const program = built_program(BLOCKCOPY_PATH);
+
+#ifdef _WIN32
+bool const on_windows = true;
+#else
+bool const on_windows = false;
+#endif
 
 std::string pattern(std::size_t size)
 {
@@ -23,33 +33,52 @@ std::string pattern(std::size_t size)
     return text;
 }
 
-TEST(Blockcopy, CopiesTheFirstBlockUnchanged)
+std::string repeated(std::string const& piece, std::size_t times)
 {
+    std::string text;
+    while (times-- > 0)
+        text += piece;
+    return text;
+}
+
+TEST(Blockcopy, CopiesTheFirstBlock)
+{
+    // What the console and copy.txt get: the first 600 bytes as stored,
+    // unchanged where text and binary files are one; on Windows, as text
+    // mode reads and writes them (CR LF stays CR LF, a bare LF becomes
+    // CR LF, Ctrl-Z ends the text).
     struct Case {
         char const* name;
         std::string content;
-        std::size_t shown;
+        std::string posix, windows;
     };
-    std::string binary("\0\r\n\x80\xff\x7f text\n", 11);
+    std::string binary("\0\r\n\x80\xff\x7f text\r\n", 12);
+    std::string const lines = repeated("abcd\r\n", 150);
     Case const cases[] = {
-        {"empty", "", 0},
-        {"short, no newline at the end", "one line", 8},
-        {"bytes that are not text", binary, binary.size()},
-        {"just under a block", pattern(599), 599},
-        {"exactly a block", pattern(600), 600},
-        {"just over a block", pattern(601), 600},
-        {"a thousand bytes", pattern(1000), 600},
+        {"empty", "", "", ""},
+        {"short, no line end at the end", "one line", "one line", "one line"},
+        {"bytes that are not text", binary, binary, binary},
+        {"just under a block", pattern(599), pattern(599), pattern(599)},
+        {"exactly a block", pattern(600), pattern(600), pattern(600)},
+        {"just over a block", pattern(601), pattern(600), pattern(600)},
+        {"a thousand bytes", pattern(1000), pattern(600), pattern(600)},
+        {"bare line ends", "a\nb\n", "a\nb\n", "a\r\nb\r\n"},
+        {"CR LF lines past the block", lines, lines.substr(0, 600), lines.substr(0, 600)},
+        {"CR LF cut by the block's end", pattern(599) + "\r\nb", pattern(599) + "\r", pattern(599)},
+        {"Ctrl-Z inside the block", "ab\x1a" "cd", "ab\x1a" "cd", "ab"},
+        {"Ctrl-Z past the block", pattern(650) + "\x1a", pattern(600), pattern(600)},
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
         ScratchDir dir;
         write_file(dir.file("dwex.txt"), c.content);
-        auto run = run_program(program, "", dir.path(), {"ignored"});
-        auto const block = c.content.substr(0, c.shown);
-        EXPECT_EQ(run.out, block) << c.name;
-        EXPECT_EQ(run.err, "") << c.name;
-        EXPECT_EQ(run.status, 0) << c.name;
-        EXPECT_EQ(read_file(dir.file("copy.txt")), block) << c.name;
-        EXPECT_EQ(read_file(dir.file("dwex.txt")), c.content) << c.name;
+        auto run = run_program(program, {.directory = dir.path(), .args = {"ignored"}});
+        auto const& block = on_windows ? c.windows : c.posix;
+        EXPECT_EQ(run.out, block);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(read_file(dir.file("copy.txt")), block);
+        EXPECT_EQ(read_file(dir.file("dwex.txt")), c.content);
     }
 }
 
@@ -58,28 +87,41 @@ TEST(Blockcopy, TruncatesAnExistingLongerCopy)
     ScratchDir dir;
     write_file(dir.file("dwex.txt"), "new");
     write_file(dir.file("copy.txt"), pattern(2000));
-    auto run = run_program(program, "", dir.path());
+    auto run = run_program(program, {.directory = dir.path()});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(read_file(dir.file("copy.txt")), "new");
 }
 
 TEST(Blockcopy, CreatesTheCopyWithMode0715LessTheUmask)
 {
+#ifdef _WIN32
+    ScratchDir dir;
+    write_file(dir.file("dwex.txt"), "x");
+    auto run = run_program(program, {.directory = dir.path()});
+    EXPECT_EQ(run.status, 0);
+    // Windows knows only a read-only attribute; the mode asks for writing.
+    EXPECT_FALSE(GetFileAttributesA(dir.file("copy.txt").c_str()) & FILE_ATTRIBUTE_READONLY);
+#else
     for (mode_t mask : {mode_t{0}, mode_t{022}, mode_t{077}}) {
+        SCOPED_TRACE("umask " + std::to_string(mask));
         ScratchDir dir;
         write_file(dir.file("dwex.txt"), "x");
         mode_t const saved = umask(mask);
-        auto run = run_program(program, "", dir.path());
+        auto run = run_program(program, {.directory = dir.path()});
         umask(saved);
         struct stat copy {};
         ASSERT_EQ(stat(dir.file("copy.txt").c_str(), &copy), 0);
-        EXPECT_EQ(copy.st_mode & 07777, 0715 & ~mask) << "umask " << mask;
+        EXPECT_EQ(copy.st_mode & 07777, 0715 & ~mask);
         EXPECT_EQ(run.status, 0);
     }
+#endif
 }
 
 TEST(Blockcopy, GathersABlockThatArrivesInPieces)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no named pipes in the file system";
+#else
     ScratchDir dir;
     ASSERT_EQ(mkfifo(dir.file("dwex.txt").c_str(), 0600), 0);
     std::string const content = pattern(1000);
@@ -92,11 +134,21 @@ TEST(Blockcopy, GathersABlockThatArrivesInPieces)
         }
         close(fd);
     });
-    auto run = run_program(program, "", dir.path());
+    auto run = run_program(program, {.directory = dir.path()});
     writer.join();
     EXPECT_EQ(run.out, content.substr(0, 600));
     EXPECT_EQ(read_file(dir.file("copy.txt")), content.substr(0, 600));
     EXPECT_EQ(run.status, 0);
+#endif
+}
+
+bool is_superuser()
+{
+#ifdef _WIN32
+    return false;
+#else
+    return geteuid() == 0;
+#endif
 }
 
 TEST(Blockcopy, UnreadableInputTouchesNothing)
@@ -105,43 +157,64 @@ TEST(Blockcopy, UnreadableInputTouchesNothing)
         char const* name;
         void (*make_input)(std::string const& path);
         char const* error;
+        bool needs_permission_bits;  // and a user whom they bind
     };
     Case const cases[] = {
-        {"missing", [](std::string const&) {}, "No such file or directory"},
-        {"a directory", [](std::string const& path) { mkdir(path.c_str(), 0700); }, "Is a directory"},
+        {"missing", [](std::string const&) {}, "No such file or directory", false},
+        {"a directory", [](std::string const& path) { std::filesystem::create_directory(path); },
+         on_windows ? "Permission denied" : "Is a directory", false},
         {"not readable",
          [](std::string const& path) {
              write_file(path, "secret");
              chmod(path.c_str(), 0);
          },
-         "Permission denied"},
+         "Permission denied", true},
     };
     for (auto const& c : cases) {
-        if (geteuid() == 0 && std::string(c.error) == "Permission denied")
-            continue;  // the superuser reads every file
+        SCOPED_TRACE(c.name);
+        if (c.needs_permission_bits && (on_windows || is_superuser()))
+            continue;  // the superuser reads every file; Windows has no such bits
         ScratchDir dir;
         c.make_input(dir.file("dwex.txt"));
         write_file(dir.file("copy.txt"), "keep me");
-        auto run = run_program(program, "", dir.path());
-        EXPECT_EQ(run.out, "") << c.name;
-        EXPECT_EQ(run.err, std::string("blockcopy: dwex.txt: ") + c.error + "\n") << c.name;
-        EXPECT_EQ(run.status, 1) << c.name;
-        EXPECT_EQ(read_file(dir.file("copy.txt")), "keep me") << c.name;
+        auto run = run_program(program, {.directory = dir.path()});
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, console_text(std::string("blockcopy: dwex.txt: ") + c.error + "\n"));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(read_file(dir.file("copy.txt")), "keep me");
     }
+}
+
+// Makes `name` another name of `target` (both in `dir`); false where this
+// system cannot.
+bool make_link(ScratchDir const& dir, char const* target, char const* name, bool symbolic)
+{
+#ifdef _WIN32
+    if (symbolic)
+        CreateSymbolicLinkA(dir.file(name).c_str(), dir.file(target).c_str(), 0);
+    else
+        CreateHardLinkA(dir.file(name).c_str(), dir.file(target).c_str(), nullptr);
+    return GetFileAttributesA(dir.file(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+#else
+    return symbolic ? symlink(target, dir.file(name).c_str()) == 0
+                    : link(dir.file(target).c_str(), dir.file(name).c_str()) == 0;
+#endif
 }
 
 TEST(Blockcopy, RefusesToCopyTheInputOntoItself)
 {
-    for (bool symbolic : {true, false}) {
+    for (bool symbolic : {false, true}) {
+        SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
         ScratchDir dir;
         write_file(dir.file("dwex.txt"), pattern(700));
-        if (symbolic)
-            ASSERT_EQ(symlink("dwex.txt", dir.file("copy.txt").c_str()), 0);
-        else
-            ASSERT_EQ(link(dir.file("dwex.txt").c_str(), dir.file("copy.txt").c_str()), 0);
-        auto run = run_program(program, "", dir.path());
+        if (!make_link(dir, "dwex.txt", "copy.txt", symbolic)) {
+            ASSERT_TRUE(on_windows && symbolic);
+            std::printf("skipped: this Windows cannot make symbolic links (Wine reports success and makes none)\n");
+            continue;
+        }
+        auto run = run_program(program, {.directory = dir.path()});
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "blockcopy: copy.txt and dwex.txt are the same file\n");
+        EXPECT_EQ(run.err, console_text("blockcopy: copy.txt and dwex.txt are the same file\n"));
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(read_file(dir.file("dwex.txt")), pattern(700));
     }
@@ -153,26 +226,31 @@ TEST(Blockcopy, ReportsACopyThatCannotBeMade)
         char const* name;
         void (*make_copy)(std::string const& path);
         char const* error;
+        bool posix_only;
     };
     Case const cases[] = {
-        {"a directory", [](std::string const& path) { mkdir(path.c_str(), 0700); }, "Is a directory"},
-        {"a full device", [](std::string const& path) { symlink("/dev/full", path.c_str()); },
-         "No space left on device"},
+        {"a directory", [](std::string const& path) { std::filesystem::create_directory(path); },
+         on_windows ? "Permission denied" : "Is a directory", false},
+        {"a full device", [](std::string const& path) { std::filesystem::create_symlink("/dev/full", path); },
+         "No space left on device", true},
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.posix_only && on_windows)
+            continue;
         ScratchDir dir;
         write_file(dir.file("dwex.txt"), "block");
         c.make_copy(dir.file("copy.txt"));
-        auto run = run_program(program, "", dir.path());
-        EXPECT_EQ(run.out, "block") << c.name;  // the console comes first
-        EXPECT_EQ(run.err, std::string("blockcopy: copy.txt: ") + c.error + "\n") << c.name;
-        EXPECT_EQ(run.status, 1) << c.name;
+        auto run = run_program(program, {.directory = dir.path()});
+        EXPECT_EQ(run.out, "block");  // the console comes first
+        EXPECT_EQ(run.err, console_text(std::string("blockcopy: copy.txt: ") + c.error + "\n"));
+        EXPECT_EQ(run.status, 1);
     }
-    if (geteuid() != 0) {  // the superuser writes into any directory
+    if (!on_windows && !is_superuser()) {  // the superuser writes into any directory
         ScratchDir dir;
         write_file(dir.file("dwex.txt"), "block");
         chmod(dir.path().c_str(), 0500);
-        auto run = run_program(program, "", dir.path());
+        auto run = run_program(program, {.directory = dir.path()});
         EXPECT_EQ(run.err, "blockcopy: copy.txt: Permission denied\n");
         EXPECT_EQ(run.status, 1);
     }
@@ -180,19 +258,23 @@ TEST(Blockcopy, ReportsACopyThatCannotBeMade)
 
 TEST(Blockcopy, ConsoleFailureStillMakesTheCopy)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs /dev/full and a closed standard output";
+#else
     ScratchDir dir;
     write_file(dir.file("dwex.txt"), "block");
-    auto full = run_program(program, "", dir.path(), {}, "/dev/full");
+    auto full = run_program(program, {.directory = dir.path(), .stdout_path = "/dev/full"});
     EXPECT_EQ(full.err, "blockcopy: standard output: No space left on device\n");
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(read_file(dir.file("copy.txt")), "block");
 
     ASSERT_EQ(unlink(dir.file("copy.txt").c_str()), 0);
     mkdir(dir.file("copy.txt").c_str(), 0700);
-    auto both = run_program("/bin/sh", "", dir.path(), {"-c", "exec \"$0\" >&-", program});
+    auto both = run_program(program, {.directory = dir.path(), .stdout_closed = true});
     EXPECT_EQ(both.err, "blockcopy: standard output: Bad file descriptor\n"
                         "blockcopy: copy.txt: Is a directory\n");
     EXPECT_EQ(both.status, 1);
+#endif
 }
 
 } // namespace

@@ -5,19 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
 
-std::string const program = CPUSCHED_PATH;
+std::string const program = built_program(CPUSCHED_PATH);
 std::string const prompt = "Enter no of process:";
 std::string const rule = std::string(75, '-') + "\n";
 std::string const header = "|\tAT\t|\tET\t|\tWT\t|\tFT\t|\tTT\t\n";
 
-std::string table(std::string const& rows) { return rule + header + rule + rows + rule; }
+// The table as the console gets it (with CR LF line ends on Windows).
+std::string table(std::string const& rows) { return console_text(rule + header + rule + rows + rule); }
 
 std::string const typical_table = table("|\t0\t|\t5\t|\t4\t|\t9\t|\t9\t\n"
                                         "|\t1\t|\t3\t|\t2\t|\t6\t|\t5\t\n"
@@ -25,7 +21,7 @@ std::string const typical_table = table("|\t0\t|\t5\t|\t4\t|\t9\t|\t9\t\n"
 
 TEST(Cpusched, TypicalRunPrintsTheTableAndIgnoresArguments)
 {
-    auto run = run_program(program, "3\n0 5\n1 3\n2 1\n", {}, {"ignored", "*"});
+    auto run = run_program(program, {.input = "3\n0 5\n1 3\n2 1\n", .args = {"ignored", "*"}});
     EXPECT_EQ(run.out, prompt + typical_table);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
@@ -33,7 +29,7 @@ TEST(Cpusched, TypicalRunPrintsTheTableAndIgnoresArguments)
 
 TEST(Cpusched, CountOfZeroPrintsTheFrame)
 {
-    auto run = run_program(program, "0");
+    auto run = run_program(program, {.input = "0"});
     EXPECT_EQ(run.out, prompt + table(""));
     EXPECT_EQ(run.status, 0);
 }
@@ -42,7 +38,7 @@ TEST(Cpusched, ReadsNumbersAsScanfDoesAndNothingAfterTheLast)
 {
     // Signs, any white space between numbers, rows listed in arrival
     // order, and text after the last needed number left alone.
-    auto run = run_program(program, " +2\t\v5\r\n1\n\n+0 3 junk 1.5 -");
+    auto run = run_program(program, {.input = " +2\t\v5\r\n1\n\n+0 3 junk 1.5 -"});
     EXPECT_EQ(run.out, prompt + table("|\t0\t|\t3\t|\t0\t|\t3\t|\t3\t\n"
                                       "|\t5\t|\t1\t|\t0\t|\t6\t|\t1\t\n"));
     EXPECT_EQ(run.err, "");
@@ -51,7 +47,7 @@ TEST(Cpusched, ReadsNumbersAsScanfDoesAndNothingAfterTheLast)
 
 TEST(Cpusched, ExtremeValuesAreExact)
 {
-    auto run = run_program(program, "3 0 2147483647 0 2147483647 -2147483648 0");
+    auto run = run_program(program, {.input = "3 0 2147483647 0 2147483647 -2147483648 0"});
     EXPECT_EQ(run.out,
               prompt + table("|\t-2147483648\t|\t0\t|\t2147483648\t|\t0\t|\t2147483648\t\n"
                              "|\t0\t|\t2147483647\t|\t0\t|\t2147483647\t|\t2147483647\t\n"
@@ -79,16 +75,25 @@ TEST(Cpusched, RefusesBadInputWithOneLineAndNoTable)
         {"1 0 -2147483649", "process 1: execution time: \"-2147483649\" is out of range (-2147483648 to 2147483647)"},
         {"1 0 123456789012345678901234567890",
          "process 1: execution time: \"123456789012345678901234...\" is out of range (-2147483648 to 2147483647)"},
+        {"1 0 123456789012345678901234", "process 1: execution time: \"123456789012345678901234\" is out of range "
+                                         "(-2147483648 to 2147483647)"},
+        {"1 abcdefghijklmnopqrstuvwx", "process 1: arrival time: expected a whole number, got "
+                                       "\"abcdefghijklmnopqrstuvwx\""},
+        {"1 abcdefghijklmnopqrstuvwxy", "process 1: arrival time: expected a whole number, got "
+                                        "\"abcdefghijklmnopqrstuvwx...\""},
         {"1 0 -1", "process 1: execution time: must not be negative, got -1"},
         {"1 \x1b[2J\xff", "process 1: arrival time: expected a whole number, got \"\\x1b[2J\\xff\""},
+        {"1 \"0\\", "process 1: arrival time: expected a whole number, got \"\\\"0\\\\\""},
+        {"1", "input ended after 0 of 1 process"},
         // A huge count takes memory only as pairs really arrive.
         {"2147483647 0 1 2 3", "input ended after 2 of 2147483647 processes"},
     };
     for (auto const& c : cases) {
-        auto run = run_program(program, c.input);
-        EXPECT_EQ(run.out, prompt) << c.input;
-        EXPECT_EQ(run.err, std::string("cpusched: ") + c.error + "\n") << c.input;
-        EXPECT_EQ(run.status, 1) << c.input;
+        SCOPED_TRACE(c.input);
+        auto run = run_program(program, {.input = c.input});
+        EXPECT_EQ(run.out, prompt);
+        EXPECT_EQ(run.err, console_text(std::string("cpusched: ") + c.error + "\n"));
+        EXPECT_EQ(run.status, 1);
     }
 }
 
@@ -102,89 +107,118 @@ TEST(Cpusched, ReadsARegularFileAsItReadsAPipe)
     ScratchDir dir;
     for (std::string const& input : {many, std::string("2147483647 0 1 2 3")}) {
         write_file(dir.file("input.txt"), input);
-        auto from_file = run_program("/bin/sh", "", dir.path(), {"-c", "exec \"$0\" < input.txt", program});
-        auto from_pipe = run_program(program, input);
+        auto from_file = run_program(program, {.stdin_path = dir.file("input.txt")});
+        auto from_pipe = run_program(program, {.input = input});
         EXPECT_EQ(from_file.out, from_pipe.out);
         EXPECT_EQ(from_file.err, from_pipe.err);
         EXPECT_EQ(from_file.status, from_pipe.status);
     }
 }
 
+TEST(Cpusched, LeavesTheRestOfAFileToTheNextReader)
+{
+    struct Case {
+        char const* name;
+        std::string input, rest;
+    };
+    // Past one block of input, so that the rest was read ahead.
+    std::string many = "20000\r\n";
+    for (int i = 0; i < 20000; ++i)
+        many += "0 1\r\n";
+    Case const cases[] = {
+        {"the rest of the line and more", "2 0 5\n1 3 rest\nnext line\n", " rest\nnext line\n"},
+        {"CR LF line ends", "1\r\n0 5\r\nnext\r\n", "\r\nnext\r\n"},
+        {"after a block's worth", many + "tail\r\n", "\r\ntail\r\n"},
+        {"after a refused number", "2 0 5 x y", " y"},
+        {"nothing left", "1 0 5", ""},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        write_file(dir.file("input.txt"), c.input);
+        auto run = run_program(program, {.stdin_path = dir.file("input.txt")});
+        EXPECT_EQ(run.stdin_rest, c.rest);
+    }
+}
+
 TEST(Cpusched, ReportsFailuresOfItsStandardStreams)
 {
-    auto full = run_program(program, "3\n0 5\n1 3\n2 1\n", {}, {}, "/dev/full");
+#ifdef _WIN32
+    GTEST_SKIP() << "needs /dev/full and a directory as standard input";
+#else
+    auto full = run_program(program, {.input = "3\n0 5\n1 3\n2 1\n", .stdout_path = "/dev/full"});
     EXPECT_EQ(full.err, "cpusched: standard output: No space left on device\n");
     EXPECT_EQ(full.status, 1);
 
-    auto directory = run_program("/bin/sh", "", {}, {"-c", "exec \"$0\" < /", program});
+    auto directory = run_program(program, {.stdin_path = "/"});
     EXPECT_EQ(directory.out, prompt);
     EXPECT_EQ(directory.err, "cpusched: standard input: Is a directory\n");
     EXPECT_EQ(directory.status, 1);
+#endif
+}
+
+bool under_address_sanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
 }
 
 TEST(Cpusched, ReportsRunningOutOfMemory)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a limit on the address space (setrlimit)";
 #endif
-#endif
+    if (under_address_sanitizer())
+        GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
     std::string input = "3000000\n";
     for (int i = 0; i < 3000000; ++i)
         input += "0 0\n";
-    auto run = run_program("/bin/sh", input, {}, {"-c", "ulimit -v 60000 && exec \"$0\"", program});
+    auto run = run_program(program, {.input = input, .memory_limit = 60'000'000});
     EXPECT_EQ(run.out, prompt);
     EXPECT_EQ(run.err, "cpusched: out of memory\n");
     EXPECT_EQ(run.status, 1);
 }
 
-// Reads from `fd` until `expected` bytes have come or nothing more comes
-// within a generous grace period (a hang guard, not a speed check).
-std::string read_until(int fd, std::size_t expected)
+TEST(Cpusched, EveryMemoryLimitGivesTheTableOrTheMessage)
 {
-    std::string got;
-    while (got.size() < expected) {
-        pollfd ready{fd, POLLIN, 0};
-        if (poll(&ready, 1, 20000) <= 0)
-            break;
-        char buf[4096];
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0)
-            break;
-        got.append(buf, static_cast<std::size_t>(n));
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a limit on the address space (setrlimit)";
+#endif
+    if (under_address_sanitizer())
+        GTEST_SKIP() << "AddressSanitizer needs more address space than the limits leave";
+    // Near the least memory the program can start with, running out may
+    // hit the runtime's own allocations (once, the one that makes room for
+    // thrown exceptions).  Below some limit the loader refuses to start
+    // the program at all: status 127, before it prints anything.
+    for (std::int64_t limit = 3'000'000; limit <= 10'000'000; limit += 16'384) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
+        auto run = run_program(program, {.input = "3 0 5 1 3 2 1\n", .memory_limit = limit});
+        if (run.status == 127 && run.out.empty())
+            continue;
+        if (run.status == 0) {
+            EXPECT_EQ(run.out, prompt + typical_table);
+        } else {
+            EXPECT_EQ(run.err, "cpusched: out of memory\n");
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.out.find(rule), std::string::npos);  // no half table
+        }
     }
-    return got;
 }
 
 TEST(Cpusched, AnswersWithoutEndOfInput)
 {
-    // Like a user at a terminal: the input stays open after the last number.
-    int in[2], out[2];
-    ASSERT_EQ(pipe(in), 0);
-    ASSERT_EQ(pipe(out), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        for (int fd : {in[0], in[1], out[0], out[1]})
-            close(fd);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    EXPECT_EQ(read_until(out[0], prompt.size()), prompt);  // shown before any input
-    std::string const input = "3\n0 5\n1 3\n2 1\n";
-    ASSERT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-    EXPECT_EQ(read_until(out[0], typical_table.size()), typical_table);
-    close(in[1]);
-    close(out[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // Like a user at a console: the input stays open after the last number.
+    Session session(program);
+    EXPECT_EQ(session.read(prompt.size()), prompt);  // shown before any input
+    session.write("3\n0 5\n1 3\n2 1\n");
+    EXPECT_EQ(session.read(typical_table.size()), typical_table);
+    EXPECT_EQ(session.finish(), 0);
 }
 
 } // namespace

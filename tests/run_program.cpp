@@ -1,107 +1,445 @@
 #include "run_program.hpp"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <poll.h>
-#include <signal.h>
+#include <random>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
+
+// What differs between the platforms is kept to a few primitives: a pipe
+// or file end (Handle), starting the child with its three standard
+// streams, reading, writing, closing and waiting.  Everything above them
+// is shared.
 
 namespace {
 
-void check(bool ok, char const* what)
+[[noreturn]] void fail(std::string const& what)
 {
-    if (!ok)
-        throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+    throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+#ifdef _WIN32
+
+using Handle = HANDLE;
+Handle const no_handle = INVALID_HANDLE_VALUE;
+
+void close_handle(Handle& h)
+{
+    if (h != no_handle)
+        CloseHandle(h);
+    h = no_handle;
+}
+
+// A pipe whose one end, `inherited`, the child gets.
+void make_pipe(Handle& read_end, Handle& write_end)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    if (!CreatePipe(&read_end, &write_end, &inherit, 0))
+        fail("CreatePipe");
+}
+
+void keep_to_parent(Handle h) { SetHandleInformation(h, HANDLE_FLAG_INHERIT, 0); }
+
+std::size_t read_some(Handle h, char* buf, std::size_t size)
+{
+    DWORD got = 0;
+    if (!ReadFile(h, buf, static_cast<DWORD>(size), &got, nullptr))
+        return 0;  // the writer has gone
+    return got;
+}
+
+bool write_some(Handle h, char const* data, std::size_t size, std::size_t& wrote)
+{
+    DWORD done = 0;
+    bool const ok = WriteFile(h, data, static_cast<DWORD>(size), &done, nullptr);
+    wrote = done;
+    return ok;
+}
+
+Handle open_file(std::string const& path, bool for_writing)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    Handle h = CreateFileA(path.c_str(), for_writing ? GENERIC_WRITE : GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                           for_writing ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == no_handle)
+        fail("open " + path);
+    return h;
+}
+
+// A command line that the runtime splits back into exactly these words.
+std::string quote_argument(std::string const& word)
+{
+    if (!word.empty() && word.find_first_of(" \t\"") == std::string::npos)
+        return word;
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (char c : word) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted.push_back(c);
+    }
+    quoted.append(2 * backslashes, '\\');
+    return quoted + "\"";
+}
+
+struct Process {
+    HANDLE process = no_handle;
+};
+
+Process start(std::string const& program, RunOptions const& options, Handle in, Handle out, Handle err)
+{
+    std::string command = quote_argument(program);
+    for (auto const& arg : options.args)
+        command += " " + quote_argument(arg);
+    // The environment: the search path and the system's own directory, no more.
+    std::string environment;
+    for (char const* name : {"PATH", "SystemRoot"}) {
+        char value[4096];
+        DWORD const length = GetEnvironmentVariableA(name, value, sizeof value);
+        if (length > 0 && length < sizeof value)
+            environment += std::string(name) + "=" + value + '\0';
+    }
+    environment += '\0';
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, environment.data(),
+                        options.directory.empty() ? nullptr : options.directory.c_str(), &startup, &info))
+        fail("CreateProcess " + program);
+    CloseHandle(info.hThread);
+    return {info.hProcess};
+}
+
+int wait_for(Process& p)
+{
+    WaitForSingleObject(p.process, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(p.process, &code);
+    CloseHandle(p.process);
+    return static_cast<int>(code);
+}
+
+#else
+
+using Handle = int;
+Handle const no_handle = -1;
+
+void close_handle(Handle& h)
+{
+    if (h != no_handle)
+        close(h);
+    h = no_handle;
+}
+
+void make_pipe(Handle& read_end, Handle& write_end)
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        fail("pipe");
+    read_end = ends[0];
+    write_end = ends[1];
+}
+
+void keep_to_parent(Handle) {}  // every descriptor is made close-on-exec
+
+std::size_t read_some(Handle h, char* buf, std::size_t size)
+{
+    for (;;) {
+        ssize_t got = read(h, buf, size);
+        if (got >= 0)
+            return static_cast<std::size_t>(got);
+        if (errno != EINTR)
+            return 0;
+    }
+}
+
+bool write_some(Handle h, char const* data, std::size_t size, std::size_t& wrote)
+{
+    ssize_t done = write(h, data, size);
+    wrote = done > 0 ? static_cast<std::size_t>(done) : 0;
+    return done >= 0 || errno == EINTR;
+}
+
+Handle open_file(std::string const& path, bool for_writing)
+{
+    int fd = for_writing ? open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)
+                         : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        fail("open " + path);
+    return fd;
+}
+
+struct Process {
+    pid_t pid = -1;
+};
+
+void set_limit(int resource, std::int64_t bytes)
+{
+    if (bytes < 0)
+        return;
+    rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+    if (setrlimit(resource, &limit) != 0)
+        _exit(126);
+}
+
+Process start(std::string const& program, RunOptions const& options, Handle in, Handle out, Handle err)
+{
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (auto const& arg : options.args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    char path[] = "PATH=/usr/bin:/bin";
+    char* envp[] = {path, nullptr};
+
+    pid_t pid = fork();
+    if (pid < 0)
+        fail("fork");
+    if (pid == 0) {
+        // Between fork and exec only async-signal-safe calls.
+        for (int sig = 1; sig < NSIG; ++sig)
+            signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        int const streams[3] = {in, out, err};
+        for (int fd = 0; fd < 3; ++fd) {
+            if (streams[fd] == no_handle)
+                close(fd);
+            else if (streams[fd] == fd)
+                fcntl(fd, F_SETFD, 0);
+            else
+                dup2(streams[fd], fd);
+        }
+        if (!options.directory.empty() && chdir(options.directory.c_str()) != 0)
+            _exit(126);
+        set_limit(RLIMIT_FSIZE, options.file_size_limit);
+        set_limit(RLIMIT_AS, options.memory_limit);
+        execve(program.c_str(), argv.data(), envp);
+        _exit(127);
+    }
+    return {pid};
+}
+
+int wait_for(Process& p)
+{
+    int status = 0;
+    while (waitpid(p.pid, &status, 0) != p.pid)
+        if (errno != EINTR)
+            fail("waitpid");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+#endif
+
+void write_everything(Handle h, std::string const& text)
+{
+    std::size_t fed = 0;
+    while (fed < text.size()) {
+        std::size_t wrote = 0;
+        if (!write_some(h, text.data() + fed, text.size() - fed, wrote))
+            return;  // the program has stopped reading
+        fed += wrote;
+    }
+}
+
+void drain(Handle h, std::string& into)
+{
+    char buf[65536];
+    while (std::size_t got = read_some(h, buf, sizeof buf))
+        into.append(buf, got);
 }
 
 } // namespace
 
-Run run_program(std::string const& program, std::string const& input, std::string const& directory,
-                std::vector<std::string> const& args, std::string const& stdout_path)
+Run run_program(std::string const& program, RunOptions const& options)
 {
-    int in[2], out[2], err[2];
-    check(pipe(in) == 0 && pipe(out) == 0 && pipe(err) == 0, "pipe");
-    pid_t pid = fork();
-    check(pid >= 0, "fork");
-    if (pid == 0) {
-        dup2(in[0], 0);
-        if (stdout_path.empty()) {
-            dup2(out[1], 1);
-        } else {
-            int fd = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0)
-                _exit(126);
-            dup2(fd, 1);
-        }
-        dup2(err[1], 2);
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
-            close(fd);
-        if (!directory.empty() && chdir(directory.c_str()) != 0)
-            _exit(126);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (auto const& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+#ifndef _WIN32
+    // The harness itself writes to the program's input, which may have gone.
+    signal(SIGPIPE, SIG_IGN);
+#endif
+    Handle child_in = no_handle, feed = no_handle;
+    if (!options.stdin_path.empty()) {
+        child_in = open_file(options.stdin_path, false);
+    } else {
+        make_pipe(child_in, feed);
+        keep_to_parent(feed);
     }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
+    Handle out_read = no_handle, child_out = no_handle;
+    if (!options.stdout_path.empty()) {
+        child_out = open_file(options.stdout_path, true);
+    } else if (!options.stdout_closed) {
+        make_pipe(out_read, child_out);
+        keep_to_parent(out_read);
+        if (options.stdout_reader_gone)
+            close_handle(out_read);
+    }
+    Handle err_read = no_handle, child_err = no_handle;
+    make_pipe(err_read, child_err);
+    keep_to_parent(err_read);
+
+    Process process = start(program, options, child_in, child_out, child_err);
+    if (options.stdin_path.empty())
+        close_handle(child_in);
+    close_handle(child_out);
+    close_handle(child_err);
 
     // Feed and drain at once, so that neither side can fill a pipe and wait.
-    signal(SIGPIPE, SIG_IGN);
     Run run;
-    std::size_t fed = 0;
-    if (input.empty()) {
-        close(in[1]);
-        in[1] = -1;
+    std::thread feeder([&] {
+        if (feed != no_handle)
+            write_everything(feed, options.input);
+        close_handle(feed);
+    });
+    std::thread errors([&] { drain(err_read, run.err); });
+    if (out_read != no_handle)
+        drain(out_read, run.out);
+    feeder.join();
+    errors.join();
+    close_handle(out_read);
+    close_handle(err_read);
+    run.status = wait_for(process);
+    if (!options.stdin_path.empty()) {
+        drain(child_in, run.stdin_rest);  // the file's position is the program's
+        close_handle(child_in);
     }
-    int open_outputs = 2;
-    while (open_outputs > 0 || in[1] >= 0) {
-        pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {in[1], POLLOUT, 0}};
-        check(poll(fds, 3, -1) >= 0 || errno == EINTR, "poll");
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
-                continue;
-            char buf[65536];
-            ssize_t got = read(fds[i].fd, buf, sizeof buf);
-            if (got > 0) {
-                (i == 0 ? run.out : run.err).append(buf, static_cast<std::size_t>(got));
-            } else {
-                close(fds[i].fd);
-                (i == 0 ? out[0] : err[0]) = -1;
-                --open_outputs;
-            }
-        }
-        if (in[1] >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            ssize_t wrote = write(in[1], input.data() + fed, input.size() - fed);
-            if (wrote > 0)
-                fed += static_cast<std::size_t>(wrote);
-            if (wrote < 0 || fed == input.size()) {
-                close(in[1]);
-                in[1] = -1;
-            }
-        }
-    }
-    int status = 0;
-    check(waitpid(pid, &status, 0) == pid, "waitpid");
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
+}
+
+std::string built_program(char const* path)
+{
+    std::string native = path;
+#ifdef _WIN32
+    if (native.starts_with("/"))
+        native = "Z:" + native;
+#endif
+    return native;
+}
+
+std::string console_text(std::string const& text)
+{
+#ifdef _WIN32
+    std::string translated;
+    for (char c : text) {
+        if (c == '\n')
+            translated.push_back('\r');
+        translated.push_back(c);
+    }
+    return translated;
+#else
+    return text;
+#endif
+}
+
+struct Session::Child {
+    Process process;
+    Handle in = no_handle;
+    Handle out = no_handle;
+};
+
+Session::Session(std::string const& program) : child_(std::make_unique<Child>())
+{
+#ifndef _WIN32
+    signal(SIGPIPE, SIG_IGN);
+#endif
+    Handle child_in = no_handle, child_out = no_handle, err = no_handle;
+    make_pipe(child_in, child_->in);
+    keep_to_parent(child_->in);
+    make_pipe(child_->out, child_out);
+    keep_to_parent(child_->out);
+#ifdef _WIN32
+    err = GetStdHandle(STD_ERROR_HANDLE);
+#else
+    err = STDERR_FILENO;
+#endif
+    child_->process = start(program, {}, child_in, child_out, err);
+    close_handle(child_in);
+    close_handle(child_out);
+}
+
+Session::~Session()
+{
+    if (child_->in != no_handle)
+        finish();
+}
+
+void Session::write(std::string const& text) { write_everything(child_->in, text); }
+
+std::string Session::read(std::size_t size)
+{
+    std::string result;
+#ifdef _WIN32
+    for (int waited = 0; result.size() < size && waited < 20000; waited += 10) {
+        DWORD available = 0;
+        if (!PeekNamedPipe(child_->out, nullptr, 0, nullptr, &available, nullptr))
+            break;
+        if (available == 0) {
+            Sleep(10);
+            continue;
+        }
+        char buf[4096];
+        result.append(buf, read_some(child_->out, buf, std::min<std::size_t>(sizeof buf, available)));
+    }
+#else
+    while (result.size() < size) {
+        pollfd ready{child_->out, POLLIN, 0};
+        if (poll(&ready, 1, 20000) <= 0)
+            break;
+        char buf[4096];
+        std::size_t const n = read_some(child_->out, buf, sizeof buf);
+        if (n == 0)
+            break;
+        result.append(buf, n);
+    }
+#endif
+    return result;
+}
+
+int Session::finish()
+{
+    close_handle(child_->in);
+    std::string rest;
+    drain(child_->out, rest);
+    close_handle(child_->out);
+    return wait_for(child_->process);
 }
 
 ScratchDir::ScratchDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "scratch.XXXXXX").string();
-    check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
-    path_ = pattern;
+    auto const base = std::filesystem::temp_directory_path();
+    std::random_device random;
+    for (int attempt = 0;; ++attempt) {
+        auto const candidate = base / ("scratch." + std::to_string(random()));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) {
+            path_ = candidate.string();
+            return;
+        }
+        if (error || attempt > 1000)
+            throw std::runtime_error("cannot make a scratch directory in " + base.string());
+    }
 }
 
 ScratchDir::~ScratchDir()

@@ -2,22 +2,65 @@
 
 // Runs a built program as a child process, the way a user would, and
 // collects what it leaves: standard output, standard error, exit status.
+// The child starts as from a login shell's prompt: default signal
+// dispositions, no blocked signals, and an environment of PATH alone.
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 struct Run {
     std::string out;
     std::string err;
-    int status = -1;  // exit status, or 128 + signal number
+    int status = -1;         // exit status, or 128 + signal number
+    std::string stdin_rest;  // with stdin_path: what the program left of the file
 };
 
-// Runs `program` with `args` in `directory` (empty: the current one),
-// feeding `input` on standard input and closing it.  Standard output goes
-// to `stdout_path` instead of being collected when that is not empty.
-Run run_program(std::string const& program, std::string const& input,
-                std::string const& directory = {}, std::vector<std::string> const& args = {},
-                std::string const& stdout_path = {});
+struct RunOptions {
+    std::string input{};                  // written to standard input, which is then closed
+    std::string stdin_path{};             // standard input from this file instead of `input`
+    std::string directory{};              // where it runs; empty: here
+    std::vector<std::string> args{};      // after the program's name
+    std::string stdout_path{};            // standard output to this file instead of collected
+    bool stdout_closed = false;         // no standard output at all
+    bool stdout_reader_gone = false;    // a pipe whose reader has closed it
+    std::int64_t file_size_limit = -1;  // bytes (POSIX setrlimit), or none
+    std::int64_t memory_limit = -1;     // bytes of address space (POSIX setrlimit), or none
+};
+
+Run run_program(std::string const& program, RunOptions const& options = {});
+
+// The path of a program the build made, as this platform names it (a
+// cross-built test under Wine sees the build tree on drive Z:).
+std::string built_program(char const* path);
+
+// Text as a console written to in text mode gets it: on Windows, every LF
+// becomes CR LF.
+std::string console_text(std::string const& text);
+
+// A program that keeps running while the test talks to it through its
+// standard input and output, as a user at a console would.
+class Session {
+public:
+    explicit Session(std::string const& program);
+    ~Session();
+    Session(Session const&) = delete;
+    Session& operator=(Session const&) = delete;
+
+    void write(std::string const& text);
+    // What the program writes until `size` bytes have come, or nothing
+    // more comes within a generous grace period (a hang guard, not a
+    // speed check).
+    std::string read(std::size_t size);
+    // Closes its standard input and returns its exit status.
+    int finish();
+
+    struct Child;
+
+private:
+    std::unique_ptr<Child> child_;
+};
 
 // A scratch directory, removed with everything in it when the guard goes.
 class ScratchDir {
