@@ -109,7 +109,7 @@ Process start(std::string const& program, RunOptions const& options, Handle in, 
 {
     std::string command = quote_argument(program);
     for (auto const& arg : options.args)
-        command += " " + quote_argument(arg);
+        command.append(" ").append(quote_argument(arg));
     // The environment: the search path and the system's own directory, no more.
     std::string environment;
     for (char const* name : {"PATH", "SystemRoot"}) {
