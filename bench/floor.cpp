@@ -5,9 +5,9 @@
 
 #include "input.hpp"
 #include "output.hpp"
+#include "report.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <unistd.h>
 
 int main()
@@ -16,25 +16,17 @@ int main()
     out.put("Enter no of process:");
     out.flush();
     auto input = read_process_table(STDIN_FILENO);
-    auto const* table = std::get_if<ProcessTable>(&input);
+    auto* table = std::get_if<ProcessTable>(&input);
     if (!table)
         return 1;
-    out.put(std::string(75, '-') + "\n|\tAT\t|\tET\t|\tWT\t|\tFT\t|\tTT\t\n" + std::string(75, '-') + "\n");
+    table->FT.resize(table->size());
+    table->WT.resize(table->size());
     std::int64_t clock = 0;
     for (std::size_t p = 0; p < table->size(); ++p) {
-        std::int64_t const AT = table->AT[p], ET = table->ET[p];
-        clock = std::max(clock, AT) + ET;
-        std::int64_t const fields[] = {AT, ET, clock - AT - ET, clock, clock - AT};
-        char* at = out.room(128);
-        for (auto value : fields) {
-            *at++ = '|';
-            *at++ = '\t';
-            at = std::to_chars(at, at + 20, value).ptr;
-            *at++ = '\t';
-        }
-        *at++ = '\n';
-        out.commit(at);
+        clock = std::max<std::int64_t>(clock, table->AT[p]) + table->ET[p];
+        table->FT[p] = clock;
+        table->WT[p] = clock - table->AT[p] - table->ET[p];
     }
-    out.put(std::string(75, '-') + "\n");
+    write_report(*table, out);
     return out.flush() ? 0 : 1;
 }

@@ -59,9 +59,9 @@ bool is_regular(int fd)
 // reading translates text (Windows' text mode: CR LF becomes LF, Ctrl-Z
 // ends the text), a read delivers fewer bytes than it takes from the file,
 // so in a regular file the count taken comes from the file's position; a
-// CR LF cut in two by the block's end is left out whole.  Returns the
-// length delivered, or -errno.
-ssize_t read_block(int fd, char* buf, std::size_t size)
+// CR LF cut in two by the block's end is left out whole.  Sets `length`
+// to the bytes delivered; returns 0 or an errno.
+int read_block(int fd, char* buf, std::size_t size, std::size_t& length)
 {
     off_t const start = is_regular(fd) ? ::lseek(fd, 0, SEEK_CUR) : -1;
     std::size_t got = 0;    // bytes delivered, never more than taken
@@ -73,7 +73,7 @@ ssize_t read_block(int fd, char* buf, std::size_t size)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return -errno;
+            return errno;
         }
         got += static_cast<std::size_t>(n);
         off_t const at = start >= 0 ? ::lseek(fd, 0, SEEK_CUR) : -1;
@@ -81,7 +81,8 @@ ssize_t read_block(int fd, char* buf, std::size_t size)
     }
     if (taken > size)
         --got;  // the last LF stood for a CR LF whose LF lies past the block
-    return static_cast<ssize_t>(got);
+    length = got;
+    return 0;
 }
 
 // Writes every byte, repeating after short writes.  A write that writes
@@ -139,17 +140,22 @@ std::optional<FileId> identity(char const* name)
 #endif
 }
 
-int report(char const* what, int error)
+// Reports a failure on standard error, with the reason an errno gives
+// (warn) or with none (warnx), and returns the exit status for it.  What
+// follows is the caller's: a fatal failure returns it, others keep it.
+int warn(char const* what, int error)
 {
     std::fprintf(stderr, "blockcopy: %s: %s\n", what, std::strerror(error));
     return 1;
 }
 
-int refuse_same_file()
+int warnx(char const* message)
 {
-    std::fprintf(stderr, "blockcopy: %s and %s are the same file\n", copy_name, input_name);
+    std::fprintf(stderr, "blockcopy: %s\n", message);
     return 1;
 }
+
+constexpr char same_file[] = "copy.txt and dwex.txt are the same file";
 
 } // namespace
 
@@ -167,38 +173,37 @@ int main()
 
     Descriptor input(::open(input_name, O_RDONLY));
     if (input.get() < 0)
-        return report(input_name, errno);
+        return warn(input_name, errno);
     char block[block_size];
-    ssize_t const length = read_block(input.get(), block, sizeof block);
-    if (length < 0)
-        return report(input_name, static_cast<int>(-length));
+    std::size_t size = 0;
+    if (int error = read_block(input.get(), block, sizeof block, size))
+        return warn(input_name, error);
 
     // Emptying copy.txt when it is dwex.txt under another name would
     // destroy the input, so that is refused before anything is written.
     auto const source = identity(input.get());
     if (source && source == identity(copy_name))
-        return refuse_same_file();
+        return warnx(same_file);
 
-    auto const size = static_cast<std::size_t>(length);
     int status = 0;
     // The console comes first; its failure does not keep the copy from
     // being made.
     if (int error = write_all(STDOUT_FILENO, block, size))
-        status = report("standard output", error);
+        status = warn("standard output", error);
 
     // Opened without emptying it, and compared again: the name may have
     // been pointed at dwex.txt since the check above.  Only then is it
     // emptied, as creat() would have done (a device is not).
     Descriptor copy(::open(copy_name, O_WRONLY | O_CREAT, copy_mode));
     if (copy.get() < 0)
-        return report(copy_name, errno);
+        return warn(copy_name, errno);
     if (source && source == identity(copy.get()))
-        return refuse_same_file();
+        return warnx(same_file);
     if (is_regular(copy.get()) && ::ftruncate(copy.get(), 0) != 0)
-        return report(copy_name, errno);
+        return warn(copy_name, errno);
     if (int error = write_all(copy.get(), block, size))
-        return report(copy_name, error);
+        return warn(copy_name, error);
     if (int error = copy.close())
-        return report(copy_name, error);
+        return warn(copy_name, error);
     return status;
 }

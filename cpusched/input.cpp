@@ -1,6 +1,7 @@
 #include "input.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -175,19 +176,17 @@ std::string quoted(std::string const& text)
 std::string describe(NumberReader const& in, NumberReader::Got got, std::string const& what,
                      std::string const& ended)
 {
+    assert(got != NumberReader::Got::number);
     switch (got) {
-    case NumberReader::Got::number:
-        break;
-    case NumberReader::Got::end:
-        return ended;
     case NumberReader::Got::not_a_number:
         return what + ": expected a whole number, got " + quoted(in.text());
     case NumberReader::Got::out_of_range:
         return what + ": " + quoted(in.text()) + " is out of range (-2147483648 to 2147483647)";
     case NumberReader::Got::read_error:
         return std::string("standard input: ") + std::strerror(in.read_errno());
+    default:
+        return ended;
     }
-    return {};
 }
 
 // How many pairs to make room for at first.  A regular file shows at once

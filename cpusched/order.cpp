@@ -1,134 +1,44 @@
 #include "order.hpp"
+#include "position_set.hpp"
+#include "rotating_queue.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <utility>
 
-// How the exchange ordering arranges the table, and how this reproduces it
-// in O(n log n).
+// How the exchange ordering arranges the table, and how it is reproduced
+// here in O(n log n).  Call the table as entered E.
 //
-// Its first outer step (p = 0) carries the running maximum to position 0,
-// leaving each displaced pair where the new maximum stood; that step is
-// done here as it stands.  Call the result A.  From then on step p only
-// exchanges within positions 0..p: the prefix 0..p-1 is in ascending
-// order, and the pair A[p] is inserted after every pair not above it,
-// while each run of equal arrivals above it moves its first member to the
-// run's end.  So the final table is A sorted by arrival, and inside the
-// group of one arrival value v its members form a queue: a member joins at
-// the back when its step comes, and every smaller arrival inserted while
-// the group is non-empty moves the front member to the back.  The number
-// of such rotations between two members is a count of smaller values
-// between their positions in A (a set of positions, filled in ascending
-// arrival); the queue is kept as a cycle with a moving front, in which a
-// joining member is placed just before the front, and the cycle itself is
-// rebuilt from those insertion places in reverse with a set of free
-// slots.
+// 1. Its first outer step (p = 0) carries the running maximum of E to
+//    position 0; each pair that a new maximum displaces lands where that
+//    maximum stood.  That step is done here as it stands; call the result A.
+// 2. From then on, step p exchanges only within positions 0..p: before it,
+//    positions 0..p-1 hold the pairs of A[0..p-1], in ascending order.
+//    The pair A[p] is inserted after every pair not above it, and each run
+//    of equal arrivals above it moves its first member to the run's end.
+// 3. So the final table is A sorted by arrival, and inside the group of
+//    one arrival value v the members form a queue: a member joins at the
+//    back when its step comes, and every smaller arrival inserted after
+//    that moves the front member to the back.
+// 4. The number of such rotations between one member's step and the next
+//    member's (or the end) is a count of smaller arrivals between their
+//    positions in A, read from a set of positions filled in ascending
+//    arrival.  The earliest group and groups of one never rotate.
+//
+// Example: arrivals entered 5 3 3 1 (call the 3s b and c).  Step 0 moves
+// nothing, so A = 5 3b 3c 1.  Group 3 is the queue b, c once both have
+// joined; the 1 inserted after them rotates it once, to c, b.  The result
+// is 1 3c 3b 5.
 
 namespace {
 
-// Counts over slots 0..size-1.
-// Invariant: tree_[i] (1-based) is the sum over slots (i - lowbit(i), i].
-class Fenwick {
-public:
-    explicit Fenwick(std::size_t size) : tree_(size + 1, 0) {}
-
-    void add(std::size_t slot, std::int32_t delta)
-    {
-        for (std::size_t i = slot + 1; i < tree_.size(); i += i & (~i + 1))
-            tree_[i] += static_cast<std::uint32_t>(delta);
-    }
-
-    // Sum over slots [0, end).
-    std::uint32_t prefix(std::size_t end) const
-    {
-        std::uint32_t sum = 0;
-        for (std::size_t i = end; i > 0; i -= i & (~i + 1))
-            sum += tree_[i];
-        return sum;
-    }
-
-    // The slot at which the running sum first exceeds k, and k less the
-    // sum before that slot.  The total must exceed k.
-    std::pair<std::size_t, std::uint32_t> find(std::uint32_t k) const
-    {
-        std::size_t at = 0;
-        for (std::size_t step = std::bit_floor(tree_.size() - 1); step > 0; step /= 2) {
-            if (at + step < tree_.size() && tree_[at + step] <= k) {
-                at += step;
-                k -= tree_[at];
-            }
-        }
-        assert(at + 1 < tree_.size());
-        return {at, k};
-    }
-
-private:
-    std::vector<std::uint32_t> tree_;
-};
-
-// A set of positions 0..size-1, small enough to stay in cache where a
-// Fenwick tree over every position would not: one bit a position, and a
-// Fenwick tree over the counts of its 64-bit words.
-// Invariant: words_ slot w counts the bits set in bits_[w]; no bit at or
-// above `size` is set.
-class PositionSet {
-public:
-    // Empty, or with every position in it.
-    PositionSet(std::size_t size, bool full) : bits_((size + 63) / 64), words_(bits_.size())
-    {
-        if (!full)
-            return;
-        for (std::size_t w = 0; w < bits_.size(); ++w) {
-            std::size_t const in_word = std::min<std::size_t>(64, size - 64 * w);
-            bits_[w] = in_word == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << in_word) - 1;
-            words_.add(w, static_cast<std::int32_t>(in_word));
-        }
-    }
-
-    void insert(std::size_t p)
-    {
-        assert(!contains(p));
-        bits_[p / 64] |= std::uint64_t{1} << (p % 64);
-        words_.add(p / 64, 1);
-    }
-
-    void erase(std::size_t p)
-    {
-        assert(contains(p));
-        bits_[p / 64] &= ~(std::uint64_t{1} << (p % 64));
-        words_.add(p / 64, -1);
-    }
-
-    // Members below p, for p < size.
-    std::uint32_t count_below(std::size_t p) const
-    {
-        auto const below = bits_[p / 64] & ((std::uint64_t{1} << (p % 64)) - 1);
-        return words_.prefix(p / 64) + static_cast<std::uint32_t>(std::popcount(below));
-    }
-
-    // The k-th smallest member (0-based); there must be more than k.
-    std::size_t kth(std::uint32_t k) const
-    {
-        auto [w, rest] = words_.find(k);
-        std::uint64_t bits = bits_[w];
-        for (; rest > 0; --rest)
-            bits &= bits - 1;  // drops the lowest member
-        return 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
-    }
-
-private:
-    bool contains(std::size_t p) const { return (bits_[p / 64] >> (p % 64)) & 1; }
-
-    std::vector<std::uint64_t> bits_;
-    Fenwick words_;
-};
-
 // Positions 0..n-1 sorted by arrival, ties in position order, as the
-// numbers AT[p] * 2^32 + p, whose order is that order.  A stable radix
-// sort: four passes of eight bits over the arrival; `spare` is its second
-// buffer, left empty if no pass moved anything.
+// numbers AT[p] * 2^32 + p, whose order is that order.  A radix sort from
+// the lowest byte of the arrival up: the items start in position order,
+// and each of the four passes keeps the order of items with equal bytes,
+// so ties stay in position order.  `spare` is its second buffer, left
+// empty if no pass moved anything.
 std::vector<std::int64_t> sorted_by_arrival(std::vector<std::int32_t> const& AT, std::vector<std::int64_t>& spare)
 {
     // The pass's eight bits of an item's arrival, with the sign bit flipped
@@ -165,6 +75,49 @@ std::vector<std::int64_t> sorted_by_arrival(std::vector<std::int32_t> const& AT,
 std::int32_t arrival_of(std::int64_t item) { return static_cast<std::int32_t>(item >> 32); }
 std::uint32_t position_of(std::int64_t item) { return static_cast<std::uint32_t>(item); }
 
+// One past the last member of the group of equal arrivals that starts at
+// `start` in `sorted`.  Found by a scan each time it is needed: keeping
+// every group's bounds would take as much memory as a column.
+std::size_t group_end(std::vector<std::int64_t> const& sorted, std::size_t start)
+{
+    std::size_t end = start + 1;
+    while (end < sorted.size() && arrival_of(sorted[end]) == arrival_of(sorted[start]))
+        ++end;
+    return end;
+}
+
+// Whether the group [start, end) can rotate (fact 4).
+bool can_rotate(std::size_t start, std::size_t end) { return start > 0 && end - start > 1; }
+
+// smaller_before[p]: how many positions before p in A hold a smaller
+// arrival, for every member p of a group that can rotate (0 elsewhere).
+// Groups are passed in ascending arrival, each counting the positions of
+// the groups passed before it.  The guards only prune: counting every
+// member and inserting every group would give the same counts.
+std::vector<std::uint32_t> count_smaller_before(std::vector<std::int64_t> const& sorted)
+{
+    std::size_t last = 0;  // the end of the last group that can rotate
+    for (std::size_t start = 0, end = 0; start < sorted.size(); start = end) {
+        end = group_end(sorted, start);
+        if (can_rotate(start, end))
+            last = end;
+    }
+    if (last == 0)
+        return {};
+    std::vector<std::uint32_t> smaller_before(sorted.size(), 0);
+    PositionSet passed(sorted.size(), false);
+    for (std::size_t start = 0, end = 0; start < last; start = end) {
+        end = group_end(sorted, start);
+        if (can_rotate(start, end))  // pruning
+            for (std::size_t i = start; i < end; ++i)
+                smaller_before[position_of(sorted[i])] = passed.count_below(position_of(sorted[i]));
+        if (end < last)  // pruning: no later group asks
+            for (std::size_t i = start; i < end; ++i)
+                passed.insert(position_of(sorted[i]));
+    }
+    return smaller_before;
+}
+
 } // namespace
 
 void order_by_arrival(ProcessTable& table)
@@ -172,7 +125,8 @@ void order_by_arrival(ProcessTable& table)
     auto& AT = table.AT;
     auto& ET = table.ET;
     std::size_t const n = table.size();
-    for (std::size_t l = 1; l < n; ++l) {
+    assert(n <= std::size_t{1} << 31);  // positions fit the sort's 32 low bits
+    for (std::size_t l = 1; l < n; ++l) {  // fact 1: the first step as it stands
         if (AT[0] < AT[l]) {
             std::swap(AT[0], AT[l]);
             std::swap(ET[0], ET[l]);
@@ -180,82 +134,36 @@ void order_by_arrival(ProcessTable& table)
     }
 
     // Positions of A by (arrival, position): groups in ascending arrival,
-    // members of a group in the order they are inserted.
+    // members of a group in the order they join.
     std::vector<std::int64_t> spare;
     auto sorted = sorted_by_arrival(AT, spare);
-    auto const group_end = [&](std::size_t start) {
-        std::size_t end = start + 1;
-        while (end < n && sorted[end] >> 32 == sorted[start] >> 32)
-            ++end;
-        return end;
-    };
-
-    // smaller_before[p], for members of groups that can rotate (more than
-    // one member, and not the earliest arrival): how many positions before
-    // p in A hold a smaller arrival.  Groups are taken in ascending
-    // arrival; `passed` holds the positions of the groups already passed.
-    std::vector<std::uint32_t> smaller_before;
-    std::size_t last_shared = 0;  // end of the last group that can rotate
-    for (std::size_t start = 0, end = 0; start < n; start = end) {
-        end = group_end(start);
-        if (end - start > 1 && start > 0)
-            last_shared = end;
-    }
-    if (last_shared > 0) {
-        smaller_before.assign(n, 0);
-        PositionSet passed(n, false);
-        for (std::size_t start = 0, end = 0; start < last_shared; start = end) {
-            end = group_end(start);
-            if (end - start > 1 && start > 0)
-                for (std::size_t i = start; i < end; ++i)
-                    smaller_before[position_of(sorted[i])] = passed.count_below(position_of(sorted[i]));
-            if (end < last_shared)
-                for (std::size_t i = start; i < end; ++i)
-                    passed.insert(position_of(sorted[i]));
-        }
-    }
+    auto const smaller_before = count_smaller_before(sorted);
 
     std::vector<std::int32_t> ordered_ET(n);
-    std::vector<std::uint32_t> place;  // where each member joined the cycle
-    std::vector<std::uint32_t> cycle;  // the group's members, as a cycle
     for (std::size_t start = 0, end = 0; start < n; start = end) {
-        // The group [start, end) of `sorted`; `start` also counts every
-        // smaller arrival in the table.
-        end = group_end(start);
-        std::size_t const size = end - start;
-        if (size == 1 || start == 0) {
-            // Nothing rotates a group of one, nor the group of the earliest
-            // arrival, which nothing smaller is ever inserted into.
-            for (std::size_t i = start; i < end; ++i) {
-                AT[i] = arrival_of(sorted[i]);
-                ordered_ET[i] = ET[position_of(sorted[i])];
+        end = group_end(sorted, start);
+        std::int32_t const arrival = arrival_of(sorted[start]);
+        auto const member = [&](std::size_t j) { return position_of(sorted[start + j]); };
+        if (!can_rotate(start, end)) {
+            for (std::size_t j = 0; j < end - start; ++j) {
+                AT[start + j] = arrival;
+                ordered_ET[start + j] = ET[member(j)];
             }
             continue;
         }
-
-        place.resize(size);
-        std::size_t front = 0;
-        for (std::size_t j = 0; j < size; ++j) {
-            place[j] = static_cast<std::uint32_t>(front);
-            if (j > 0)
-                ++front;  // the old front moved up by the member put before it
-            std::uint32_t const smaller_until_next = j + 1 < size ? smaller_before[position_of(sorted[start + j + 1])]
-                                                                  : static_cast<std::uint32_t>(start);
-            front = (front + (smaller_until_next - smaller_before[position_of(sorted[start + j])])) % (j + 1);
+        // Fact 4: `start` counts every smaller arrival in the table, which
+        // is the count before the end.
+        RotatingQueue queue;
+        for (std::size_t j = 0; j < end - start; ++j) {
+            queue.join();
+            std::uint32_t const until = j + 1 < end - start ? smaller_before[member(j + 1)]
+                                                            : static_cast<std::uint32_t>(start);
+            queue.rotate(until - smaller_before[member(j)]);
         }
-
-        // Latest joiner first: member j stands at the place[j]-th slot still
-        // free once every later member has taken its own.
-        cycle.resize(size);
-        PositionSet free_slots(size, true);
-        for (std::size_t j = size; j-- > 0;) {
-            std::size_t const slot = free_slots.kth(place[j]);
-            free_slots.erase(slot);
-            cycle[slot] = position_of(sorted[start + j]);
-        }
-        for (std::size_t k = 0; k < size; ++k) {
-            AT[start + k] = arrival_of(sorted[start]);
-            ordered_ET[start + k] = ET[cycle[(front + k) % size]];
+        auto const members = queue.members();
+        for (std::size_t k = 0; k < members.size(); ++k) {
+            AT[start + k] = arrival;
+            ordered_ET[start + k] = ET[member(members[k])];
         }
     }
     ET = std::move(ordered_ET);

@@ -22,8 +22,10 @@ bool Output::flush()
     std::size_t done = 0;
     while (done < used_ && errno_ == 0) {
         ssize_t wrote = ::write(fd_, buf_.data() + done, used_ - done);
-        if (wrote >= 0)
+        if (wrote > 0)
             done += static_cast<std::size_t>(wrote);
+        else if (wrote == 0)
+            errno_ = EIO;  // a write that writes nothing would never end
         else if (errno != EINTR)
             errno_ = errno;
     }

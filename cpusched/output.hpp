@@ -6,7 +6,7 @@
 #include <vector>
 
 // Output to a descriptor through a block buffer, with write(2) repeated
-// until every byte is out.  The first failed write is remembered in
+// until every byte is out; a write that writes nothing is an error (EIO).  The first failed write is remembered in
 // error(); nothing is written after it, so a caller checks once, at the end.
 // Invariant: buf_[0, used_) holds the bytes added since the last flush.
 class Output {

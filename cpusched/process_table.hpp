@@ -6,12 +6,17 @@
 // The processes of one run, as parallel columns indexed by a process's
 // position in arrival order; that position is a process's only identity.
 // Input values are 32-bit; times the simulation computes are 64-bit, so no
-// sum of 32-bit inputs can wrap.
+// sum of 32-bit inputs can wrap.  The count is read as a non-negative
+// 32-bit number, so there are fewer than 2^31 rows: the engine keeps
+// positions in 32 bits.
 struct ProcessTable {
     std::vector<std::int32_t> AT;  // arrival time, as entered
     std::vector<std::int32_t> ET;  // execution time, as entered (never negative)
-    std::vector<std::int64_t> WT;  // waiting time, filled by dispatch()
-    std::vector<std::int64_t> FT;  // finish time, filled by dispatch()
+    // Filled by dispatch().  order_by_arrival() hands its sort's two
+    // buffers over as these, empty but with room for every row, so that
+    // dispatch() touches no fresh memory.
+    std::vector<std::int64_t> WT;  // waiting time
+    std::vector<std::int64_t> FT;  // finish time
 
     std::size_t size() const { return AT.size(); }
 };

@@ -226,32 +226,28 @@ TEST(Blockcopy, ReportsACopyThatCannotBeMade)
         char const* name;
         void (*make_copy)(std::string const& path);
         char const* error;
-        bool posix_only;
+        bool needs_posix;
+        bool needs_permission_bits;  // and a user whom they bind
     };
     Case const cases[] = {
         {"a directory", [](std::string const& path) { std::filesystem::create_directory(path); },
-         on_windows ? "Permission denied" : "Is a directory", false},
+         on_windows ? "Permission denied" : "Is a directory", false, false},
         {"a full device", [](std::string const& path) { std::filesystem::create_symlink("/dev/full", path); },
-         "No space left on device", true},
+         "No space left on device", true, false},
+        {"in a directory without write permission",
+         [](std::string const& path) { chmod(std::filesystem::path(path).parent_path().string().c_str(), 0500); },
+         "Permission denied", true, true},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.posix_only && on_windows)
-            continue;
+        if ((c.needs_posix && on_windows) || (c.needs_permission_bits && is_superuser()))
+            continue;  // the superuser writes into any directory
         ScratchDir dir;
         write_file(dir.file("dwex.txt"), "block");
         c.make_copy(dir.file("copy.txt"));
         auto run = run_program(program, {.directory = dir.path()});
         EXPECT_EQ(run.out, "block");  // the console comes first
         EXPECT_EQ(run.err, console_text(std::string("blockcopy: copy.txt: ") + c.error + "\n"));
-        EXPECT_EQ(run.status, 1);
-    }
-    if (!on_windows && !is_superuser()) {  // the superuser writes into any directory
-        ScratchDir dir;
-        write_file(dir.file("dwex.txt"), "block");
-        chmod(dir.path().c_str(), 0500);
-        auto run = run_program(program, {.directory = dir.path()});
-        EXPECT_EQ(run.err, "blockcopy: copy.txt: Permission denied\n");
         EXPECT_EQ(run.status, 1);
     }
 }

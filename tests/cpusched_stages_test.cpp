@@ -36,9 +36,10 @@ TEST(Order, LeavesTheExchangeArrangement)
     };
     for (auto order : {order_by_arrival, literal_order_by_arrival}) {
         for (auto const& c : cases) {
+            SCOPED_TRACE(c.name);
             auto table = table_of(c.entered);
             order(table);
-            EXPECT_EQ(pairs_of(table), c.ordered) << c.name;
+            EXPECT_EQ(pairs_of(table), c.ordered);
         }
     }
 }
@@ -66,10 +67,11 @@ TEST(Dispatch, FollowsTheSliceRules)
     };
     for (auto run : {dispatch, literal_dispatch}) {
         for (auto const& c : cases) {
+            SCOPED_TRACE(c.name);
             auto table = table_of(c.ordered);
             run(table);
-            EXPECT_EQ(table.WT, c.WT) << c.name;
-            EXPECT_EQ(table.FT, c.FT) << c.name;
+            EXPECT_EQ(table.WT, c.WT);
+            EXPECT_EQ(table.FT, c.FT);
         }
     }
 }
