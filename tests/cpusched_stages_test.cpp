@@ -65,7 +65,8 @@ TEST(Dispatch, FollowsTheSliceRules)
         {"back to position 0 before an arrival", {{0, 6}, {1, 2}, {8, 1}}, {7, 1, 0}, {13, 4, 9}},
         {"zero execution times", {{0, 3}, {0, 0}, {4, 0}}, {0, 3, 0}, {3, 3, 4}},
     };
-    for (auto run : {dispatch, literal_dispatch}) {
+    auto const rules = [](ProcessTable& table) { literal_dispatch(table); };
+    for (void (*run)(ProcessTable&) : {dispatch, +rules}) {
         for (auto const& c : cases) {
             SCOPED_TRACE(c.name);
             auto table = table_of(c.ordered);

@@ -21,7 +21,7 @@ void literal_order_by_arrival(ProcessTable& table)
     }
 }
 
-void literal_dispatch(ProcessTable& table)
+void literal_dispatch(ProcessTable& table, std::vector<Slice>* slices)
 {
     std::size_t const n = table.size();
     auto& WT = table.WT;
@@ -45,6 +45,8 @@ void literal_dispatch(ProcessTable& table)
             clock = QT[cur];
         } else if (RT[cur] > quantum) {
             WT[cur] += clock - QT[cur];
+            if (slices)
+                slices->push_back({cur, clock, clock + quantum});
             clock += quantum;
             RT[cur] -= quantum;
             QT[cur] = clock;
@@ -58,6 +60,8 @@ void literal_dispatch(ProcessTable& table)
             }
         } else {
             WT[cur] += clock - QT[cur];
+            if (slices && RT[cur] > 0)
+                slices->push_back({cur, clock, clock + RT[cur]});
             clock += RT[cur];
             RT[cur] = 0;
             FT[cur] = clock;

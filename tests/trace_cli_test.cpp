@@ -1,0 +1,213 @@
+// cpusched-trace as a user runs it: the timeline and summary, the CSV
+// table and the chart, byte for byte on hand-worked cases; its options and
+// errors; and the chart checked by real XML and SVG tools.
+
+#include "run_program.hpp"
+#include "text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+namespace {
+
+std::string const program = built_program(TRACE_PATH);
+std::string const source_dir = SOURCE_DIR;
+
+struct Case {
+    char const* name;
+    std::string input, timeline, summary, csv;
+};
+
+std::string csv_text(std::string const& lines)
+{
+#ifdef _WIN32
+    return console_text(lines);  // text mode makes CR LF of each LF
+#else
+    return std::regex_replace(lines, std::regex("\n"), "\r\n");
+#endif
+}
+
+TEST(Trace, ShowsTheTimelineSummaryAndTable)
+{
+    Case const cases[] = {
+        {"the three-process example", "3\n0 5\n1 3\n2 1\n",
+         "0\t1\trun 0\n1\t2\trun 1\n2\t3\trun 2\n3\t4\trun 0\n4\t6\trun 1\n6\t9\trun 0\n",
+         "processes: 3\nmakespan: 9\nbusy time: 9\nidle time: 0\nutilisation: 100.00%\n"
+         "throughput: 0.33 per unit\nmean waiting: 2.00\nlargest waiting: 4\nmean turnaround: 5.00\n"
+         "largest turnaround: 9\nmean response: 0.00\nlargest response: 0\ndispatches: 6\n",
+         "0,0,0,5,4,9,9,0,0,3\n1,1,1,3,2,6,5,1,0,2\n2,2,2,1,0,3,1,2,0,1\n"},
+        {"the clock jumps past a waiting process", "3 0 3 1 1 10 1",
+         "0\t1\trun 0\n1\t2\trun 1\n2\t10\tidle (1 waiting)\n10\t11\trun 2\n11\t13\trun 0\n",
+         "processes: 3\nmakespan: 13\nbusy time: 5\nidle time: 8\nutilisation: 38.46%\n"
+         "throughput: 0.23 per unit\nmean waiting: 3.33\nlargest waiting: 10\nmean turnaround: 5.00\n"
+         "largest turnaround: 13\nmean response: 0.00\nlargest response: 0\ndispatches: 4\n",
+         "0,0,0,3,10,13,13,0,0,2\n1,1,1,1,0,2,1,1,0,1\n2,2,10,1,0,11,1,10,0,1\n"},
+        {"execution times of 0, reordered", "3 0 0 0 3 4 0", "0\t3\trun 0\n3\t4\tidle (0 waiting)\n",
+         "processes: 3\nmakespan: 4\nbusy time: 3\nidle time: 1\nutilisation: 75.00%\n"
+         "throughput: 0.75 per unit\nmean waiting: 1.00\nlargest waiting: 3\nmean turnaround: 2.00\n"
+         "largest turnaround: 3\nmean response: 1.00\nlargest response: 3\ndispatches: 1\n",
+         "0,1,0,3,0,3,3,0,0,1\n1,0,0,0,3,3,3,3,3,0\n2,2,4,0,0,4,0,4,0,0\n"},
+        {"position 0 and the last arrived in turn", "3 0 100 5 20 2000 3",
+         "0\t5\trun 0\n5\t6\trun 1\n6\t42\talternate 0 1\n42\t43\trun 0\n43\t44\trun 1\n"
+         "44\t2000\tidle (1 waiting)\n2000\t2003\trun 2\n2003\t2079\trun 0\n",
+         "processes: 3\nmakespan: 2079\nbusy time: 123\nidle time: 1956\nutilisation: 5.92%\n"
+         "throughput: 0.00 per unit\nmean waiting: 666.00\nlargest waiting: 1979\nmean turnaround: 707.00\n"
+         "largest turnaround: 2079\nmean response: 0.00\nlargest response: 0\ndispatches: 42\n",
+         "0,0,0,100,1979,2079,2079,0,0,21\n1,1,5,20,19,44,39,5,0,20\n2,2,2000,3,0,2003,3,2000,0,1\n"},
+        {"no processes", "0", "",
+         "processes: 0\nmakespan: 0\nbusy time: 0\nidle time: 0\nutilisation: -\nthroughput: -\n"
+         "mean waiting: -\nlargest waiting: -\nmean turnaround: -\nlargest turnaround: -\nmean response: -\n"
+         "largest response: -\ndispatches: 0\n",
+         ""},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto text = run_program(program, {.input = c.input});
+        EXPECT_EQ(text.out, console_text("start\tend\twhat\n" + c.timeline + "\n" + c.summary));
+        EXPECT_EQ(text.err, "");
+        EXPECT_EQ(text.status, 0);
+        auto csv = run_program(program, {.input = c.input, .args = {"--csv"}});
+        EXPECT_EQ(csv.out, csv_text("position,entered,arrival,execution,waiting,finish,turnaround,first_run,"
+                                    "response,runs\n" +
+                                    c.csv));
+        EXPECT_EQ(csv.status, 0);
+    }
+}
+
+TEST(Trace, FractionsAreCorrectlyRounded)
+{
+    struct Fraction {
+        Wide numerator, denominator, scale;
+        char const* shown;
+    };
+    Wide const big = Wide{1} << 62;
+    Fraction const cases[] = {
+        {2, 3, 1, "0.67"},    {1, 3, 1, "0.33"},        {1, 8, 1, "0.13"},  // half up
+        {1, 200, 1, "0.01"},  {1, 201, 1, "0.00"},      {5, 13, 100, "38.46"},
+        {0, 7, 1, "0.00"},    {3 * big, 3, 1, "4611686018427387904.00"},
+        {big * 2000000000 + 1, 2000000000, 1, "4611686018427387904.00"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.shown);
+        std::FILE* file = std::tmpfile();
+        Output out(fileno(file));
+        put_fraction(out, c.numerator, c.denominator, c.scale);
+        ASSERT_TRUE(out.flush());
+        std::string text(64, '\0');
+        std::rewind(file);
+        text.resize(std::fread(text.data(), 1, text.size(), file));
+        std::fclose(file);
+        EXPECT_EQ(text, c.shown);
+    }
+}
+
+TEST(Trace, AnswersItsOptionsAndRefusesWhatItCannotDo)
+{
+    std::string const usage = "usage: cpusched-trace [--csv | --svg] < processes\n";
+    auto help = run_program(program, {.args = {"--help"}});
+    EXPECT_EQ(help.out.rfind(console_text(usage), 0), 0u);
+    EXPECT_EQ(help.status, 0);
+    auto version = run_program(program, {.args = {"--version"}});
+    EXPECT_EQ(version.out, console_text("cpusched-trace " CPUSCHED_VERSION "\n"));
+    EXPECT_EQ(version.status, 0);
+
+    std::string many = "501\n";
+    for (int i = 0; i < 501; ++i)
+        many += "0 1\n";
+    struct Refusal {
+        std::vector<std::string> args;
+        std::string input, err;
+        int status;
+    };
+    Refusal const cases[] = {
+        {{"--bogus"}, "0", "cpusched-trace: unknown argument: --bogus\n" + usage, 2},
+        {{"--csv", "--svg"}, "0", "cpusched-trace: --csv and --svg exclude each other\n" + usage, 2},
+        {{}, "1 x", "cpusched-trace: process 1: arrival time: expected a whole number, got \"x\"\n", 1},
+        {{"--csv"}, "2 0 1", "cpusched-trace: input ended after 1 of 2 processes\n", 1},
+        {{"--svg"}, many,
+         "cpusched-trace: 501 processes are more than a chart shows legibly (at most 500); --csv gives every "
+         "figure\n",
+         1},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.err);
+        auto run = run_program(program, {.input = c.input, .args = c.args});
+        EXPECT_EQ(run.out, "");  // no prompt, and nothing half done
+        EXPECT_EQ(run.err, console_text(c.err));
+        EXPECT_EQ(run.status, c.status);
+    }
+}
+
+TEST(Trace, ReportsAnOutputThatCannotBeWritten)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "needs /dev/full";
+#else
+    auto full = run_program(program, {.input = "1 0 1", .stdout_path = "/dev/full"});
+    EXPECT_EQ(full.err, "cpusched-trace: standard output: No space left on device\n");
+    EXPECT_EQ(full.status, 1);
+#endif
+}
+
+TEST(Trace, DrawsTheExampleChartAsCheckedIn)
+{
+    auto run = run_program(program, {.stdin_path = source_dir + "/examples/three.txt", .args = {"--svg"}});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, console_text(read_file(source_dir + "/examples/three.svg")))
+        << "examples/three.svg is out of date: build/bin/cpusched-trace --svg < examples/three.txt > "
+           "examples/three.svg";
+
+    // Each run's bar: in its process's row, from its start to its end on a
+    // scale of 960 pixels for the 9 units, after 260 pixels of labels.
+    std::regex const bar(
+        R"re(<rect class="run" x="([0-9.]+)" y="([0-9]+)" width="([0-9.]+)".*data-start="([0-9]+)" data-end="([0-9]+)")re");
+    struct Bar {
+        double x, width;
+        int y;
+        int start, end;
+    };
+    std::vector<Bar> bars;
+    for (std::sregex_iterator m(run.out.begin(), run.out.end(), bar), end; m != end; ++m)
+        bars.push_back({std::stod((*m)[1]), std::stod((*m)[3]), std::stoi((*m)[2]), std::stoi((*m)[4]),
+                        std::stoi((*m)[5])});
+    int const rows[] = {0, 1, 2, 0, 1, 0};  // the process of each run, in time order
+    int const starts[] = {0, 1, 2, 3, 4, 6}, ends[] = {1, 2, 3, 4, 6, 9};
+    ASSERT_EQ(bars.size(), 6u);
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        SCOPED_TRACE("run " + std::to_string(i));
+        EXPECT_EQ(bars[i].start, starts[i]);
+        EXPECT_EQ(bars[i].end, ends[i]);
+        EXPECT_EQ(bars[i].y, 64 + 22 * rows[i] + 3);
+        EXPECT_NEAR(bars[i].x, 260 + 960.0 * starts[i] / 9, 0.01);
+        EXPECT_NEAR(bars[i].width, 960.0 * (ends[i] - starts[i]) / 9, 0.02);
+    }
+}
+
+TEST(Trace, ChartIsWellFormedAndRenders)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "xmllint and rsvg-convert are Linux tools";
+#else
+    // A chart with idle time, an alternation, a process of no time and a
+    // bar narrower than a pixel.
+    auto chart = run_program(program, {.input = "5 0 3000 5 20 2000 3 2500 0 2600 1", .args = {"--svg"}});
+    ASSERT_EQ(chart.status, 0);
+    EXPECT_NE(chart.out.find("class=\"idle\""), std::string::npos);
+    EXPECT_NE(chart.out.find("class=\"alternate\""), std::string::npos);
+    ScratchDir dir;
+    write_file(dir.file("chart.svg"), chart.out);
+    auto lint = run_program("/usr/bin/xmllint", {.args = {"--noout", dir.file("chart.svg")}});
+    EXPECT_EQ(lint.err, "");
+    EXPECT_EQ(lint.status, 0);
+    if (!std::filesystem::exists("/usr/bin/rsvg-convert"))
+        GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+    auto render = run_program("/usr/bin/rsvg-convert", {.args = {"-o", dir.file("chart.png"), dir.file("chart.svg")}});
+    EXPECT_EQ(render.err, "");
+    EXPECT_EQ(render.status, 0);
+    EXPECT_EQ(read_file(dir.file("chart.png")).substr(0, 8), "\x89PNG\r\n\x1a\n");
+#endif
+}
+
+} // namespace

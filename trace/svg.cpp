@@ -1,0 +1,189 @@
+#include "svg.hpp"
+
+#include <cassert>
+#include <string>
+
+namespace {
+
+// Geometry in pixels.  A time t is drawn at left + width * t / span, kept
+// in hundredths of a pixel and computed in integers, so that the chart is
+// exact and the same everywhere.
+constexpr std::int64_t label_width = 260;
+constexpr std::int64_t chart_width = 960;
+constexpr std::int64_t top = 64;  // title and axis
+constexpr std::int64_t row = 22;
+constexpr std::int64_t bar_inset = 3;
+constexpr std::int64_t least_bar = 100;  // hundredths: a bar narrower than a pixel still shows
+
+class Chart {
+public:
+    Chart(Output& out, std::int64_t span) : out_(out), span_(span > 0 ? span : 1) {}
+
+    // Hundredths of a pixel from the left edge.
+    std::int64_t x(std::int64_t t) const
+    {
+        return static_cast<std::int64_t>(Wide{label_width} * 100 + Wide{chart_width} * 100 * t / span_);
+    }
+
+    void put(std::string_view text) { out_.put(text); }
+    void number(std::int64_t value) { put_number(out_, value); }
+    void pixels(std::int64_t hundredths)
+    {
+        put_number(out_, hundredths / 100);
+        if (auto const rest = hundredths % 100; rest != 0) {
+            char const digits[] = {'.', static_cast<char>('0' + rest / 10), static_cast<char>('0' + rest % 10)};
+            out_.put({digits, rest % 10 ? 3u : 2u});
+        }
+    }
+
+    // A bar for [start, end) in the row of process p (or across every row).
+    void bar(char const* kind, std::int64_t start, std::int64_t end, std::int64_t y, std::int64_t height,
+             std::string_view fill, std::string_view title)
+    {
+        put("<rect class=\"");
+        put(kind);
+        put("\" x=\"");
+        pixels(x(start));
+        put("\" y=\"");
+        number(y);
+        put("\" width=\"");
+        pixels(std::max(x(end) - x(start), least_bar));
+        put("\" height=\"");
+        number(height);
+        put("\" fill=\"");
+        put(fill);
+        put("\" data-start=\"");
+        number(start);
+        put("\" data-end=\"");
+        number(end);
+        put("\"><title>");
+        put(title);
+        put("</title></rect>\n");
+    }
+
+private:
+    Output& out_;
+    std::int64_t span_;
+};
+
+// A colour for each process, the same for the same position.
+std::string colour(std::uint32_t p) { return "hsl(" + std::to_string(p * 47 % 360) + ",60%,55%)"; }
+
+// A round step for the axis: 1, 2 or 5 times a power of ten, giving at
+// most ten steps over the span.
+std::int64_t tick_step(std::int64_t span)
+{
+    for (std::int64_t power = 1;; power *= 10)
+        for (std::int64_t m : {1, 2, 5})
+            if (span / (m * power) <= 10)
+                return m * power;
+}
+
+std::string time_span(std::int64_t start, std::int64_t end)
+{
+    return std::to_string(start) + " to " + std::to_string(end);
+}
+
+} // namespace
+
+void write_svg(Trace const& trace, Summary const& s, std::vector<Step> const& steps, Output& out)
+{
+    auto const& t = trace.table;
+    std::size_t const n = t.size();
+    assert(n <= chart_limit);
+    auto const rows = static_cast<std::int64_t>(n);
+    std::int64_t const width = label_width + chart_width + 40;
+    std::int64_t const height = top + rows * row + 24;
+    Chart chart(out, s.makespan);
+
+    chart.put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"");
+    chart.number(width);
+    chart.put("\" height=\"");
+    chart.number(height);
+    chart.put("\" font-family=\"sans-serif\" font-size=\"12\">\n");
+    chart.put("<defs><pattern id=\"alternating\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
+              "patternTransform=\"rotate(45)\"><rect width=\"3\" height=\"6\" fill=\"#555\"/></pattern></defs>\n");
+    chart.put("<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n");
+
+    // The title: the key figures.
+    chart.put("<text x=\"8\" y=\"18\" font-size=\"14\">");
+    chart.number(rows);
+    chart.put(n == 1 ? " process, makespan " : " processes, makespan ");
+    chart.number(s.makespan);
+    chart.put(", utilisation ");
+    if (s.makespan > 0) {
+        put_fraction(out, s.busy, s.makespan, 100);
+        chart.put("%");
+    } else {
+        chart.put("-");
+    }
+    chart.put(", mean waiting ");
+    if (n > 0)
+        put_fraction(out, s.waiting.sum, static_cast<Wide>(n));
+    else
+        chart.put("-");
+    chart.put(", idle ");
+    chart.number(s.idle);
+    chart.put(", dispatches ");
+    chart.number(static_cast<std::int64_t>(s.dispatches));
+    chart.put("</text>\n");
+
+    // The time axis, with round ticks.
+    std::int64_t const axis = top - 8;
+    std::int64_t const span = s.makespan > 0 ? s.makespan : 1;
+    std::int64_t const step = tick_step(span);
+    for (std::int64_t tick = 0; tick <= span; tick += step) {
+        chart.put("<line class=\"tick\" x1=\"");
+        chart.pixels(chart.x(tick));
+        chart.put("\" x2=\"");
+        chart.pixels(chart.x(tick));
+        chart.put("\" y1=\"");
+        chart.number(axis);
+        chart.put("\" y2=\"");
+        chart.number(top + rows * row);
+        chart.put("\" stroke=\"#ccc\"/>\n<text x=\"");
+        chart.pixels(chart.x(tick));
+        chart.put("\" y=\"");
+        chart.number(axis - 4);
+        chart.put("\" text-anchor=\"middle\">");
+        chart.number(tick);
+        chart.put("</text>\n");
+        if (tick > span - step)
+            break;  // the next tick would lie past the span (or overflow)
+    }
+
+    // Idle stretches first, shaded across every row, under the bars.
+    for (auto const& st : steps)
+        if (st.kind == Step::Kind::idle)
+            chart.bar("idle", st.start, st.end, top, rows * row, "#e4e4e4",
+                      "idle " + time_span(st.start, st.end) + " (" + std::to_string(st.waiting) + " waiting)");
+
+    // The rows: a label, then the bars of each step.
+    for (std::size_t p = 0; p < n; ++p) {
+        chart.put("<text class=\"label\" x=\"8\" y=\"");
+        chart.number(top + static_cast<std::int64_t>(p) * row + row / 2 + 4);
+        chart.put("\">");
+        chart.number(static_cast<std::int64_t>(p));
+        chart.put(": arrival ");
+        chart.number(t.AT[p]);
+        chart.put(", execution ");
+        chart.number(t.ET[p]);
+        chart.put("</text>\n");
+    }
+    auto const y_of = [&](std::uint32_t p) { return top + static_cast<std::int64_t>(p) * row + bar_inset; };
+    for (auto const& st : steps) {
+        if (st.kind == Step::Kind::run) {
+            chart.bar("run", st.start, st.end, y_of(st.p), row - 2 * bar_inset, colour(st.p),
+                      std::to_string(st.p) + " runs " + time_span(st.start, st.end));
+        } else if (st.kind == Step::Kind::alternate) {
+            auto const title = std::to_string(st.p) + " and " + std::to_string(st.q) + " alternate " +
+                               time_span(st.start, st.end) + ", " + std::to_string(st.p) + " first";
+            for (auto p : {st.p, st.q}) {
+                chart.bar("alternate", st.start, st.end, y_of(p), row - 2 * bar_inset, colour(p), title);
+                chart.bar("alternate-stripes", st.start, st.end, y_of(p), row - 2 * bar_inset,
+                          "url(#alternating)", title);
+            }
+        }
+    }
+    chart.put("</svg>\n");
+}
