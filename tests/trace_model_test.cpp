@@ -25,7 +25,7 @@ std::string show(std::vector<Unit> const& units, std::size_t from)
 {
     std::string text;
     for (std::size_t i = from; i < units.size() && i < from + 6; ++i)
-        text += " " + std::to_string(units[i].position) + "@" + std::to_string(units[i].at);
+        text.append(" ").append(std::to_string(units[i].position)).append("@").append(std::to_string(units[i].at));
     return text;
 }
 
