@@ -1,11 +1,15 @@
 // Whole-program benchmarks: cpusched on a million processes of several
 // shapes, each against a floor program that reads the same input and
-// prints a table of as many rows without computing anything; the engine
+// prints a table of as many rows without computing anything; cpusched-trace
+// (timeline and CSV) on the same inputs against cpusched; the engine
 // against the step-by-step rules where those still finish in seconds; and
 // peak memory per process.  Every input is generated here, from fixed
 // random streams, into a scratch directory.
 //
 //   build/bench/cpusched_bench            (all figures, then the ratios)
+//   build/bench/cpusched_bench --large    (also 10^7 and 10^8 processes of
+//                                          the random shape: minutes, and
+//                                          about 6 GB of disk and memory)
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +48,16 @@ struct Shape {
     char const* name;
     std::function<Pairs(std::size_t, Random&)> make;
 };
+
+// Arrivals spread over ten times the count, execution times up to 10^6:
+// the shape of the large runs.
+Pairs random_shape(std::size_t n, Random& r)
+{
+    Pairs p(n);
+    for (auto& [a, e] : p)
+        a = uniform(r, 0, 10 * static_cast<std::int64_t>(n)), e = uniform(r, 0, 1000000);
+    return p;
+}
 
 std::vector<Shape> const& shapes()
 {
@@ -96,28 +110,42 @@ std::vector<Shape> const& shapes()
 
 void write_input(std::string const& path, Pairs const& pairs)
 {
-    std::string text = std::to_string(pairs.size()) + "\n";
-    for (auto [a, e] : pairs)
+    std::ofstream file(path, std::ios::binary);
+    file << pairs.size() << "\n";
+    std::string text;
+    for (auto [a, e] : pairs) {
         text += std::to_string(a) + " " + std::to_string(e) + "\n";
-    std::ofstream(path, std::ios::binary) << text;
+        if (text.size() > (1 << 20)) {
+            file << text;
+            text.clear();
+        }
+    }
+    file << text;
 }
 
 struct Measured {
     double seconds;
     long peak_kib;
+    double cpu_seconds = 0;  // user and system time
 };
 
-// Runs `program` with `input` as standard input and its output discarded.
-Measured run_once(std::string const& program, std::string const& input)
+// Runs `program` with `input` as standard input and its output to
+// `output` (discarded by default).
+Measured run_once(std::string const& program, std::string const& input, std::vector<std::string> const& args = {},
+                  std::string const& output = "/dev/null")
 {
     auto const start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
         int in = open(input.c_str(), O_RDONLY);
-        int out = open("/dev/null", O_WRONLY);
+        int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0)
             _exit(126);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (auto const& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     int status = 0;
@@ -127,15 +155,17 @@ Measured run_once(std::string const& program, std::string const& input)
         std::exit(1);
     }
     std::chrono::duration<double> const elapsed = std::chrono::steady_clock::now() - start;
-    return {elapsed.count(), usage.ru_maxrss};
+    auto const seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return {elapsed.count(), usage.ru_maxrss, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
-void register_run(std::string const& name, std::string const& program, std::string const& input, int iterations)
+void register_run(std::string const& name, std::string const& program, std::string const& input, int iterations,
+                  std::vector<std::string> const& args = {})
 {
-    benchmark::RegisterBenchmark(name.c_str(), [program, input](benchmark::State& state) {
+    benchmark::RegisterBenchmark(name.c_str(), [program, input, args](benchmark::State& state) {
         long peak = 0;
         for (auto _ : state) {
-            auto const measured = run_once(program, input);
+            auto const measured = run_once(program, input, args);
             state.SetIterationTime(measured.seconds);
             peak = std::max(peak, measured.peak_kib);
         }
@@ -158,6 +188,34 @@ public:
     std::map<std::string, Measured> results;
 };
 
+// The random shape at 10^6, 10^7 and 10^8 processes, one run each: CPU
+// time (user and system) against the floor's, and memory per process.
+void run_large(std::filesystem::path const& dir, std::string const& engine, std::string const& floor, long empty_kib)
+{
+    std::printf("\n%-12s %12s %12s %8s %14s %12s\n", "processes", "cpusched s", "floor s", "ratio", "bytes/process",
+                "time growth");
+    double previous = 0;
+    for (std::size_t n : {std::size_t{1000000}, std::size_t{10000000}, std::size_t{100000000}}) {
+        auto const path = (dir / ("random_" + std::to_string(n) + ".txt")).string();
+        if (pid_t writer = fork(); writer == 0) {
+            Random random(99);
+            write_input(path, random_shape(n, random));
+            _exit(0);
+        } else if (int status = 0; writer < 0 || waitpid(writer, &status, 0) != writer || status != 0) {
+            std::fprintf(stderr, "cpusched_bench: could not write %s\n", path.c_str());
+            return;
+        }
+        auto const mine = run_once(engine, path), base = run_once(floor, path);
+        std::printf("%-12zu %12.2f %12.2f %8.2f %14.1f %12s\n", n, mine.cpu_seconds, base.cpu_seconds,
+                    mine.cpu_seconds / base.cpu_seconds,
+                    static_cast<double>(mine.peak_kib - empty_kib) * 1024.0 / static_cast<double>(n),
+                    previous > 0 ? (std::to_string(mine.cpu_seconds / previous).substr(0, 5) + "x").c_str() : "");
+        std::fflush(stdout);
+        previous = mine.cpu_seconds;
+        std::filesystem::remove(path);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -166,7 +224,10 @@ int main(int argc, char** argv)
     auto const dir = std::filesystem::temp_directory_path() / ("cpusched_bench." + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
 
-    std::string const engine = CPUSCHED_PATH, floor = FLOOR_PATH, literal = LITERAL_PATH;
+    bool large = false;
+    for (int i = 1; i < argc; ++i)
+        large = large || std::string(argv[i]) == "--large";
+    std::string const engine = CPUSCHED_PATH, floor = FLOOR_PATH, literal = LITERAL_PATH, trace = TRACE_PATH;
     auto const input = [&](std::string const& name) { return (dir / (name + ".txt")).string(); };
     auto const small = "wide_" + std::to_string(literal_count);
     // The inputs are written by a child process: a child's peak memory
@@ -188,6 +249,8 @@ int main(int argc, char** argv)
     for (auto const& shape : shapes()) {
         register_run(std::string("floor/") + shape.name, floor, input(shape.name), 5);
         register_run(std::string("cpusched/") + shape.name, engine, input(shape.name), 5);
+        register_run(std::string("trace/") + shape.name, trace, input(shape.name), 3);
+        register_run(std::string("trace_csv/") + shape.name, trace, input(shape.name), 3, {"--csv"});
     }
     register_run("cpusched/empty", engine, input("empty"), 5);
     register_run("literal/" + small, literal, input(small), 1);
@@ -195,7 +258,16 @@ int main(int argc, char** argv)
 
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
-    std::filesystem::remove_all(dir);
+    // The alternating shape's timeline, whose length the engine's steps keep
+    // to a few lines per process.
+    std::size_t alternating_lines = 0;
+    if (auto const path = (dir / "alternating_timeline.txt").string();
+        run_once(trace, input("long_first_alternating"), {}, path).seconds > 0) {
+        std::ifstream lines(path);
+        for (std::string line; std::getline(lines, line);)
+            ++alternating_lines;
+        std::filesystem::remove(path);
+    }
 
     auto const& r = collector.results;
     auto const get = [&](std::string const& name) {
@@ -209,6 +281,16 @@ int main(int argc, char** argv)
         if (mine.seconds > 0 && base.seconds > 0)
             std::printf("%-24s %12.1f %12.1f %8.2f %6s\n", name.c_str(), mine.seconds * 1e3, base.seconds * 1e3,
                         mine.seconds / base.seconds, i == 0 ? "2.5" : "4");
+    }
+    std::printf("\n%-24s %12s %12s %12s %10s %10s\n", "shape (10^6 processes)", "trace ms", "trace_csv ms",
+                "cpusched ms", "ratios", "(goal 3)");
+    for (std::size_t i = 0; i < shapes().size(); ++i) {
+        std::string const name = shapes()[i].name;
+        auto const text = get("trace/" + name), csv = get("trace_csv/" + name), mine = get("cpusched/" + name);
+        if (text.seconds > 0 && csv.seconds > 0 && mine.seconds > 0)
+            std::printf("%-24s %12.1f %12.1f %12.1f %10.2f %10.2f\n", name.c_str(), text.seconds * 1e3,
+                        csv.seconds * 1e3, mine.seconds * 1e3, text.seconds / mine.seconds,
+                        csv.seconds / mine.seconds);
     }
     auto const lit = get("literal/wide_" + std::to_string(literal_count));
     auto const fast = get("cpusched/wide_" + std::to_string(literal_count));
@@ -225,5 +307,17 @@ int main(int argc, char** argv)
         if (m.peak_kib > 0)
             std::printf("  %s: %.1f bytes per process\n", name.c_str(), (m.peak_kib - zero.peak_kib) * 1024.0 / million);
     }
+    double worst_trace = 0;
+    for (auto const& shape : shapes())
+        for (char const* kind : {"trace/", "trace_csv/"})
+            worst_trace = std::max(worst_trace, static_cast<double>(get(kind + std::string(shape.name)).peak_kib));
+    if (worst_trace > 0 && zero.peak_kib > 0)
+        std::printf("cpusched-trace, most memory of any shape: %.1f bytes per process (goal 64)\n",
+                    (worst_trace - zero.peak_kib) * 1024.0 / million);
+    std::printf("cpusched-trace timeline of long_first_alternating: %zu lines for 10^6 processes\n",
+                alternating_lines);
+    if (large)
+        run_large(dir, engine, floor, zero.peak_kib);
+    std::filesystem::remove_all(dir);
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "input.hpp"
+#include "huge_pages.hpp"
 
 #include <algorithm>
 #include <cassert>
@@ -189,18 +190,20 @@ std::string describe(NumberReader const& in, NumberReader::Got got, std::string 
     }
 }
 
-// How many pairs to make room for at first.  A regular file shows at once
-// how many pairs it can hold (each takes at least four bytes), which saves
-// growing step by step; up to a bound, as its bytes need not be pairs.
-std::size_t first_room(struct stat const* file)
+// How many pairs to make room for at first, out of `count`.  A regular
+// file shows at once how many pairs it can hold (each takes at least four
+// bytes), so its columns are sized once, never copied as they grow, and
+// take at most twice the file's size even if its bytes are not pairs.
+// Otherwise memory follows the pairs that really arrive.
+std::size_t first_room(struct stat const* file, std::size_t count)
 {
     std::size_t const least = 1024;
     if (!file)
-        return least;
-    return std::clamp(static_cast<std::size_t>(file->st_size) / 4, least, std::size_t{1} << 24);
+        return std::min(count, least);
+    return std::min(count, std::max(static_cast<std::size_t>(file->st_size) / 4, least));
 }
 
-std::variant<ProcessTable, InputError> read_pairs(NumberReader& in, std::size_t first_size)
+std::variant<ProcessTable, InputError> read_pairs(NumberReader& in, struct stat const* file)
 {
     using Got = NumberReader::Got;
     std::int32_t n = 0;
@@ -209,10 +212,11 @@ std::variant<ProcessTable, InputError> read_pairs(NumberReader& in, std::size_t 
     if (n < 0)
         return InputError{"process count: must not be negative, got " + std::to_string(n)};
 
-    // Memory follows the pairs that really arrive, never the count alone,
-    // and ends at exactly the count.
+    // Memory follows the pairs that can really arrive, never the count
+    // alone, and ends at exactly the count.
     ProcessTable table;
     auto const count = static_cast<std::size_t>(n);
+    std::size_t const first_size = first_room(file, count);
     for (std::size_t p = 0; p < count; ++p) {
         auto const failure = [&](std::string const& what) {
             return InputError{"process " + std::to_string(p + 1) + ": " + what};
@@ -232,8 +236,8 @@ std::variant<ProcessTable, InputError> read_pairs(NumberReader& in, std::size_t 
             return failure("execution time: must not be negative, got " + std::to_string(execution));
         if (table.AT.size() == table.AT.capacity()) {
             auto const grown = std::min(count, std::max(first_size, 2 * table.AT.capacity()));
-            table.AT.reserve(grown);
-            table.ET.reserve(grown);
+            reserve_large(table.AT, grown);
+            reserve_large(table.ET, grown);
         }
         table.AT.push_back(arrival);
         table.ET.push_back(execution);
@@ -248,7 +252,7 @@ std::variant<ProcessTable, InputError> read_process_table(int fd)
     struct stat st{};
     bool const regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     NumberReader in(fd, regular);
-    auto result = read_pairs(in, first_room(regular ? &st : nullptr));
+    auto result = read_pairs(in, regular ? &st : nullptr);
     in.give_back();
     return result;
 }

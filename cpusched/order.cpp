@@ -1,4 +1,5 @@
 #include "order.hpp"
+#include "huge_pages.hpp"
 #include "position_set.hpp"
 #include "rotating_queue.hpp"
 
@@ -47,10 +48,11 @@ std::vector<std::int64_t> sorted_by_arrival(std::vector<std::int32_t> const& AT,
         return ((static_cast<std::uint64_t>(item) ^ (std::uint64_t{1} << 63)) >> (32 + 8 * pass)) & 0xff;
     };
     std::size_t const n = AT.size();
-    std::vector<std::int64_t> items(n);
+    std::vector<std::int64_t> items;
+    reserve_large(items, n);
     std::size_t counts[4][256] = {};
     for (std::size_t p = 0; p < n; ++p) {
-        items[p] = std::int64_t{AT[p]} * (std::int64_t{1} << 32) + static_cast<std::int64_t>(p);
+        items.push_back(std::int64_t{AT[p]} * (std::int64_t{1} << 32) + static_cast<std::int64_t>(p));
         for (int pass = 0; pass < 4; ++pass)
             ++counts[pass][digit(items[p], pass)];
     }
@@ -58,6 +60,7 @@ std::vector<std::int64_t> sorted_by_arrival(std::vector<std::int32_t> const& AT,
     for (int pass = 0; pass < 4; ++pass) {
         if (n == 0 || counts[pass][digit(items[0], pass)] == n)
             continue;  // every item has the same digit here
+        reserve_large(spare, n);
         spare.resize(n);
         std::size_t at = 0;
         for (auto& count : counts[pass]) {
@@ -89,8 +92,8 @@ std::size_t group_end(std::vector<std::int64_t> const& sorted, std::size_t start
 // Whether the group [start, end) can rotate (fact 4).
 bool can_rotate(std::size_t start, std::size_t end) { return start > 0 && end - start > 1; }
 
-// smaller_before[p]: how many positions before p in A hold a smaller
-// arrival, for every member p of a group that can rotate (0 elsewhere).
+// For every member p of a group that can rotate, in the order of
+// `sorted`: how many positions before p in A hold a smaller arrival.
 // Groups are passed in ascending arrival, each counting the positions of
 // the groups passed before it.  The guards only prune: counting every
 // member and inserting every group would give the same counts.
@@ -104,13 +107,13 @@ std::vector<std::uint32_t> count_smaller_before(std::vector<std::int64_t> const&
     }
     if (last == 0)
         return {};
-    std::vector<std::uint32_t> smaller_before(sorted.size(), 0);
+    std::vector<std::uint32_t> smaller_before;
     PositionSet passed(sorted.size(), false);
     for (std::size_t start = 0, end = 0; start < last; start = end) {
         end = group_end(sorted, start);
         if (can_rotate(start, end))  // pruning
             for (std::size_t i = start; i < end; ++i)
-                smaller_before[position_of(sorted[i])] = passed.count_below(position_of(sorted[i]));
+                smaller_before.push_back(passed.count_below(position_of(sorted[i])));
         if (end < last)  // pruning: no later group asks
             for (std::size_t i = start; i < end; ++i)
                 passed.insert(position_of(sorted[i]));
@@ -138,8 +141,10 @@ void order_by_arrival(ProcessTable& table)
     std::vector<std::int64_t> spare;
     auto sorted = sorted_by_arrival(AT, spare);
     auto const smaller_before = count_smaller_before(sorted);
+    std::size_t counted = 0;  // entries of smaller_before used so far
 
-    std::vector<std::int32_t> ordered_ET(n);
+    std::vector<std::int32_t> ordered_ET;
+    reserve_large(ordered_ET, n);
     for (std::size_t start = 0, end = 0; start < n; start = end) {
         end = group_end(sorted, start);
         std::int32_t const arrival = arrival_of(sorted[start]);
@@ -147,23 +152,24 @@ void order_by_arrival(ProcessTable& table)
         if (!can_rotate(start, end)) {
             for (std::size_t j = 0; j < end - start; ++j) {
                 AT[start + j] = arrival;
-                ordered_ET[start + j] = ET[member(j)];
+                ordered_ET.push_back(ET[member(j)]);
             }
             continue;
         }
         // Fact 4: `start` counts every smaller arrival in the table, which
         // is the count before the end.
+        std::uint32_t const* const smaller = smaller_before.data() + counted;
+        counted += end - start;
         RotatingQueue queue;
         for (std::size_t j = 0; j < end - start; ++j) {
             queue.join();
-            std::uint32_t const until = j + 1 < end - start ? smaller_before[member(j + 1)]
-                                                            : static_cast<std::uint32_t>(start);
-            queue.rotate(until - smaller_before[member(j)]);
+            std::uint32_t const until = j + 1 < end - start ? smaller[j + 1] : static_cast<std::uint32_t>(start);
+            queue.rotate(until - smaller[j]);
         }
         auto const members = queue.members();
         for (std::size_t k = 0; k < members.size(); ++k) {
             AT[start + k] = arrival;
-            ordered_ET[start + k] = ET[member(members[k])];
+            ordered_ET.push_back(ET[member(members[k])]);
         }
     }
     ET = std::move(ordered_ET);

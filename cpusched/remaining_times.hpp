@@ -1,5 +1,7 @@
 #pragma once
 
+#include "huge_pages.hpp"
+
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
@@ -21,9 +23,11 @@ public:
 
     explicit RemainingTimes(std::vector<std::int32_t> const& ET)
     {
-        std::vector<std::uint32_t> keys(whole_blocks(ET.size()), largest);
-        for (std::size_t p = 0; p < ET.size(); ++p)
-            keys[p] = static_cast<std::uint32_t>(ET[p]) - 1;
+        std::vector<std::uint32_t> keys;
+        reserve_large(keys, whole_blocks(ET.size()));
+        for (auto execution : ET)
+            keys.push_back(static_cast<std::uint32_t>(execution) - 1);
+        keys.resize(whole_blocks(ET.size()), largest);
         level_.push_back(std::move(keys));
         while (level_.back().size() > fan) {
             auto const& below = level_.back();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "huge_pages.hpp"
+
 #include <cassert>
 #include <cstdint>
 #include <numeric>
@@ -11,10 +13,12 @@
 // unfinished position after p (or n).
 class Unfinished {
 public:
-    explicit Unfinished(std::size_t n) : next_(n + 1)
+    explicit Unfinished(std::size_t n)
     {
         assert(n < std::size_t{1} << 31);  // positions fit next_'s 32 bits
-        std::iota(next_.begin(), next_.end(), std::uint32_t{0});
+        reserve_large(next_, n + 1);
+        for (std::size_t p = 0; p <= n; ++p)
+            next_.push_back(static_cast<std::uint32_t>(p));
     }
 
     void finish(std::size_t p) { next_[p] = static_cast<std::uint32_t>(p + 1); }
