@@ -7,9 +7,9 @@
 // random streams, into a scratch directory.
 //
 //   build/bench/cpusched_bench            (all figures, then the ratios)
-//   build/bench/cpusched_bench --large    (also 10^7 and 10^8 processes of
+//   build/bench/cpusched_bench --large    (also 10^6 to 10^8 processes of
 //                                          the random shape: minutes, and
-//                                          about 6 GB of disk and memory)
+//                                          about 5 GB of disk and memory)
 
 #include <benchmark/benchmark.h>
 
@@ -188,8 +188,11 @@ public:
     std::map<std::string, Measured> results;
 };
 
-// The random shape at 10^6, 10^7 and 10^8 processes, one run each: CPU
-// time (user and system) against the floor's, and memory per process.
+// The random shape at 10^6, 10^7 and 10^8 processes: CPU time (user and
+// system) against the floor's, and memory per process.  The input is
+// flushed to disk first, and each program keeps the best of three runs:
+// on a virtual machine the time the kernel takes to hand out fresh memory
+// varies by a third from run to run.
 void run_large(std::filesystem::path const& dir, std::string const& engine, std::string const& floor, long empty_kib)
 {
     std::printf("\n%-12s %12s %12s %8s %14s %12s\n", "processes", "cpusched s", "floor s", "ratio", "bytes/process",
@@ -205,7 +208,15 @@ void run_large(std::filesystem::path const& dir, std::string const& engine, std:
             std::fprintf(stderr, "cpusched_bench: could not write %s\n", path.c_str());
             return;
         }
-        auto const mine = run_once(engine, path), base = run_once(floor, path);
+        sync();
+        auto const best = [&](std::string const& program) {
+            auto least = run_once(program, path);
+            for (int again = 0; again < 2; ++again)
+                if (auto const m = run_once(program, path); m.cpu_seconds < least.cpu_seconds)
+                    least = m;
+            return least;
+        };
+        auto const mine = best(engine), base = best(floor);
         std::printf("%-12zu %12.2f %12.2f %8.2f %14.1f %12s\n", n, mine.cpu_seconds, base.cpu_seconds,
                     mine.cpu_seconds / base.cpu_seconds,
                     static_cast<double>(mine.peak_kib - empty_kib) * 1024.0 / static_cast<double>(n),

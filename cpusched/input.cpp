@@ -1,5 +1,4 @@
 #include "input.hpp"
-#include "huge_pages.hpp"
 
 #include <algorithm>
 #include <cassert>
@@ -236,8 +235,8 @@ std::variant<ProcessTable, InputError> read_pairs(NumberReader& in, struct stat 
             return failure("execution time: must not be negative, got " + std::to_string(execution));
         if (table.AT.size() == table.AT.capacity()) {
             auto const grown = std::min(count, std::max(first_size, 2 * table.AT.capacity()));
-            reserve_large(table.AT, grown);
-            reserve_large(table.ET, grown);
+            table.AT.reserve(grown);
+            table.ET.reserve(grown);
         }
         table.AT.push_back(arrival);
         table.ET.push_back(execution);

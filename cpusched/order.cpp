@@ -1,5 +1,4 @@
 #include "order.hpp"
-#include "huge_pages.hpp"
 #include "position_set.hpp"
 #include "rotating_queue.hpp"
 
@@ -35,43 +34,59 @@
 namespace {
 
 // Positions 0..n-1 sorted by arrival, ties in position order, as the
-// numbers AT[p] * 2^32 + p, whose order is that order.  A radix sort from
-// the lowest byte of the arrival up: the items start in position order,
-// and each of the four passes keeps the order of items with equal bytes,
-// so ties stay in position order.  `spare` is its second buffer, left
-// empty if no pass moved anything.
-std::vector<std::int64_t> sorted_by_arrival(std::vector<std::int32_t> const& AT, std::vector<std::int64_t>& spare)
+// numbers AT[p] * 2^32 + p, whose order is that order; ET is sorted along.
+// A radix sort from the lowest digit of the arrival up: the items start in
+// position order, and each pass keeps the order of items with equal
+// digits, so ties stay in position order.  `spare` is its second
+// buffer for the items, left empty if no pass moved anything.  Once the
+// items hold the arrivals, AT's buffer is the second buffer for ET; it
+// comes back in AT, to be rewritten.  Carrying ET along streams it through
+// the passes instead of fetching it from random places afterwards.
+std::vector<std::int64_t> sorted_by_arrival(std::vector<std::int32_t>& AT, std::vector<std::int32_t>& ET,
+                                            std::vector<std::int64_t>& spare)
 {
-    // The pass's eight bits of an item's arrival, with the sign bit flipped
-    // so that unsigned digits order signed arrivals.
+    // Three passes of eleven bits (the last of ten) over an item's arrival,
+    // with the sign bit flipped so that unsigned digits order signed
+    // arrivals: a pass fewer than bytes would take, with counts that still
+    // fit the first-level cache.
+    constexpr int passes = 3;
+    constexpr int bits = 11;
     auto const digit = [](std::int64_t item, int pass) {
-        return ((static_cast<std::uint64_t>(item) ^ (std::uint64_t{1} << 63)) >> (32 + 8 * pass)) & 0xff;
+        return ((static_cast<std::uint64_t>(item) ^ (std::uint64_t{1} << 63)) >> (32 + bits * pass)) &
+               ((1u << bits) - 1);
     };
     std::size_t const n = AT.size();
     std::vector<std::int64_t> items;
-    reserve_large(items, n);
-    std::size_t counts[4][256] = {};
+    items.reserve(n);
+    std::vector<std::size_t> counts_of(passes << bits, 0);
+    auto const counts = [&](int pass) { return counts_of.data() + (static_cast<std::size_t>(pass) << bits); };
     for (std::size_t p = 0; p < n; ++p) {
         items.push_back(std::int64_t{AT[p]} * (std::int64_t{1} << 32) + static_cast<std::int64_t>(p));
-        for (int pass = 0; pass < 4; ++pass)
-            ++counts[pass][digit(items[p], pass)];
+        for (int pass = 0; pass < passes; ++pass)
+            ++counts(pass)[digit(items[p], pass)];
     }
     spare.clear();
-    for (int pass = 0; pass < 4; ++pass) {
-        if (n == 0 || counts[pass][digit(items[0], pass)] == n)
+    auto ET_spare = std::move(AT);
+    for (int pass = 0; pass < passes; ++pass) {
+        std::size_t* const count = counts(pass);
+        if (n == 0 || count[digit(items[0], pass)] == n)
             continue;  // every item has the same digit here
-        reserve_large(spare, n);
         spare.resize(n);
         std::size_t at = 0;
-        for (auto& count : counts[pass]) {
-            std::size_t const here = count;
-            count = at;
+        for (std::size_t d = 0; d < (std::size_t{1} << bits); ++d) {
+            std::size_t const here = count[d];
+            count[d] = at;
             at += here;
         }
-        for (auto item : items)
-            spare[counts[pass][digit(item, pass)]++] = item;
+        for (std::size_t i = 0; i < n; ++i) {
+            std::size_t const to = count[digit(items[i], pass)]++;
+            spare[to] = items[i];
+            ET_spare[to] = ET[i];
+        }
         items.swap(spare);
+        ET.swap(ET_spare);
     }
+    AT = std::move(ET_spare);
     return items;
 }
 
@@ -139,23 +154,18 @@ void order_by_arrival(ProcessTable& table)
     // Positions of A by (arrival, position): groups in ascending arrival,
     // members of a group in the order they join.
     std::vector<std::int64_t> spare;
-    auto sorted = sorted_by_arrival(AT, spare);
+    auto sorted = sorted_by_arrival(AT, ET, spare);
     auto const smaller_before = count_smaller_before(sorted);
     std::size_t counted = 0;  // entries of smaller_before used so far
 
-    std::vector<std::int32_t> ordered_ET;
-    reserve_large(ordered_ET, n);
+    std::vector<std::int32_t> joined;  // a group's execution times, in the order its members joined
     for (std::size_t start = 0, end = 0; start < n; start = end) {
         end = group_end(sorted, start);
         std::int32_t const arrival = arrival_of(sorted[start]);
-        auto const member = [&](std::size_t j) { return position_of(sorted[start + j]); };
-        if (!can_rotate(start, end)) {
-            for (std::size_t j = 0; j < end - start; ++j) {
-                AT[start + j] = arrival;
-                ordered_ET.push_back(ET[member(j)]);
-            }
+        std::fill(AT.begin() + static_cast<std::ptrdiff_t>(start), AT.begin() + static_cast<std::ptrdiff_t>(end),
+                  arrival);
+        if (!can_rotate(start, end))
             continue;
-        }
         // Fact 4: `start` counts every smaller arrival in the table, which
         // is the count before the end.
         std::uint32_t const* const smaller = smaller_before.data() + counted;
@@ -166,13 +176,11 @@ void order_by_arrival(ProcessTable& table)
             std::uint32_t const until = j + 1 < end - start ? smaller[j + 1] : static_cast<std::uint32_t>(start);
             queue.rotate(until - smaller[j]);
         }
+        joined.assign(ET.begin() + static_cast<std::ptrdiff_t>(start), ET.begin() + static_cast<std::ptrdiff_t>(end));
         auto const members = queue.members();
-        for (std::size_t k = 0; k < members.size(); ++k) {
-            AT[start + k] = arrival;
-            ordered_ET.push_back(ET[member(members[k])]);
-        }
+        for (std::size_t k = 0; k < members.size(); ++k)
+            ET[start + k] = joined[members[k]];
     }
-    ET = std::move(ordered_ET);
 
     // The sort's two buffers are as large as the FT and WT columns that
     // dispatch() fills; handed on empty, they save it touching as much

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "huge_pages.hpp"
-
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
@@ -24,7 +22,7 @@ public:
     explicit RemainingTimes(std::vector<std::int32_t> const& ET)
     {
         std::vector<std::uint32_t> keys;
-        reserve_large(keys, whole_blocks(ET.size()));
+        keys.reserve(whole_blocks(ET.size()));
         for (auto execution : ET)
             keys.push_back(static_cast<std::uint32_t>(execution) - 1);
         keys.resize(whole_blocks(ET.size()), largest);
