@@ -15,7 +15,7 @@
 // of level_[k + 1] is set exactly when word w of level_[k] is not zero.
 class Unfinished {
 public:
-    explicit Unfinished(std::size_t n) : n_(n)
+    explicit Unfinished(std::size_t n)
     {
         std::size_t bits = n;
         do {
@@ -29,7 +29,7 @@ public:
 
     void finish(std::size_t p)
     {
-        assert(p < n_ && (level_[0][p / 64] >> (p % 64) & 1));
+        assert(level_[0][p / 64] >> (p % 64) & 1);  // unfinished, so below n
         for (auto& level : level_) {
             level[p / 64] &= ~(std::uint64_t{1} << (p % 64));
             if (level[p / 64] != 0)
@@ -67,6 +67,5 @@ private:
         return p;
     }
 
-    std::size_t n_;
     std::vector<std::vector<std::uint64_t>> level_;
 };

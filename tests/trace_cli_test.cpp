@@ -50,8 +50,8 @@ TEST(Trace, ShowsTheTimelineSummaryAndTable)
          "largest turnaround: 3\nmean response: 1.00\nlargest response: 3\ndispatches: 1\n",
          "0,1,0,3,0,3,3,0,0,1\n1,0,0,0,3,3,3,3,3,0\n2,2,4,0,0,4,0,4,0,0\n"},
         {"position 0 and the last arrived in turn", "3 0 100 5 20 2000 3",
-         "0\t5\trun 0\n5\t6\trun 1\n6\t42\talternate 0 1\n42\t43\trun 0\n43\t44\trun 1\n"
-         "44\t2000\tidle (1 waiting)\n2000\t2003\trun 2\n2003\t2079\trun 0\n",
+         "0\t5\trun 0\n5\t6\trun 1\n6\t44\talternate 0 1\n44\t2000\tidle (1 waiting)\n"
+         "2000\t2003\trun 2\n2003\t2079\trun 0\n",
          "processes: 3\nmakespan: 2079\nbusy time: 123\nidle time: 1956\nutilisation: 5.92%\n"
          "throughput: 0.00 per unit\nmean waiting: 666.00\nlargest waiting: 1979\nmean turnaround: 707.00\n"
          "largest turnaround: 2079\nmean response: 0.00\nlargest response: 0\ndispatches: 42\n",

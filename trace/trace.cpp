@@ -9,10 +9,13 @@
 namespace {
 
 // Listens to the engine: merges adjacent runs of one process into one
-// step, and counts stretches, dispatches, first runs and idle time.
+// step, and the units that finish one more round of an alternation into
+// it; counts stretches, dispatches, first runs and idle time.
 // Invariant: pending_ is the last step, not yet handed on when
-// has_pending_ (a run may still grow); last_ is the process whose unit
-// ended last, at last_end_, once ran_before_.
+// has_pending_ (a run or an alternation may still grow); when has_held_,
+// pending_ is an alternation and held_ one unit of its first process right
+// after it; last_ is the process whose unit ended last, at last_end_, once
+// ran_before_.
 class Recorder {
 public:
     Recorder(Trace& trace, std::function<void(Step const&)> const& step) : trace_(trace), step_(step) {}
@@ -20,15 +23,31 @@ public:
     void run(std::size_t p, std::int64_t from, std::int64_t to)
     {
         auto const process = static_cast<std::uint32_t>(p);
-        if (has_pending_ && pending_.kind == Step::Kind::run && pending_.p == process && pending_.end == from) {
+        unit_of(process, from);
+        last_end_ = to;
+        if (has_held_) {
+            has_held_ = false;
+            if (process == pending_.q && from == held_.end) {
+                pending_.end += 2;  // the held unit and this one finish a round
+                if (to == from + 1)
+                    return;
+                from += 1;  // what is left of this run
+            } else {
+                step_(pending_);
+                pending_ = held_;
+            }
+        }
+        bool const alternating = has_pending_ && pending_.kind == Step::Kind::alternate;
+        if (alternating && process == pending_.p && from == pending_.end && to == from + 1) {
+            held_ = {Step::Kind::run, from, to, process};  // may begin another round
+            has_held_ = true;
+        } else if (has_pending_ && pending_.kind == Step::Kind::run && pending_.p == process && pending_.end == from) {
             pending_.end = to;
         } else {
             hand_on();
             pending_ = {Step::Kind::run, from, to, process};
             has_pending_ = true;
         }
-        unit_of(process, from);
-        last_end_ = to;
     }
 
     void alternate(std::size_t p, std::size_t q, std::int64_t from, std::int64_t to)
@@ -60,7 +79,9 @@ public:
     {
         if (has_pending_)
             step_(pending_);
-        has_pending_ = false;
+        if (has_held_)
+            step_(held_);
+        has_pending_ = has_held_ = false;
     }
 
 private:
@@ -82,6 +103,10 @@ private:
     std::function<void(Step const&)> const& step_;
     Step pending_{Step::Kind::idle, 0, 0};
     bool has_pending_ = false;
+    // After an alternation, a unit of its first process that the second's
+    // unit may follow, making one more round of it.
+    Step held_{Step::Kind::run, 0, 0};
+    bool has_held_ = false;
     bool ran_before_ = false;
     std::uint32_t last_ = 0;
     std::int64_t last_end_ = 0;
