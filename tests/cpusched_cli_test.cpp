@@ -97,6 +97,22 @@ TEST(Cpusched, RefusesBadInputWithOneLineAndNoTable)
     }
 }
 
+TEST(Cpusched, CtrlZEndsTheInputOnlyOnWindows)
+{
+    // Windows reads standard input in text mode, where a Ctrl-Z (0x1A)
+    // ends the text; elsewhere it is a byte like any other.
+    auto early = run_program(program, {.input = "3\n0 5\n\x1a" "1 3\n2 1\n"});
+#ifdef _WIN32
+    EXPECT_EQ(early.err, console_text("cpusched: input ended after 1 of 3 processes\n"));
+#else
+    EXPECT_EQ(early.err, "cpusched: process 2: arrival time: expected a whole number, got \"\\x1a1\"\n");
+#endif
+    EXPECT_EQ(early.status, 1);
+    auto after = run_program(program, {.input = "3\r\n0 5\r\n1 3\r\n2 1\r\n\x1a"});
+    EXPECT_EQ(after.out, prompt + typical_table);
+    EXPECT_EQ(after.status, 0);
+}
+
 TEST(Cpusched, ReadsARegularFileAsItReadsAPipe)
 {
     // A regular file is measured to size the table at once; the tables and
