@@ -26,27 +26,31 @@ void write_timeline_header(Output& out) { out.put("start\tend\twhat\n"); }
 
 void write_step(Step const& step, Output& out)
 {
-    put_number(out, step.start);
-    out.put("\t");
-    put_number(out, step.end);
+    // Formatted in place: a timeline can have millions of lines.
+    auto const text = [](char* at, std::string_view words) {
+        for (char c : words)
+            *at++ = c;
+        return at;
+    };
+    auto const number = [](char* at, std::uint64_t value) { return std::to_chars(at, at + 20, value).ptr; };
+    auto const time = [](char* at, std::int64_t value) { return std::to_chars(at, at + 20, value).ptr; };
+    char* at = out.room(128);
+    at = time(at, step.start);
+    *at++ = '\t';
+    at = time(at, step.end);
     switch (step.kind) {
     case Step::Kind::run:
-        out.put("\trun ");
-        put_number(out, step.p);
+        at = number(text(at, "\trun "), step.p);
         break;
     case Step::Kind::alternate:
-        out.put("\talternate ");
-        put_number(out, step.p);
-        out.put(" ");
-        put_number(out, step.q);
+        at = number(text(number(text(at, "\talternate "), step.p), " "), step.q);
         break;
     case Step::Kind::idle:
-        out.put("\tidle (");
-        put_number(out, static_cast<std::int64_t>(step.waiting));
-        out.put(" waiting)");
+        at = text(number(text(at, "\tidle ("), step.waiting), " waiting)");
         break;
     }
-    out.put("\n");
+    *at++ = '\n';
+    out.commit(at);
 }
 
 Summary summarise(Trace const& trace)
