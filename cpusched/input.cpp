@@ -78,9 +78,10 @@ public:
             return;
         for (std::size_t again = 0; again < pos_;) {
             ssize_t got = ::read(fd_, buf_.data(), pos_ - again);
-            if (got <= 0 && !(got < 0 && errno == EINTR))
+            if (got > 0)
+                again += static_cast<std::size_t>(got);
+            else if (got == 0 || errno != EINTR)
                 break;
-            again += static_cast<std::size_t>(std::max<ssize_t>(got, 0));
         }
         len_ = pos_;
     }
@@ -217,14 +218,11 @@ std::variant<ProcessTable, InputError> read_pairs(NumberReader& in, struct stat 
     auto const count = static_cast<std::size_t>(n);
     std::size_t const first_size = first_room(file, count);
     for (std::size_t p = 0; p < count; ++p) {
-        auto const failure = [&](std::string const& what) {
-            return InputError{"process " + std::to_string(p + 1) + ": " + what};
-        };
+        std::string const process = "process " + std::to_string(p + 1) + ": ";
         auto const unread = [&](Got got, char const* what) {
-            std::string const ended = "input ended after " + std::to_string(p) + " of " + std::to_string(n) +
-                                      (n == 1 ? " process" : " processes");
-            auto error = describe(in, got, what, ended);
-            return got == Got::end || got == Got::read_error ? InputError{error} : failure(error);
+            return InputError{describe(in, got, process + what,
+                                       "input ended after " + std::to_string(p) + " of " + std::to_string(n) +
+                                           (n == 1 ? " process" : " processes"))};
         };
         std::int32_t arrival = 0, execution = 0;
         if (auto got = in.next(arrival); got != Got::number)
@@ -232,7 +230,7 @@ std::variant<ProcessTable, InputError> read_pairs(NumberReader& in, struct stat 
         if (auto got = in.next(execution); got != Got::number)
             return unread(got, "execution time");
         if (execution < 0)
-            return failure("execution time: must not be negative, got " + std::to_string(execution));
+            return InputError{process + "execution time: must not be negative, got " + std::to_string(execution)};
         if (table.AT.size() == table.AT.capacity()) {
             auto const grown = std::min(count, std::max(first_size, 2 * table.AT.capacity()));
             table.AT.reserve(grown);

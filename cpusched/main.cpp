@@ -9,7 +9,6 @@
 #include "report.hpp"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -44,21 +43,12 @@ int run()
     return 0;
 }
 
-// Running out of memory ends the run here, wherever it happens: throwing
-// std::bad_alloc needs memory of its own, which a process at its limit may
-// not have, and then the runtime would abort without a word.  No table has
-// been printed when this can happen: the report allocates nothing.
-void out_of_memory()
-{
-    constexpr char message[] = "cpusched: out of memory\n";
-    [[maybe_unused]] auto const ignored = ::write(STDERR_FILENO, message, sizeof message - 1);
-    std::_Exit(1);
-}
-
 } // namespace
 
 int main()
 {
-    std::set_new_handler(out_of_memory);
+    // No table has been printed when memory can run out: the report
+    // allocates nothing.
+    std::set_new_handler([] { exit_out_of_memory("cpusched: out of memory\n"); });
     return run();
 }

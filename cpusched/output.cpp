@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -15,6 +16,12 @@ void Output::put(std::string_view text)
         if (used_ == buf_.size())
             flush();
     }
+}
+
+void exit_out_of_memory(std::string_view message)
+{
+    [[maybe_unused]] auto const ignored = ::write(STDERR_FILENO, message.data(), message.size());
+    std::_Exit(1);
 }
 
 bool Output::flush()

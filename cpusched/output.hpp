@@ -5,6 +5,13 @@
 #include <string_view>
 #include <vector>
 
+// Writes `message` (a whole line) on standard error and ends the program
+// with status 1, for std::set_new_handler.  Running out of memory ends
+// the run there, wherever it happens: throwing std::bad_alloc needs
+// memory of its own, which a process at its limit may not have, and then
+// the runtime would abort without a word.
+[[noreturn]] void exit_out_of_memory(std::string_view message);
+
 // Output to a descriptor through a block buffer, with write(2) repeated
 // until every byte is out; a write that writes nothing is an error (EIO).  The first failed write is remembered in
 // error(); nothing is written after it, so a caller checks once, at the end.

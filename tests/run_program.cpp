@@ -44,7 +44,7 @@ void close_handle(Handle& h)
     h = no_handle;
 }
 
-// A pipe whose one end, `inherited`, the child gets.
+// A pipe whose ends the child inherits until keep_to_parent() says not.
 void make_pipe(Handle& read_end, Handle& write_end)
 {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};

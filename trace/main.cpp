@@ -9,7 +9,6 @@
 #include "trace.hpp"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -111,19 +110,11 @@ int run(Format format)
     return 0;
 }
 
-// As in cpusched: running out of memory ends the run here, with the message.
-void out_of_memory()
-{
-    constexpr char message[] = "cpusched-trace: out of memory\n";
-    [[maybe_unused]] auto const ignored = ::write(STDERR_FILENO, message, sizeof message - 1);
-    std::_Exit(1);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::set_new_handler(out_of_memory);
+    std::set_new_handler([] { exit_out_of_memory("cpusched-trace: out of memory\n"); });
     Format format = Format::timeline;
     if (int status = 0; !parse_arguments(argc, argv, format, status))
         return status;

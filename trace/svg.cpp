@@ -111,17 +111,9 @@ void write_svg(Trace const& trace, Summary const& s, std::vector<Step> const& st
     chart.put(n == 1 ? " process, makespan " : " processes, makespan ");
     chart.number(s.makespan);
     chart.put(", utilisation ");
-    if (s.makespan > 0) {
-        put_fraction(out, s.busy, s.makespan, 100);
-        chart.put("%");
-    } else {
-        chart.put("-");
-    }
+    put_ratio(out, s.busy, s.makespan, 100, "%");
     chart.put(", mean waiting ");
-    if (n > 0)
-        put_fraction(out, s.waiting.sum, static_cast<Wide>(n));
-    else
-        chart.put("-");
+    put_ratio(out, s.waiting.sum, static_cast<Wide>(n));
     chart.put(", idle ");
     chart.number(s.idle);
     chart.put(", dispatches ");

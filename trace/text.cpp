@@ -22,6 +22,16 @@ void put_fraction(Output& out, Wide numerator, Wide denominator, Wide scale)
     out.put({digits, 3});
 }
 
+void put_ratio(Output& out, Wide numerator, Wide denominator, Wide scale, std::string_view unit)
+{
+    if (denominator == 0) {
+        out.put("-");
+        return;
+    }
+    put_fraction(out, numerator, denominator, scale);
+    out.put(unit);
+}
+
 void write_timeline_header(Output& out) { out.put("start\tend\twhat\n"); }
 
 void write_step(Step const& step, Output& out)
@@ -85,15 +95,9 @@ void write_summary(Summary const& s, Output& out)
         put_number(out, v);
         out.put("\n");
     };
-    // A figure that would divide by nothing (no process, or no time) is "-".
     auto const ratio = [&](char const* what, Wide numerator, Wide denominator, Wide scale, char const* unit) {
         name(what);
-        if (denominator > 0) {
-            put_fraction(out, numerator, denominator, scale);
-            out.put(unit);
-        } else {
-            out.put("-");
-        }
+        put_ratio(out, numerator, denominator, scale, unit);
         out.put("\n");
     };
     Wide const n = static_cast<Wide>(s.processes);
@@ -106,10 +110,12 @@ void write_summary(Summary const& s, Output& out)
     for (auto [what, figure] : {std::pair{"waiting", &s.waiting}, std::pair{"turnaround", &s.turnaround},
                                 std::pair{"response", &s.response}}) {
         ratio(("mean " + std::string(what)).c_str(), figure->sum, n, 1, "");
+        name(("largest " + std::string(what)).c_str());
         if (n > 0)
-            value(("largest " + std::string(what)).c_str(), figure->largest);
+            put_number(out, figure->largest);
         else
-            ratio(("largest " + std::string(what)).c_str(), 0, 0, 1, "");
+            out.put("-");  // no process has a largest
+        out.put("\n");
     }
     value("dispatches", static_cast<std::int64_t>(s.dispatches));
 }
