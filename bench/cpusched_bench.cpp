@@ -11,19 +11,18 @@
 //                                          the random shape: minutes, and
 //                                          about 5 GB of disk and memory)
 
+#include "run_program.hpp"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <random>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -130,33 +129,16 @@ struct Measured {
 };
 
 // Runs `program` with `input` as standard input and its output to
-// `output` (discarded by default).
+// `output` (discarded by default), as the tests start programs.
 Measured run_once(std::string const& program, std::string const& input, std::vector<std::string> const& args = {},
                   std::string const& output = "/dev/null")
 {
-    auto const start = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        int in = open(input.c_str(), O_RDONLY);
-        int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0)
-            _exit(126);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (auto const& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "cpusched_bench: %s < %s failed\n", program.c_str(), input.c_str());
+    auto const run = run_program(program, {.stdin_path = input, .args = args, .stdout_path = output});
+    if (run.status != 0) {
+        std::fprintf(stderr, "cpusched_bench: %s < %s failed: %s\n", program.c_str(), input.c_str(), run.err.c_str());
         std::exit(1);
     }
-    std::chrono::duration<double> const elapsed = std::chrono::steady_clock::now() - start;
-    auto const seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-    return {elapsed.count(), usage.ru_maxrss, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+    return {run.wall_seconds, run.peak_kib, run.cpu_seconds};
 }
 
 void register_run(std::string const& name, std::string const& program, std::string const& input, int iterations,

@@ -5,6 +5,7 @@
 
 #include "process_table.hpp"
 #include "remaining_times.hpp"
+#include "steps.hpp"
 #include "unfinished.hpp"
 
 #include <algorithm>
@@ -32,14 +33,11 @@
 //    - the same process again and again (advance_repeating);
 //    - position 0 and the last arrived in turn (advance_alternating).
 //
-// Steps is told what the processor does, in time order:
-//   run(p, from, to)           position p runs from `from` to `to`;
-//   alternate(p, q, from, to)  p and q take one unit each in turn, p first;
-//   idle(from, to, waiting)    the clock jumps to the next arrival of the
-//                              position looked at, while `waiting` arrived
-//                              processes are unfinished.
-// A run of no time (an execution time of 0) is not told.
-template <class Steps>
+// The steps it tells (steps.hpp) are cut where its choices fall: a run
+// from one choice to the next, `alternate` for the rounds of fact 4 (an
+// even number of units, position 0 first), `idle` where the clock jumps
+// to the arrival of the position looked at.  WholeSteps joins them.
+template <StepListener Steps>
 class Dispatcher {
 public:
     Dispatcher(ProcessTable& table, Steps& steps)
@@ -71,6 +69,9 @@ public:
     }
 
 private:
+    // Positions fit 32 bits (process_table.hpp).
+    static std::uint32_t position(std::size_t p) { return static_cast<std::uint32_t>(p); }
+
     void move_clock(std::int64_t to)
     {
         clock_ = to;
@@ -89,7 +90,7 @@ private:
 
     void idle_until(std::int64_t to)
     {
-        steps_.idle(clock_, to, arrived_ - finished_);
+        steps_.step({Step::Kind::idle, clock_, to, 0, 0, arrived_ - finished_});
         move_clock(to);
     }
 
@@ -97,7 +98,7 @@ private:
     void run_slices(std::size_t p, std::int64_t count)
     {
         assert(count >= 1 && count < RT_[p]);
-        steps_.run(p, clock_, clock_ + count);
+        steps_.step({Step::Kind::run, clock_, clock_ + count, position(p)});
         RT_.lower(p, RT_[p] - count);
         move_clock(clock_ + count);
     }
@@ -108,7 +109,7 @@ private:
     {
         std::int64_t const left = RT_[cur_];
         if (left > 0)
-            steps_.run(cur_, clock_, clock_ + left);
+            steps_.step({Step::Kind::run, clock_, clock_ + left, position(cur_)});
         move_clock(clock_ + left);
         FT_[cur_] = clock_;
         RT_.clear(cur_);
@@ -167,7 +168,7 @@ private:
         std::int64_t const rounds = std::min(RT_[ran] - 1, slices_before_arrival() / 2);
         if (rounds <= 0)
             return;
-        steps_.alternate(0, ran, clock_, clock_ + 2 * rounds);
+        steps_.step({Step::Kind::alternate, clock_, clock_ + 2 * rounds, 0, position(ran)});
         RT_.lower(ran, RT_[ran] - rounds);
         RT_.lower(0, RT_[0] - rounds);
         move_clock(clock_ + 2 * rounds);
@@ -186,7 +187,7 @@ private:
 };
 
 // Fills FT, then WT (fact 3), telling `steps` what the processor does.
-template <class Steps>
+template <StepListener Steps>
 void dispatch_with_steps(ProcessTable& table, Steps& steps)
 {
     std::size_t const n = table.size();

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,15 +20,25 @@ bool is_digit(int c) { return c >= '0' && c <= '9'; }
 // more is kept, to tell whether anything was cut.
 constexpr std::size_t quote_limit = 24;
 
-// Reads signed decimal numbers from a descriptor through a block buffer.
-// Invariant: buf_[pos_, len_) holds bytes read but not yet consumed.
+// Reads signed decimal numbers from a descriptor through a block buffer,
+// or from text in memory.
+// Invariant: data_[pos_, len_) holds bytes read but not yet consumed.
 class NumberReader {
 public:
     enum class Got { number, end, not_a_number, out_of_range, read_error };
 
     // `seekable`: the descriptor is a regular file, whose position
     // give_back() can set.
-    NumberReader(int fd, bool seekable) : fd_(fd), buf_(1 << 16), block_start_(seekable ? 0 : -1) {}
+    NumberReader(int fd, bool seekable)
+        : fd_(fd), buf_(1 << 16), data_(buf_.data()), block_start_(seekable ? 0 : -1)
+    {
+    }
+
+    // All the input at once: nothing more to read after it.
+    explicit NumberReader(std::string_view text)
+        : fd_(-1), data_(text.data()), len_(text.size()), block_start_(-1), eof_(true)
+    {
+    }
 
     // Skips white space and reads one number.  On not_a_number and
     // out_of_range, text() holds what stood there instead.
@@ -63,6 +75,7 @@ public:
 
     std::string const& text() const { return text_; }
     int read_errno() const { return errno_; }
+    std::size_t consumed() const { return pos_; }  // in memory: where the unread text starts
 
     // Puts a file's position back to just after the last byte consumed,
     // so that whoever reads the file next gets the rest.  Where reading
@@ -92,7 +105,7 @@ private:
     {
         if (pos_ == len_ && !fill())
             return -1;
-        return static_cast<unsigned char>(buf_[pos_]);
+        return static_cast<unsigned char>(data_[pos_]);
     }
 
     // Consumes c (the byte peek() returned), keeps it for quoting and
@@ -142,7 +155,8 @@ private:
     }
 
     int fd_;
-    std::vector<char> buf_;
+    std::vector<char> buf_;  // from a descriptor: the block read last
+    char const* data_;       // buf_, or the text in memory
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     off_t block_start_;  // where buf_ was read from in the file; -1 if no file
@@ -151,9 +165,9 @@ private:
     std::string text_;
 };
 
-// Quotes user input for a message, with control and non-ASCII bytes
-// escaped so that nothing the input holds reaches the terminal raw.
-std::string quoted(std::string const& text)
+} // namespace
+
+std::string quoted(std::string_view text)
 {
     std::string out = "\"";
     for (unsigned char c : text.substr(0, quote_limit)) {
@@ -171,6 +185,8 @@ std::string quoted(std::string const& text)
         out += "...";
     return out + "\"";
 }
+
+namespace {
 
 // The message for a number that could not be read.  `what` names the
 // number; `ended` is what to say when the input ended before it.
@@ -190,37 +206,38 @@ std::string describe(NumberReader const& in, NumberReader::Got got, std::string 
     }
 }
 
-// How many pairs to make room for at first, out of `count`.  A regular
-// file shows at once how many pairs it can hold (each takes at least four
-// bytes), so its columns are sized once, never copied as they grow, and
-// take at most twice the file's size even if its bytes are not pairs.
-// Otherwise memory follows the pairs that really arrive.
-std::size_t first_room(struct stat const* file, std::size_t count)
+// How many pairs to make room for at first, out of `count`.  Input of a
+// known size (a regular file, text in memory) shows at once how many pairs
+// it can hold (each takes at least four bytes), so its columns are sized
+// once, never copied as they grow, and take at most twice the input's size
+// even if its bytes are not pairs.  Otherwise memory follows the pairs that
+// really arrive.
+std::size_t first_room(std::optional<std::size_t> input_size, std::size_t count)
 {
     std::size_t const least = 1024;
-    if (!file)
+    if (!input_size)
         return std::min(count, least);
-    return std::min(count, std::max(static_cast<std::size_t>(file->st_size) / 4, least));
+    return std::min(count, std::max(*input_size / 4, least));
 }
 
-std::variant<ProcessTable, InputError> read_pairs(NumberReader& in, struct stat const* file)
+Result<ProcessTable> read_pairs(NumberReader& in, std::optional<std::size_t> input_size)
 {
     using Got = NumberReader::Got;
     std::int32_t n = 0;
     if (auto got = in.next(n); got != Got::number)
-        return InputError{describe(in, got, "process count", "input ended before the process count")};
+        return Error{describe(in, got, "process count", "input ended before the process count")};
     if (n < 0)
-        return InputError{"process count: must not be negative, got " + std::to_string(n)};
+        return Error{"process count: must not be negative, got " + std::to_string(n)};
 
     // Memory follows the pairs that can really arrive, never the count
     // alone, and ends at exactly the count.
     ProcessTable table;
     auto const count = static_cast<std::size_t>(n);
-    std::size_t const first_size = first_room(file, count);
+    std::size_t const first_size = first_room(input_size, count);
     for (std::size_t p = 0; p < count; ++p) {
         std::string const process = "process " + std::to_string(p + 1) + ": ";
         auto const unread = [&](Got got, char const* what) {
-            return InputError{describe(in, got, process + what,
+            return Error{describe(in, got, process + what,
                                        "input ended after " + std::to_string(p) + " of " + std::to_string(n) +
                                            (n == 1 ? " process" : " processes"))};
         };
@@ -230,7 +247,7 @@ std::variant<ProcessTable, InputError> read_pairs(NumberReader& in, struct stat 
         if (auto got = in.next(execution); got != Got::number)
             return unread(got, "execution time");
         if (execution < 0)
-            return InputError{process + "execution time: must not be negative, got " + std::to_string(execution)};
+            return Error{process + "execution time: must not be negative, got " + std::to_string(execution)};
         if (table.AT.size() == table.AT.capacity()) {
             auto const grown = std::min(count, std::max(first_size, 2 * table.AT.capacity()));
             table.AT.reserve(grown);
@@ -244,12 +261,29 @@ std::variant<ProcessTable, InputError> read_pairs(NumberReader& in, struct stat 
 
 } // namespace
 
-std::variant<ProcessTable, InputError> read_process_table(int fd)
+Result<ProcessTable> read_process_table(int fd)
 {
     struct stat st{};
     bool const regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    NumberReader in(fd, regular);
-    auto result = read_pairs(in, regular ? &st : nullptr);
-    in.give_back();
-    return result;
+    try {
+        NumberReader in(fd, regular);
+        auto result = read_pairs(in, regular ? std::optional{static_cast<std::size_t>(st.st_size)} : std::nullopt);
+        in.give_back();
+        return result;
+    } catch (std::bad_alloc const&) {
+        return out_of_memory();
+    }
+}
+
+Result<ProcessTable> read_process_table(std::string_view text, std::size_t* rest)
+{
+    try {
+        NumberReader in(text);
+        auto result = read_pairs(in, text.size());
+        if (rest)
+            *rest = in.consumed();
+        return result;
+    } catch (std::bad_alloc const&) {
+        return out_of_memory();
+    }
 }

@@ -1,25 +1,32 @@
 #pragma once
 
 #include "process_table.hpp"
+#include "result.hpp"
 
 #include <string>
-#include <variant>
+#include <string_view>
 
-// Why the process set could not be read, phrased for the user
-// (for example "input ended after 1 of 3 processes").
-struct InputError {
-    std::string message;
-};
+// Reads the count and then one (arrival, execution) pair per process, in
+// the order entered.  Numbers are read the way scanf's "%d" reads them, but
+// every malformed, missing, negative (count or execution time) or
+// out-of-range number is refused, as is running out of memory.
+//
+// From a descriptor, reading stops right after the last number needed, so
+// an interactive user needs no end-of-input key and nothing after that
+// number is interpreted.  From a regular file, the file's position is then
+// put back to just after the last number read (or the text refused), for
+// whoever reads it next; from a pipe, up to one block (64 KiB) past it may
+// have been read and is gone; a terminal hands over one line at a time, so
+// the rest of the line that holds the last number is taken, and nothing
+// after it.
+Result<ProcessTable> read_process_table(int fd);
 
-// Reads the count and then one (arrival, execution) pair per process from
-// the descriptor, in the order entered.  Numbers are read the way scanf's
-// "%d" reads them, but every malformed, missing, negative (count or
-// execution time) or out-of-range number is refused.  Reading stops right
-// after the last number needed, so an interactive user needs no
-// end-of-input key and nothing after that number is interpreted.  From a
-// regular file, the file's position is then put back to just after the
-// last number read (or the text refused), for whoever reads it next; from
-// a pipe, up to one block (64 KiB) past it may have been read and is gone;
-// a terminal hands over one line at a time, so the rest of the line that
-// holds the last number is taken, and nothing after it.
-std::variant<ProcessTable, InputError> read_process_table(int fd);
+// The same from text in memory; what follows the last number needed is
+// left unread (`rest`, when asked for, is where it starts).
+Result<ProcessTable> read_process_table(std::string_view text, std::size_t* rest = nullptr);
+
+// Text from the user, quoted for a message: at most 24 bytes, with "..."
+// when there was more; '"' and '\' as \" and \\, and every byte that is not
+// printable ASCII as \xHH, so that nothing the text holds reaches a
+// terminal raw.
+std::string quoted(std::string_view text);

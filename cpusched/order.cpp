@@ -33,65 +33,115 @@
 
 namespace {
 
-// Positions 0..n-1 sorted by arrival, ties in position order, as the
-// numbers AT[p] * 2^32 + p, whose order is that order; ET is sorted along.
-// A radix sort from the lowest digit of the arrival up: the items start in
-// position order, and each pass keeps the order of items with equal
-// digits, so ties stay in position order.  `spare` is its second
-// buffer for the items, left empty if no pass moved anything.  Once the
-// items hold the arrivals, AT's buffer is the second buffer for ET; it
-// comes back in AT, to be rewritten.  Carrying ET along streams it through
-// the passes instead of fetching it from random places afterwards.
-std::vector<std::int64_t> sorted_by_arrival(std::vector<std::int32_t>& AT, std::vector<std::int32_t>& ET,
-                                            std::vector<std::int64_t>& spare)
+// Fact 1: the first outer step as it stands.  `origin` (each position's
+// index in the input), when kept, moves along with the pairs.
+void first_step(ProcessTable& table, std::vector<std::int32_t>* origin)
 {
-    // Three passes of eleven bits (the last of ten) over an item's arrival,
+    auto& AT = table.AT;
+    auto& ET = table.ET;
+    for (std::size_t l = 1; l < table.size(); ++l) {
+        if (AT[0] < AT[l]) {
+            std::swap(AT[0], AT[l]);
+            std::swap(ET[0], ET[l]);
+            if (origin)
+                std::swap((*origin)[0], (*origin)[l]);
+        }
+    }
+}
+
+std::int32_t arrival_of(std::int64_t key) { return static_cast<std::int32_t>(key >> 32); }
+std::uint32_t position_of(std::int64_t key) { return static_cast<std::uint32_t>(key); }
+
+// The positions of A sorted by arrival, ties in position order, as the
+// keys AT[p] * 2^32 + p, whose order is that order, with ET sorted along:
+// a radix sort from the lowest digit of the arrival up.  The keys start in
+// position order, and each pass keeps the order of keys with equal digits,
+// so ties stay in position order.  Carrying ET along streams it through the
+// passes instead of fetching it from random places afterwards.
+//
+// The memory it works in, all of it taken over from the table or handed
+// on to it: the keys and their second buffer for the passes (each as large
+// as the FT and WT columns that dispatch() fills); and ET's second buffer,
+// which is AT's own, free while the keys hold the arrivals.  AT is empty
+// from the start of the sort until hand_over() writes it back.
+class ArrivalSort {
+public:
+    ArrivalSort(std::vector<std::int32_t>& AT, std::vector<std::int32_t>& ET)
+        : ET_(ET), n_(AT.size()), counts_(passes << bits, 0)
+    {
+        keys_.reserve(n_);
+        for (std::size_t p = 0; p < n_; ++p) {
+            keys_.push_back(std::int64_t{AT[p]} * (std::int64_t{1} << 32) + static_cast<std::int64_t>(p));
+            for (int pass = 0; pass < passes; ++pass)
+                ++counts(pass)[digit(keys_[p], pass)];
+        }
+        ET_spare_ = std::move(AT);
+        AT.clear();
+        for (int pass = 0; pass < passes; ++pass)
+            sort_pass(pass);
+    }
+
+    std::vector<std::int64_t> const& keys() const { return keys_; }
+
+    // Writes AT back from the keys, in ET's second buffer, and hands the
+    // two key buffers on, empty, as FT and WT: they save dispatch()
+    // touching as much fresh memory again, which costs more than filling it.
+    void hand_over(ProcessTable& table)
+    {
+        table.AT = std::move(ET_spare_);
+        table.AT.resize(n_);
+        for (std::size_t k = 0; k < n_; ++k)
+            table.AT[k] = arrival_of(keys_[k]);
+        keys_.clear();
+        spare_.clear();
+        table.FT = std::move(keys_);
+        table.WT = std::move(spare_);
+    }
+
+private:
+    // Three passes of eleven bits (the last of ten) over a key's arrival,
     // with the sign bit flipped so that unsigned digits order signed
     // arrivals: a pass fewer than bytes would take, with counts that still
     // fit the first-level cache.
-    constexpr int passes = 3;
-    constexpr int bits = 11;
-    auto const digit = [](std::int64_t item, int pass) {
-        return ((static_cast<std::uint64_t>(item) ^ (std::uint64_t{1} << 63)) >> (32 + bits * pass)) &
+    static constexpr int passes = 3;
+    static constexpr int bits = 11;
+
+    static std::size_t digit(std::int64_t key, int pass)
+    {
+        return ((static_cast<std::uint64_t>(key) ^ (std::uint64_t{1} << 63)) >> (32 + bits * pass)) &
                ((1u << bits) - 1);
-    };
-    std::size_t const n = AT.size();
-    std::vector<std::int64_t> items;
-    items.reserve(n);
-    std::vector<std::size_t> counts_of(passes << bits, 0);
-    auto const counts = [&](int pass) { return counts_of.data() + (static_cast<std::size_t>(pass) << bits); };
-    for (std::size_t p = 0; p < n; ++p) {
-        items.push_back(std::int64_t{AT[p]} * (std::int64_t{1} << 32) + static_cast<std::int64_t>(p));
-        for (int pass = 0; pass < passes; ++pass)
-            ++counts(pass)[digit(items[p], pass)];
     }
-    spare.clear();
-    auto ET_spare = std::move(AT);
-    for (int pass = 0; pass < passes; ++pass) {
+
+    std::size_t* counts(int pass) { return counts_.data() + (static_cast<std::size_t>(pass) << bits); }
+
+    void sort_pass(int pass)
+    {
         std::size_t* const count = counts(pass);
-        if (n == 0 || count[digit(items[0], pass)] == n)
-            continue;  // every item has the same digit here
-        spare.resize(n);
+        if (n_ == 0 || count[digit(keys_[0], pass)] == n_)
+            return;  // every key has the same digit here
+        spare_.resize(n_);
+        ET_spare_.resize(n_);
         std::size_t at = 0;
         for (std::size_t d = 0; d < (std::size_t{1} << bits); ++d) {
             std::size_t const here = count[d];
             count[d] = at;
             at += here;
         }
-        for (std::size_t i = 0; i < n; ++i) {
-            std::size_t const to = count[digit(items[i], pass)]++;
-            spare[to] = items[i];
-            ET_spare[to] = ET[i];
+        for (std::size_t i = 0; i < n_; ++i) {
+            std::size_t const to = count[digit(keys_[i], pass)]++;
+            spare_[to] = keys_[i];
+            ET_spare_[to] = ET_[i];
         }
-        items.swap(spare);
-        ET.swap(ET_spare);
+        keys_.swap(spare_);
+        ET_.swap(ET_spare_);
     }
-    AT = std::move(ET_spare);
-    return items;
-}
 
-std::int32_t arrival_of(std::int64_t item) { return static_cast<std::int32_t>(item >> 32); }
-std::uint32_t position_of(std::int64_t item) { return static_cast<std::uint32_t>(item); }
+    std::vector<std::int32_t>& ET_;
+    std::size_t const n_;
+    std::vector<std::size_t> counts_;  // per pass, how many keys have each digit
+    std::vector<std::int64_t> keys_, spare_;
+    std::vector<std::int32_t> ET_spare_;
+};
 
 // One past the last member of the group of equal arrivals that starts at
 // `start` in `sorted`.  Found by a scan each time it is needed: keeping
@@ -136,34 +186,24 @@ std::vector<std::uint32_t> count_smaller_before(std::vector<std::int64_t> const&
     return smaller_before;
 }
 
-} // namespace
-
-void order_by_arrival(ProcessTable& table)
+// Facts 3 and 4: the members of each group that rotates, from the order
+// they joined in (`sorted`) to the queue's final order, in ET and, when
+// kept, `entered`.
+void rotate_groups(std::vector<std::int64_t> const& sorted, std::vector<std::int32_t>& ET,
+                   std::vector<std::int32_t>* entered)
 {
-    auto& AT = table.AT;
-    auto& ET = table.ET;
-    std::size_t const n = table.size();
-    assert(n <= std::size_t{1} << 31);  // positions fit the sort's 32 low bits
-    for (std::size_t l = 1; l < n; ++l) {  // fact 1: the first step as it stands
-        if (AT[0] < AT[l]) {
-            std::swap(AT[0], AT[l]);
-            std::swap(ET[0], ET[l]);
-        }
-    }
-
-    // Positions of A by (arrival, position): groups in ascending arrival,
-    // members of a group in the order they join.
-    std::vector<std::int64_t> spare;
-    auto sorted = sorted_by_arrival(AT, ET, spare);
     auto const smaller_before = count_smaller_before(sorted);
     std::size_t counted = 0;  // entries of smaller_before used so far
-
-    std::vector<std::int32_t> joined;  // a group's execution times, in the order its members joined
-    for (std::size_t start = 0, end = 0; start < n; start = end) {
+    std::vector<std::int32_t> joined;  // a group's values, in the order its members joined
+    auto const reorder = [&](std::vector<std::int32_t>& column, std::size_t start,
+                             std::vector<std::uint32_t> const& members) {
+        auto const from = column.begin() + static_cast<std::ptrdiff_t>(start);
+        joined.assign(from, from + static_cast<std::ptrdiff_t>(members.size()));
+        for (std::size_t k = 0; k < members.size(); ++k)
+            column[start + k] = joined[members[k]];
+    };
+    for (std::size_t start = 0, end = 0; counted < smaller_before.size(); start = end) {
         end = group_end(sorted, start);
-        std::int32_t const arrival = arrival_of(sorted[start]);
-        std::fill(AT.begin() + static_cast<std::ptrdiff_t>(start), AT.begin() + static_cast<std::ptrdiff_t>(end),
-                  arrival);
         if (!can_rotate(start, end))
             continue;
         // Fact 4: `start` counts every smaller arrival in the table, which
@@ -176,17 +216,42 @@ void order_by_arrival(ProcessTable& table)
             std::uint32_t const until = j + 1 < end - start ? smaller[j + 1] : static_cast<std::uint32_t>(start);
             queue.rotate(until - smaller[j]);
         }
-        joined.assign(ET.begin() + static_cast<std::ptrdiff_t>(start), ET.begin() + static_cast<std::ptrdiff_t>(end));
         auto const members = queue.members();
-        for (std::size_t k = 0; k < members.size(); ++k)
-            ET[start + k] = joined[members[k]];
+        reorder(ET, start, members);
+        if (entered)
+            reorder(*entered, start, members);
     }
+}
 
-    // The sort's two buffers are as large as the FT and WT columns that
-    // dispatch() fills; handed on empty, they save it touching as much
-    // fresh memory again, which costs more than filling it.
-    sorted.clear();
-    spare.clear();
-    table.FT = std::move(sorted);
-    table.WT = std::move(spare);
+void order(ProcessTable& table, std::vector<std::int32_t>* entered)
+{
+    std::size_t const n = table.size();
+    assert(n <= std::size_t{1} << 31);  // positions fit the keys' 32 low bits
+    std::vector<std::int32_t> origin;
+    if (entered) {
+        origin.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            origin[i] = static_cast<std::int32_t>(i);
+    }
+    first_step(table, entered ? &origin : nullptr);
+
+    ArrivalSort sort(table.AT, table.ET);
+    if (entered) {
+        entered->resize(n);
+        for (std::size_t k = 0; k < n; ++k)
+            (*entered)[k] = origin[position_of(sort.keys()[k])];
+    }
+    rotate_groups(sort.keys(), table.ET, entered);
+    sort.hand_over(table);
+}
+
+} // namespace
+
+void order_by_arrival(ProcessTable& table) { order(table, nullptr); }
+
+std::vector<std::int32_t> order_by_arrival_with_origins(ProcessTable& table)
+{
+    std::vector<std::int32_t> entered;
+    order(table, &entered);
+    return entered;
 }

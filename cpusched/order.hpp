@@ -2,6 +2,9 @@
 
 #include "process_table.hpp"
 
+#include <cstdint>
+#include <vector>
+
 // Puts the processes into ascending arrival order with the exchange
 // ordering: for every position p and every position l, the pair at p is
 // exchanged with the pair at l when AT[p] < AT[l].  The ordering is not
@@ -10,3 +13,7 @@
 // simultaneous arrivals the dispatcher meets first.  FT and WT are left
 // empty, holding memory for dispatch() to fill.
 void order_by_arrival(ProcessTable& table);
+
+// The same, and the permutation it applied: each position's index in the
+// input.
+std::vector<std::int32_t> order_by_arrival_with_origins(ProcessTable& table);

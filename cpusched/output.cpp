@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <unistd.h>
 
 void Output::put(std::string_view text)
@@ -18,15 +18,16 @@ void Output::put(std::string_view text)
     }
 }
 
-void exit_out_of_memory(std::string_view message)
-{
-    [[maybe_unused]] auto const ignored = ::write(STDERR_FILENO, message.data(), message.size());
-    std::_Exit(1);
-}
-
 bool Output::flush()
 {
-    std::size_t done = 0;
+    if (memory_ && errno_ == 0) {
+        try {
+            memory_->append(buf_.data(), used_);
+        } catch (std::bad_alloc const&) {
+            errno_ = ENOMEM;
+        }
+    }
+    std::size_t done = memory_ ? used_ : 0;
     while (done < used_ && errno_ == 0) {
         ssize_t wrote = ::write(fd_, buf_.data() + done, used_ - done);
         if (wrote > 0)

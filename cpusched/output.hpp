@@ -2,23 +2,20 @@
 
 #include <cassert>
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
-// Writes `message` (a whole line) on standard error and ends the program
-// with status 1, for std::set_new_handler.  Running out of memory ends
-// the run there, wherever it happens: throwing std::bad_alloc needs
-// memory of its own, which a process at its limit may not have, and then
-// the runtime would abort without a word.
-[[noreturn]] void exit_out_of_memory(std::string_view message);
-
-// Output to a descriptor through a block buffer, with write(2) repeated
-// until every byte is out; a write that writes nothing is an error (EIO).  The first failed write is remembered in
-// error(); nothing is written after it, so a caller checks once, at the end.
+// Output through a block buffer to a sink: a descriptor, with write(2)
+// repeated until every byte is out (a write that writes nothing is an
+// error, EIO); or a string in memory (no room left there is ENOMEM).  The
+// first failure is remembered in error(); nothing is written after it, so
+// a caller checks once, at the end.
 // Invariant: buf_[0, used_) holds the bytes added since the last flush.
 class Output {
 public:
     explicit Output(int fd, std::size_t block = 1 << 16) : fd_(fd), buf_(block) {}
+    explicit Output(std::string& memory, std::size_t block = 1 << 16) : memory_(&memory), buf_(block) {}
 
     void put(std::string_view text);
 
@@ -31,14 +28,19 @@ public:
             flush();
         return buf_.data() + used_;
     }
-    void commit(char const* end) { used_ = static_cast<std::size_t>(end - buf_.data()); }
+    void commit(char const* end)
+    {
+        assert(end >= buf_.data() + used_ && end <= buf_.data() + buf_.size());
+        used_ = static_cast<std::size_t>(end - buf_.data());
+    }
 
-    // Writes what is buffered; false once any write has failed.
+    // Writes what is buffered; false once anything has failed.
     bool flush();
     int error() const { return errno_; }
 
 private:
-    int fd_;
+    int fd_ = -1;
+    std::string* memory_ = nullptr;  // the sink, when it is not fd_
     std::vector<char> buf_;
     std::size_t used_ = 0;
     int errno_ = 0;

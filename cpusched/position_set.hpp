@@ -15,6 +15,7 @@ public:
 
     void add(std::size_t slot, std::int32_t delta)
     {
+        assert(slot + 1 < tree_.size());
         for (std::size_t i = slot + 1; i < tree_.size(); i += i & (~i + 1))
             tree_[i] += static_cast<std::uint32_t>(delta);
     }
@@ -22,6 +23,7 @@ public:
     // Sum over slots [0, end).
     std::uint32_t prefix(std::size_t end) const
     {
+        assert(end < tree_.size());
         std::uint32_t sum = 0;
         for (std::size_t i = end; i > 0; i -= i & (~i + 1))
             sum += tree_[i];
@@ -32,6 +34,7 @@ public:
     // sum before that slot.  The total must exceed k.
     std::pair<std::size_t, std::uint32_t> find(std::uint32_t k) const
     {
+        assert(prefix(tree_.size() - 1) > k);
         std::size_t at = 0;
         for (std::size_t step = std::bit_floor(tree_.size() - 1); step > 0; step /= 2) {
             if (at + step < tree_.size() && tree_[at + step] <= k) {
@@ -55,7 +58,7 @@ private:
 class PositionSet {
 public:
     // Empty, or with every position in it.
-    PositionSet(std::size_t size, bool full) : bits_((size + 63) / 64), words_(bits_.size())
+    PositionSet(std::size_t size, bool full) : size_(size), bits_((size + 63) / 64), words_(bits_.size())
     {
         if (!full)
             return;
@@ -68,14 +71,14 @@ public:
 
     void insert(std::size_t p)
     {
-        assert(!contains(p));
+        assert(p < size_ && !contains(p));
         bits_[p / 64] |= std::uint64_t{1} << (p % 64);
         words_.add(p / 64, 1);
     }
 
     void erase(std::size_t p)
     {
-        assert(contains(p));
+        assert(p < size_ && contains(p));
         bits_[p / 64] &= ~(std::uint64_t{1} << (p % 64));
         words_.add(p / 64, -1);
     }
@@ -83,6 +86,7 @@ public:
     // Members below p, for p < size.
     std::uint32_t count_below(std::size_t p) const
     {
+        assert(p < size_);
         auto const below = bits_[p / 64] & ((std::uint64_t{1} << (p % 64)) - 1);
         return words_.prefix(p / 64) + static_cast<std::uint32_t>(std::popcount(below));
     }
@@ -100,6 +104,7 @@ public:
 private:
     bool contains(std::size_t p) const { return (bits_[p / 64] >> (p % 64)) & 1; }
 
+    std::size_t size_;
     std::vector<std::uint64_t> bits_;
     Fenwick words_;
 };

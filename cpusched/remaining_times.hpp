@@ -19,7 +19,7 @@ class RemainingTimes {
 public:
     static constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
 
-    explicit RemainingTimes(std::vector<std::int32_t> const& ET)
+    explicit RemainingTimes(std::vector<std::int32_t> const& ET) : size_(ET.size())
     {
         std::vector<std::uint32_t> keys;
         keys.reserve(whole_blocks(ET.size()));
@@ -36,13 +36,17 @@ public:
         }
     }
 
-    std::int64_t operator[](std::size_t p) const { return static_cast<std::uint32_t>(level_[0][p] + 1); }
+    std::int64_t operator[](std::size_t p) const
+    {
+        assert(p < size_);
+        return static_cast<std::uint32_t>(level_[0][p] + 1);
+    }
 
     // Lowers RT[p] to `remainder`, at least 1.  Only the entries whose least
     // key was above the new one change.
     void lower(std::size_t p, std::int64_t remainder)
     {
-        assert(remainder >= 1 && remainder <= (*this)[p]);
+        assert(p < size_ && remainder >= 1 && remainder <= (*this)[p]);
         auto const key = static_cast<std::uint32_t>(remainder - 1);
         level_[0][p] = key;
         if (!searching_)
@@ -59,6 +63,7 @@ public:
     // was that least and no other entry of the block holds it.
     void clear(std::size_t p)
     {
+        assert(p < size_);
         auto const old = level_[0][p];
         level_[0][p] = largest;
         if (!searching_)
@@ -80,6 +85,7 @@ public:
     // The last position p < end with 1 <= RT[p] <= limit, or `none`.
     std::size_t last_within(std::size_t end, std::int64_t limit) const
     {
+        assert(end <= size_);
         if (end == 0 || limit < 1)
             return none;
         assert(searching_);
@@ -124,6 +130,7 @@ private:
         return none;
     }
 
+    std::size_t size_;
     std::vector<std::vector<std::uint32_t>> level_;
     bool searching_ = true;
 };

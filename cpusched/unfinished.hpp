@@ -15,7 +15,7 @@
 // of level_[k + 1] is set exactly when word w of level_[k] is not zero.
 class Unfinished {
 public:
-    explicit Unfinished(std::size_t n)
+    explicit Unfinished(std::size_t n) : size_(n)
     {
         std::size_t bits = n;
         do {
@@ -29,7 +29,7 @@ public:
 
     void finish(std::size_t p)
     {
-        assert(level_[0][p / 64] >> (p % 64) & 1);  // unfinished, so below n
+        assert(p < size_ && (level_[0][p / 64] >> (p % 64) & 1));
         for (auto& level : level_) {
             level[p / 64] &= ~(std::uint64_t{1} << (p % 64));
             if (level[p / 64] != 0)
@@ -38,10 +38,11 @@ public:
         }
     }
 
-    // The first unfinished position at or after p, going round to 0 past
-    // the end; at least one position must be unfinished.
+    // The first unfinished position at or after p (at most n), going round
+    // to 0 past the end; at least one position must be unfinished.
     std::size_t first_from(std::size_t p) const
     {
+        assert(p <= size_ && !level_.back().empty() && level_.back()[0] != 0);
         std::size_t const found = first_at_or_after(p);
         return found != none ? found : first_at_or_after(0);
     }
@@ -67,5 +68,6 @@ private:
         return p;
     }
 
+    std::size_t size_;
     std::vector<std::vector<std::uint64_t>> level_;
 };

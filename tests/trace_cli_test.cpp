@@ -3,7 +3,7 @@
 // errors; and the chart checked by real XML and SVG tools.
 
 #include "run_program.hpp"
-#include "text.hpp"
+#include "numbers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -49,13 +49,19 @@ TEST(Trace, ShowsTheTimelineSummaryAndTable)
          "throughput: 0.75 per unit\nmean waiting: 1.00\nlargest waiting: 3\nmean turnaround: 2.00\n"
          "largest turnaround: 3\nmean response: 1.00\nlargest response: 3\ndispatches: 1\n",
          "0,1,0,3,0,3,3,0,0,1\n1,0,0,0,3,3,3,3,3,0\n2,2,4,0,0,4,0,4,0,0\n"},
-        {"position 0 and the last arrived in turn", "3 0 100 5 20 2000 3",
-         "0\t5\trun 0\n5\t6\trun 1\n6\t44\talternate 0 1\n44\t2000\tidle (1 waiting)\n"
+        {"position 0 and the last arrived in turn, from its first unit", "3 0 100 5 20 2000 3",
+         "0\t5\trun 0\n5\t44\talternate 1 0\n44\t2000\tidle (1 waiting)\n"
          "2000\t2003\trun 2\n2003\t2079\trun 0\n",
          "processes: 3\nmakespan: 2079\nbusy time: 123\nidle time: 1956\nutilisation: 5.92%\n"
          "throughput: 0.00 per unit\nmean waiting: 666.00\nlargest waiting: 1979\nmean turnaround: 707.00\n"
          "largest turnaround: 2079\nmean response: 0.00\nlargest response: 0\ndispatches: 42\n",
          "0,0,0,100,1979,2079,2079,0,0,21\n1,1,5,20,19,44,39,5,0,20\n2,2,2000,3,0,2003,3,2000,0,1\n"},
+        {"turns from the start to an odd end", "3 0 3 1 2 5 1",
+         "0\t4\talternate 0 1\n4\t5\tidle (1 waiting)\n5\t6\trun 2\n6\t7\trun 0\n",
+         "processes: 3\nmakespan: 7\nbusy time: 6\nidle time: 1\nutilisation: 85.71%\n"
+         "throughput: 0.43 per unit\nmean waiting: 1.67\nlargest waiting: 4\nmean turnaround: 3.67\n"
+         "largest turnaround: 7\nmean response: 0.00\nlargest response: 0\ndispatches: 6\n",
+         "0,0,0,3,4,7,7,0,0,3\n1,1,1,2,1,4,3,1,0,2\n2,2,5,1,0,6,1,5,0,1\n"},
         {"no processes", "0", "",
          "processes: 0\nmakespan: 0\nbusy time: 0\nidle time: 0\nutilisation: -\nthroughput: -\n"
          "mean waiting: -\nlargest waiting: -\nmean turnaround: -\nlargest turnaround: -\nmean response: -\n"
@@ -103,15 +109,29 @@ TEST(Trace, FractionsAreCorrectlyRounded)
     }
 }
 
-TEST(Trace, AnswersItsOptionsAndRefusesWhatItCannotDo)
+TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
 {
     std::string const usage = "usage: cpusched-trace [--csv | --svg] < processes\n";
-    auto help = run_program(program, {.args = {"--help"}});
-    EXPECT_EQ(help.out.rfind(console_text(usage), 0), 0u);
-    EXPECT_EQ(help.status, 0);
-    auto version = run_program(program, {.args = {"--version"}});
-    EXPECT_EQ(version.out, console_text("cpusched-trace " CPUSCHED_VERSION "\n"));
-    EXPECT_EQ(version.status, 0);
+    std::string const version = "cpusched-trace " CPUSCHED_VERSION "\n";
+    // The first of --help, --version or an error decides.
+    struct Answer {
+        std::vector<std::string> args;
+        bool help;
+    };
+    Answer const answers[] = {
+        {{"--help"}, true}, {{"-h", "--bogus"}, true}, {{"--csv", "--help", "--svg"}, true},
+        {{"--version"}, false}, {{"--version", "--help"}, false},
+    };
+    for (auto const& c : answers) {
+        SCOPED_TRACE(c.args.front() + " first");
+        auto run = run_program(program, {.args = c.args});
+        if (c.help)
+            EXPECT_EQ(run.out.rfind(console_text(usage), 0), 0u);
+        else
+            EXPECT_EQ(run.out, console_text(version));
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0);
+    }
 
     std::string many = "501\n";
     for (int i = 0; i < 501; ++i)
@@ -122,8 +142,9 @@ TEST(Trace, AnswersItsOptionsAndRefusesWhatItCannotDo)
         int status;
     };
     Refusal const cases[] = {
-        {{"--bogus"}, "0", "cpusched-trace: unknown argument: --bogus\n" + usage, 2},
-        {{"--csv", "--svg"}, "0", "cpusched-trace: --csv and --svg exclude each other\n" + usage, 2},
+        {{"--bogus", "--help"}, "0", "cpusched-trace: unknown argument: \"--bogus\"\n" + usage, 2},
+        {{"--csv", "\x1b[2J"}, "0", "cpusched-trace: unknown argument: \"\\x1b[2J\"\n" + usage, 2},
+        {{"--csv", "--svg", "--help"}, "0", "cpusched-trace: --csv and --svg exclude each other\n" + usage, 2},
         {{}, "1 x", "cpusched-trace: process 1: arrival time: expected a whole number, got \"x\"\n", 1},
         {{"--csv"}, "2 0 1", "cpusched-trace: input ended after 1 of 2 processes\n", 1},
         {{"--svg"}, many,
@@ -145,43 +166,61 @@ TEST(Trace, ReportsAnOutputThatCannotBeWritten)
 #ifdef _WIN32
     GTEST_SKIP() << "needs /dev/full";
 #else
-    auto full = run_program(program, {.input = "1 0 1", .stdout_path = "/dev/full"});
-    EXPECT_EQ(full.err, "cpusched-trace: standard output: No space left on device\n");
-    EXPECT_EQ(full.status, 1);
+    for (std::vector<std::string> args : {std::vector<std::string>{}, {"--help"}, {"--version"}}) {
+        SCOPED_TRACE(args.empty() ? "the timeline" : args.front());
+        auto full = run_program(program, {.input = "1 0 1", .args = args, .stdout_path = "/dev/full"});
+        EXPECT_EQ(full.err, "cpusched-trace: standard output: No space left on device\n");
+        EXPECT_EQ(full.status, 1);
+    }
 #endif
 }
 
-TEST(Trace, DrawsTheExampleChartAsCheckedIn)
+TEST(Trace, ExampleChartIsUpToDate)
 {
     auto run = run_program(program, {.stdin_path = source_dir + "/examples/three.txt", .args = {"--svg"}});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, console_text(read_file(source_dir + "/examples/three.svg")))
         << "examples/three.svg is out of date: build/bin/cpusched-trace --svg < examples/three.txt > "
            "examples/three.svg";
+}
 
-    // Each run's bar: in its process's row, from its start to its end on a
-    // scale of 960 pixels for the 9 units, after 260 pixels of labels.
-    std::regex const bar(
-        R"re(<rect class="run" x="([0-9.]+)" y="([0-9]+)" width="([0-9.]+)".*data-start="([0-9]+)" data-end="([0-9]+)")re");
+TEST(Trace, ChartDrawsEachStepWhereItFalls)
+{
+    // Turns of 0 and 1 from 0 to 4, an idle unit, 2 from 5 to 6 and 0 from
+    // 6 to 7: on a scale of 960 pixels for the 7 units, after 260 pixels of
+    // labels, each process in its row of 22 pixels below the 64 of the
+    // title and axis; an idle stretch shaded across all three rows.
+    auto run = run_program(program, {.input = "3 0 3 1 2 5 1", .args = {"--svg"}});
+    ASSERT_EQ(run.status, 0);
+    std::regex const bar(R"re(<rect class="([a-z-]+)" x="([0-9.]+)" y="([0-9]+)" width="([0-9.]+)" )re"
+                         R"re(height="([0-9]+)".*data-start="([0-9]+)" data-end="([0-9]+)")re");
     struct Bar {
-        double x, width;
-        int y;
+        std::string kind;
+        int row;  // -1: across every row
         int start, end;
     };
-    std::vector<Bar> bars;
+    Bar const expected[] = {
+        {"idle", -1, 4, 5},
+        {"alternate", 0, 0, 4}, {"alternate-stripes", 0, 0, 4},
+        {"alternate", 1, 0, 4}, {"alternate-stripes", 1, 0, 4},
+        {"run", 2, 5, 6},
+        {"run", 0, 6, 7},
+    };
+    std::vector<std::smatch> found;
     for (std::sregex_iterator m(run.out.begin(), run.out.end(), bar), end; m != end; ++m)
-        bars.push_back({std::stod((*m)[1]), std::stod((*m)[3]), std::stoi((*m)[2]), std::stoi((*m)[4]),
-                        std::stoi((*m)[5])});
-    int const rows[] = {0, 1, 2, 0, 1, 0};  // the process of each run, in time order
-    int const starts[] = {0, 1, 2, 3, 4, 6}, ends[] = {1, 2, 3, 4, 6, 9};
-    ASSERT_EQ(bars.size(), 6u);
-    for (std::size_t i = 0; i < bars.size(); ++i) {
-        SCOPED_TRACE("run " + std::to_string(i));
-        EXPECT_EQ(bars[i].start, starts[i]);
-        EXPECT_EQ(bars[i].end, ends[i]);
-        EXPECT_EQ(bars[i].y, 64 + 22 * rows[i] + 3);
-        EXPECT_NEAR(bars[i].x, 260 + 960.0 * starts[i] / 9, 0.01);
-        EXPECT_NEAR(bars[i].width, 960.0 * (ends[i] - starts[i]) / 9, 0.02);
+        found.push_back(*m);
+    ASSERT_EQ(found.size(), std::size(expected));
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        auto const& m = found[i];
+        auto const& e = expected[i];
+        SCOPED_TRACE("bar " + std::to_string(i) + ": " + e.kind);
+        EXPECT_EQ(m[1], e.kind);
+        EXPECT_NEAR(std::stod(m[2]), 260 + 960.0 * e.start / 7, 0.01);
+        EXPECT_EQ(std::stoi(m[3]), e.row < 0 ? 64 : 64 + 22 * e.row + 3);
+        EXPECT_NEAR(std::stod(m[4]), 960.0 * (e.end - e.start) / 7, 0.02);
+        EXPECT_EQ(std::stoi(m[5]), e.row < 0 ? 3 * 22 : 22 - 2 * 3);
+        EXPECT_EQ(std::stoi(m[6]), e.start);
+        EXPECT_EQ(std::stoi(m[7]), e.end);
     }
 }
 

@@ -1,12 +1,14 @@
 // cpusched-trace's figures against the step-by-step rules: on generated
-// tables, the timeline expanded unit by unit must be the slices the rules
-// run, and every per-process figure must follow from those slices.  This
-// checks the engine step by step, not only its final columns.
+// tables, the timeline must be whole and, expanded unit by unit, be the
+// slices the rules run with the idle time between them; and every
+// per-process figure must follow from those slices.  This checks the
+// engine step by step, not only its final columns.
 
 #include "generated_tables.hpp"
 #include "literal_rules.hpp"
 #include "pairs.hpp"
 #include "trace.hpp"
+#include "whole_timeline.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +17,11 @@
 
 namespace {
 
-struct Unit {
-    std::size_t position;
-    std::int64_t at;
-    bool operator==(Unit const&) const = default;
-};
-
-std::string show(std::vector<Unit> const& units, std::size_t from)
+std::string show(Units const& units, std::size_t from)
 {
     std::string text;
     for (std::size_t i = from; i < units.size() && i < from + 6; ++i)
-        text.append(" ").append(std::to_string(units[i].position)).append("@").append(std::to_string(units[i].at));
+        text.append(" ").append(std::to_string(units[i]));
     return text;
 }
 
@@ -33,7 +29,10 @@ std::string show(std::vector<Unit> const& units, std::size_t from)
 std::string disagreement(Pairs const& entered)
 {
     std::vector<Step> steps;
-    auto const trace = simulate(table_of(entered), [&](Step const& step) { steps.push_back(step); });
+    auto const traced = simulate(table_of(entered), [&](Step const& step) { steps.push_back(step); });
+    if (!std::holds_alternative<Trace>(traced))
+        return "no trace: " + std::get<Error>(traced).message;
+    auto const& trace = std::get<Trace>(traced);
     auto rules = table_of(entered);
     literal_order_by_arrival(rules);
     std::vector<Slice> slices;
@@ -51,51 +50,32 @@ std::string disagreement(Pairs const& entered)
     if (trace.entered != tagged.ET)
         return "entered";
 
-    // The timeline: contiguous from 0, runs maximal, idle counts right.
-    std::vector<Unit> timeline;
-    std::int64_t clock = 0, idle = 0;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        auto const& s = steps[i];
-        if (s.start != clock || s.end <= s.start)
-            return "step " + std::to_string(i) + " does not follow on";
-        clock = s.end;
-        switch (s.kind) {
-        case Step::Kind::run:
-            if (i > 0 && steps[i - 1].kind == Step::Kind::run && steps[i - 1].p == s.p)
-                return "step " + std::to_string(i) + " goes on with the run before it";
-            for (std::int64_t u = s.start; u < s.end; ++u)
-                timeline.push_back({s.p, u});
-            break;
-        case Step::Kind::alternate:
-            if ((s.end - s.start) % 2 != 0)
-                return "alternation of odd length";
-            for (std::int64_t u = s.start; u < s.end; u += 2) {
-                timeline.push_back({s.p, u});
-                timeline.push_back({s.q, u + 1});
-            }
-            break;
-        case Step::Kind::idle: {
-            idle += s.end - s.start;
-            std::uint64_t waiting = 0;
+    // The timeline: whole, and unit by unit the rules' slices, with the
+    // idle time between them and the processes waiting in it.
+    if (auto const problem = wholeness_problem(steps); !problem.empty())
+        return problem;
+    Units ruled;
+    auto const idle_until = [&](std::int64_t end) {
+        for (auto u = static_cast<std::int64_t>(ruled.size()); u < end; ++u) {
+            std::int64_t waiting = 0;
             for (std::size_t p = 0; p < t.size(); ++p)
-                waiting += t.AT[p] <= s.start && t.FT[p] > s.start;
-            if (waiting != s.waiting)
-                return "idle at " + std::to_string(s.start) + ": " + std::to_string(s.waiting) + " waiting, not " +
-                       std::to_string(waiting);
-            break;
+                waiting += t.AT[p] <= u && t.FT[p] > u;
+            ruled.push_back(-1 - waiting);
         }
-        }
-    }
-    std::vector<Unit> ruled;
-    for (auto const& slice : slices)
+    };
+    for (auto const& slice : slices) {
+        idle_until(slice.start);
         for (std::int64_t u = slice.start; u < slice.end; ++u)
-            ruled.push_back({slice.position, u});
+            ruled.push_back(static_cast<std::int64_t>(slice.position));
+    }
+    idle_until(t.FT.empty() ? 0 : *std::max_element(t.FT.begin(), t.FT.end()));
+    auto const timeline = expand(steps);
     if (timeline != ruled) {
         auto const at = static_cast<std::size_t>(
             std::mismatch(timeline.begin(), timeline.end(), ruled.begin(), ruled.end()).first - timeline.begin());
         return "timeline at unit " + std::to_string(at) + ":" + show(timeline, at) + ", the rules:" + show(ruled, at);
     }
-    if (idle != trace.idle)
+    if (std::count_if(ruled.begin(), ruled.end(), [](std::int64_t u) { return u < 0; }) != trace.idle)
         return "idle time";
 
     // The per-process figures, from the units.
@@ -104,14 +84,17 @@ std::string disagreement(Pairs const& entered)
     std::vector<std::uint32_t> runs(n, 0);
     std::vector<bool> started(n, false);
     std::uint64_t dispatches = 0;
-    for (std::size_t i = 0; i < ruled.size(); ++i) {
-        auto const [p, at] = ruled[i];
-        bool const after_itself = i > 0 && ruled[i - 1].position == p;
+    std::int64_t last = -1;  // the process that ran last
+    for (std::size_t at = 0; at < ruled.size(); ++at) {
+        if (ruled[at] < 0)
+            continue;
+        auto const p = static_cast<std::size_t>(ruled[at]);
         if (!started[p])
-            first_run[p] = at;
+            first_run[p] = static_cast<std::int64_t>(at);
         started[p] = true;
-        runs[p] += !(after_itself && ruled[i - 1].at + 1 == at);
-        dispatches += !after_itself;
+        runs[p] += !(at > 0 && ruled[at - 1] == ruled[at]);
+        dispatches += last != ruled[at];
+        last = ruled[at];
     }
     if (trace.first_run != first_run)
         return "first runs";

@@ -25,6 +25,7 @@ public:
         return static_cast<std::int64_t>(Wide{label_width} * 100 + Wide{chart_width} * 100 * t / span_);
     }
 
+    Output& out() { return out_; }
     void put(std::string_view text) { out_.put(text); }
     void number(std::int64_t value) { put_number(out_, value); }
     void pixels(std::int64_t hundredths)
@@ -84,45 +85,45 @@ std::string time_span(std::int64_t start, std::int64_t end)
     return std::to_string(start) + " to " + std::to_string(end);
 }
 
-} // namespace
+constexpr std::int64_t width = label_width + chart_width + 40;
 
-void write_svg(Trace const& trace, Summary const& s, std::vector<Step> const& steps, Output& out)
+std::int64_t height(std::int64_t rows) { return top + rows * row + 24; }
+
+void put_opening(Chart& chart, std::int64_t rows)
 {
-    auto const& t = trace.table;
-    std::size_t const n = t.size();
-    assert(n <= chart_limit);
-    auto const rows = static_cast<std::int64_t>(n);
-    std::int64_t const width = label_width + chart_width + 40;
-    std::int64_t const height = top + rows * row + 24;
-    Chart chart(out, s.makespan);
-
     chart.put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"");
     chart.number(width);
     chart.put("\" height=\"");
-    chart.number(height);
+    chart.number(height(rows));
     chart.put("\" font-family=\"sans-serif\" font-size=\"12\">\n");
     chart.put("<defs><pattern id=\"alternating\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
               "patternTransform=\"rotate(45)\"><rect width=\"3\" height=\"6\" fill=\"#555\"/></pattern></defs>\n");
     chart.put("<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n");
+}
 
-    // The title: the key figures.
+// The title: the key figures.
+void put_title(Chart& chart, Summary const& s)
+{
+    auto const n = static_cast<std::int64_t>(s.processes);
     chart.put("<text x=\"8\" y=\"18\" font-size=\"14\">");
-    chart.number(rows);
+    chart.number(n);
     chart.put(n == 1 ? " process, makespan " : " processes, makespan ");
     chart.number(s.makespan);
     chart.put(", utilisation ");
-    put_ratio(out, s.busy, s.makespan, 100, "%");
+    put_ratio(chart.out(), s.busy, s.makespan, 100, "%");
     chart.put(", mean waiting ");
-    put_ratio(out, s.waiting.sum, static_cast<Wide>(n));
+    put_ratio(chart.out(), s.waiting.sum, n);
     chart.put(", idle ");
     chart.number(s.idle);
     chart.put(", dispatches ");
     chart.number(static_cast<std::int64_t>(s.dispatches));
     chart.put("</text>\n");
+}
 
-    // The time axis, with round ticks.
+// The time axis from 0 to `span`, with round ticks.
+void put_axis(Chart& chart, std::int64_t span, std::int64_t rows)
+{
     std::int64_t const axis = top - 8;
-    std::int64_t const span = s.makespan > 0 ? s.makespan : 1;
     std::int64_t const step = tick_step(span);
     for (std::int64_t tick = 0; tick <= span; tick += step) {
         chart.put("<line class=\"tick\" x1=\"");
@@ -143,15 +144,21 @@ void write_svg(Trace const& trace, Summary const& s, std::vector<Step> const& st
         if (tick > span - step)
             break;  // the next tick would lie past the span (or overflow)
     }
+}
 
-    // Idle stretches first, shaded across every row, under the bars.
+// Idle stretches, shaded across every row; drawn first, under the bars.
+void put_idle(Chart& chart, std::vector<Step> const& steps, std::int64_t rows)
+{
     for (auto const& st : steps)
         if (st.kind == Step::Kind::idle)
             chart.bar("idle", st.start, st.end, top, rows * row, "#e4e4e4",
                       "idle " + time_span(st.start, st.end) + " (" + std::to_string(st.waiting) + " waiting)");
+}
 
-    // The rows: a label, then the bars of each step.
-    for (std::size_t p = 0; p < n; ++p) {
+// A label for each row: the process, its arrival and execution time.
+void put_labels(Chart& chart, ProcessTable const& t)
+{
+    for (std::size_t p = 0; p < t.size(); ++p) {
         chart.put("<text class=\"label\" x=\"8\" y=\"");
         chart.number(top + static_cast<std::int64_t>(p) * row + row / 2 + 4);
         chart.put("\">");
@@ -162,6 +169,11 @@ void write_svg(Trace const& trace, Summary const& s, std::vector<Step> const& st
         chart.number(t.ET[p]);
         chart.put("</text>\n");
     }
+}
+
+// A bar for each run in its process's row; an alternation striped in both.
+void put_bars(Chart& chart, std::vector<Step> const& steps)
+{
     auto const y_of = [&](std::uint32_t p) { return top + static_cast<std::int64_t>(p) * row + bar_inset; };
     for (auto const& st : steps) {
         if (st.kind == Step::Kind::run) {
@@ -177,5 +189,21 @@ void write_svg(Trace const& trace, Summary const& s, std::vector<Step> const& st
             }
         }
     }
+}
+
+} // namespace
+
+void write_svg(Trace const& trace, Summary const& summary, std::vector<Step> const& steps, Output& out)
+{
+    assert(trace.table.size() <= chart_limit);
+    auto const rows = static_cast<std::int64_t>(trace.table.size());
+    std::int64_t const span = summary.makespan > 0 ? summary.makespan : 1;
+    Chart chart(out, span);
+    put_opening(chart, rows);
+    put_title(chart, summary);
+    put_axis(chart, span, rows);
+    put_idle(chart, steps, rows);
+    put_labels(chart, trace.table);
+    put_bars(chart, steps);
     chart.put("</svg>\n");
 }

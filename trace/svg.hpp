@@ -1,7 +1,8 @@
 #pragma once
 
 #include "output.hpp"
-#include "text.hpp"
+#include "steps.hpp"
+#include "summary.hpp"
 #include "trace.hpp"
 
 #include <vector>

@@ -1,23 +1,15 @@
 #pragma once
 
 // What cpusched-trace reports: the table cpusched computes, with what the
-// processor did step by step and the figures derived from it.
+// processor did step by step and the figures that follow from it.
 
 #include "process_table.hpp"
+#include "result.hpp"
+#include "steps.hpp"
 
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-// One line of the timeline: a stretch of time in which the processor ran
-// one process, ran two in turn a unit each, or stood idle.
-struct Step {
-    enum class Kind { run, alternate, idle };
-    Kind kind;
-    std::int64_t start, end;
-    std::uint32_t p = 0, q = 0;  // run: p; alternate: p first, then q
-    std::uint64_t waiting = 0;   // idle: arrived processes still unfinished
-};
 
 struct Trace {
     ProcessTable table;                 // as cpusched prints it
@@ -29,6 +21,6 @@ struct Trace {
 };
 
 // Orders and dispatches the processes as entered, as cpusched does, and
-// hands each step of the timeline to `step` as it happens, in time order.
-// Adjacent runs of one process are one step.
-Trace simulate(ProcessTable entered, std::function<void(Step const&)> const& step);
+// hands each whole step (whole_steps.hpp) to `on_step` as it happens, in
+// time order.  Running out of memory comes back as an Error.
+Result<Trace> simulate(ProcessTable entered, std::function<void(Step const&)> const& on_step);

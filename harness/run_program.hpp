@@ -13,8 +13,11 @@
 struct Run {
     std::string out;
     std::string err;
-    int status = -1;         // exit status, or 128 + signal number
-    std::string stdin_rest;  // with stdin_path: what the program left of the file
+    int status = -1;           // exit status, or 128 + signal number
+    std::string stdin_rest;    // with stdin_path: what the program left of the file
+    long peak_kib = 0;         // POSIX: the most memory it held at once (resident)
+    double cpu_seconds = 0;    // POSIX: user and system time
+    double wall_seconds = 0;   // from its start to its end
 };
 
 struct RunOptions {

@@ -1,6 +1,7 @@
 #include "run_program.hpp"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -133,7 +134,7 @@ Process start(std::string const& program, RunOptions const& options, Handle in, 
     return {info.hProcess};
 }
 
-int wait_for(Process& p)
+int wait_for(Process& p, Run* = nullptr)
 {
     WaitForSingleObject(p.process, INFINITE);
     DWORD code = 0;
@@ -243,12 +244,19 @@ Process start(std::string const& program, RunOptions const& options, Handle in, 
     return {pid};
 }
 
-int wait_for(Process& p)
+// Its exit status; with `run`, also the resources it used.
+int wait_for(Process& p, Run* run = nullptr)
 {
     int status = 0;
-    while (waitpid(p.pid, &status, 0) != p.pid)
+    rusage usage{};
+    while (wait4(p.pid, &status, 0, &usage) != p.pid)
         if (errno != EINTR)
-            fail("waitpid");
+            fail("wait4");
+    if (run) {
+        auto const seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+        run->peak_kib = usage.ru_maxrss;
+        run->cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -300,6 +308,7 @@ Run run_program(std::string const& program, RunOptions const& options)
     make_pipe(err_read, child_err);
     keep_to_parent(err_read);
 
+    auto const started = std::chrono::steady_clock::now();
     Process process = start(program, options, child_in, child_out, child_err);
     if (options.stdin_path.empty())
         close_handle(child_in);
@@ -320,7 +329,8 @@ Run run_program(std::string const& program, RunOptions const& options)
     errors.join();
     close_handle(out_read);
     close_handle(err_read);
-    run.status = wait_for(process);
+    run.status = wait_for(process, &run);
+    run.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!options.stdin_path.empty()) {
         drain(child_in, run.stdin_rest);  // the file's position is the program's
         close_handle(child_in);

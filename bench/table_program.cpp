@@ -1,0 +1,21 @@
+#include "table_program.hpp"
+
+#include "input.hpp"
+#include "output.hpp"
+#include "report.hpp"
+
+#include <unistd.h>
+
+int main()
+{
+    Output out(STDOUT_FILENO);
+    out.put("Enter no of process:");
+    out.flush();
+    auto input = read_process_table(STDIN_FILENO);
+    auto* table = std::get_if<ProcessTable>(&input);
+    if (!table)
+        return 1;
+    fill_table(*table);
+    write_report(*table, out);
+    return out.flush() ? 0 : 1;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+// How a schedule tells what the processor does: as steps, in time order.
+
+#include <concepts>
+#include <cstdint>
+
+// A stretch of time in which the processor ran one process, ran two in
+// turn a unit each, or stood idle.
+struct Step {
+    enum class Kind { run, alternate, idle };
+    Kind kind;
+    std::int64_t start, end;     // start < end
+    std::uint32_t p = 0, q = 0;  // run: p; alternate: p, q, p, ... a unit each, p first (p != q)
+    std::uint64_t waiting = 0;   // idle: arrived processes not yet finished
+};
+
+// Whatever listens to a schedule: it is handed every step, and nothing else.
+// A schedule tells the stretches from time 0 to its last finish, each
+// starting where the one before it ended; a process with nothing to run
+// takes no time and has no step.  How the steps are cut is the schedule's
+// own; WholeSteps (whole_steps.hpp) joins them into the fewest lines.
+template <class Listener>
+concept StepListener = requires(Listener& listener, Step const& step) {
+    { listener.step(step) } -> std::same_as<void>;
+};
+
+// Listens to nothing, and compiles away.
+struct NoSteps {
+    void step(Step const&) {}
+};
