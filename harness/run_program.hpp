@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,5 +81,7 @@ private:
     std::string path_;
 };
 
-std::string read_file(std::string const& path);
+// A file's content, or nothing when it cannot be read (it is missing, for
+// one): an absent file never passes for an empty one.
+std::optional<std::string> read_file(std::string const& path);
 void write_file(std::string const& path, std::string const& content);

@@ -211,7 +211,9 @@ TEST(Cpusched, EveryMemoryLimitGivesTheTableOrTheMessage)
     // Near the least memory the program can start with, running out may
     // hit the runtime's own allocations (once, the one that makes room for
     // thrown exceptions).  Below some limit the loader refuses to start
-    // the program at all: status 127, before it prints anything.
+    // the program at all: status 127, before it prints anything.  The
+    // sweep must see both outcomes that count, or it has checked nothing.
+    int tables = 0, messages = 0;
     for (std::int64_t limit = 3'000'000; limit <= 10'000'000; limit += 16'384) {
         SCOPED_TRACE("limit " + std::to_string(limit));
         auto run = run_program(program, {.input = "3 0 5 1 3 2 1\n", .memory_limit = limit});
@@ -219,12 +221,16 @@ TEST(Cpusched, EveryMemoryLimitGivesTheTableOrTheMessage)
             continue;
         if (run.status == 0) {
             EXPECT_EQ(run.out, prompt + typical_table);
+            ++tables;
         } else {
             EXPECT_EQ(run.err, "cpusched: out of memory\n");
             EXPECT_EQ(run.status, 1);
             EXPECT_EQ(run.out.find(rule), std::string::npos);  // no half table
+            ++messages;
         }
     }
+    EXPECT_GT(tables, 0) << "no limit left room for the table";
+    EXPECT_GT(messages, 0) << "no limit ran out of memory after the program started";
 }
 
 TEST(Cpusched, AnswersWithoutEndOfInput)

@@ -179,7 +179,7 @@ TEST(Trace, ExampleChartIsUpToDate)
 {
     auto run = run_program(program, {.stdin_path = source_dir + "/examples/three.txt", .args = {"--svg"}});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, console_text(read_file(source_dir + "/examples/three.svg")))
+    EXPECT_EQ(run.out, console_text(read_file(source_dir + "/examples/three.svg").value_or("(missing)")))
         << "examples/three.svg is out of date: build/bin/cpusched-trace --svg < examples/three.txt > "
            "examples/three.svg";
 }
@@ -245,7 +245,7 @@ TEST(Trace, ChartIsWellFormedAndRenders)
     auto render = run_program("/usr/bin/rsvg-convert", {.args = {"-o", dir.file("chart.png"), dir.file("chart.svg")}});
     EXPECT_EQ(render.err, "");
     EXPECT_EQ(render.status, 0);
-    EXPECT_EQ(read_file(dir.file("chart.png")).substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(read_file(dir.file("chart.png")).value_or("").substr(0, 8), "\x89PNG\r\n\x1a\n");
 #endif
 }
 
