@@ -61,26 +61,30 @@ Pairs random_shape(std::size_t n, Random& r)
 std::vector<Shape> const& shapes()
 {
     static std::vector<Shape> const all = {
-        {"wide", [](std::size_t n, Random& r) {
+        {"wide",
+         [](std::size_t n, Random& r) {
              Pairs p(n);
              for (auto& [a, e] : p)
                  a = uniform(r, 0, 2000000000), e = uniform(r, 0, 1000000);
              return p;
          }},
-        {"all_at_zero", [](std::size_t n, Random& r) {
+        {"all_at_zero",
+         [](std::size_t n, Random& r) {
              Pairs p(n);
              for (auto& [a, e] : p)
                  a = 0, e = uniform(r, 0, 1000000);
              return p;
          }},
-        {"every_unit", [](std::size_t n, Random& r) {
+        {"every_unit",
+         [](std::size_t n, Random& r) {
              Pairs p(n);
              for (std::size_t i = 0; i < n; ++i)
                  p[i] = {static_cast<std::int32_t>(i), uniform(r, 0, 1000000)};
              std::shuffle(p.begin(), p.end(), r);
              return p;
          }},
-        {"long_first_alternating", [](std::size_t n, Random& r) {
+        {"long_first_alternating",
+         [](std::size_t n, Random& r) {
              // A process that outlasts everything at position 0; each later
              // one arrives alone and shares the processor with it.
              Pairs p(n);
@@ -89,13 +93,15 @@ std::vector<Shape> const& shapes()
                  p[i] = {static_cast<std::int32_t>(i * 2000), uniform(r, 2, 1000)};
              return p;
          }},
-        {"near_largest_times", [](std::size_t n, Random& r) {
+        {"near_largest_times",
+         [](std::size_t n, Random& r) {
              Pairs p(n);
              for (auto& [a, e] : p)
                  a = uniform(r, 0, most), e = uniform(r, most - 1000, most);
              return p;
          }},
-        {"equal_among_smaller", [](std::size_t n, Random& r) {
+        {"equal_among_smaller",
+         [](std::size_t n, Random& r) {
              // Every other process arrives at one time; the rest, entered
              // between them, earlier.
              Pairs p(n);
@@ -144,15 +150,19 @@ Measured run_once(std::string const& program, std::string const& input, std::vec
 void register_run(std::string const& name, std::string const& program, std::string const& input, int iterations,
                   std::vector<std::string> const& args = {})
 {
-    benchmark::RegisterBenchmark(name.c_str(), [program, input, args](benchmark::State& state) {
-        long peak = 0;
-        for (auto _ : state) {
-            auto const measured = run_once(program, input, args);
-            state.SetIterationTime(measured.seconds);
-            peak = std::max(peak, measured.peak_kib);
-        }
-        state.counters["peak_KiB"] = static_cast<double>(peak);
-    })->UseManualTime()->Iterations(iterations)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [program, input, args](benchmark::State& state) {
+                                     long peak = 0;
+                                     for (auto _ : state) {
+                                         auto const measured = run_once(program, input, args);
+                                         state.SetIterationTime(measured.seconds);
+                                         peak = std::max(peak, measured.peak_kib);
+                                     }
+                                     state.counters["peak_KiB"] = static_cast<double>(peak);
+                                 })
+        ->UseManualTime()
+        ->Iterations(iterations)
+        ->Unit(benchmark::kMillisecond);
 }
 
 // Keeps every run's time and peak memory for the ratios at the end.
@@ -163,7 +173,8 @@ public:
         for (auto const& run : runs) {
             auto const peak = run.counters.find("peak_KiB");
             results[run.run_name.function_name] = {run.GetAdjustedRealTime() / 1e3,
-                                             peak == run.counters.end() ? 0L : static_cast<long>(peak->second.value)};
+                                                   peak == run.counters.end() ? 0L
+                                                                              : static_cast<long>(peak->second.value)};
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -209,7 +220,7 @@ void run_large(std::filesystem::path const& dir, std::string const& engine, std:
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -282,8 +293,7 @@ int main(int argc, char** argv)
         auto const text = get("trace/" + name), csv = get("trace_csv/" + name), mine = get("cpusched/" + name);
         if (text.seconds > 0 && csv.seconds > 0 && mine.seconds > 0)
             std::printf("%-24s %12.1f %12.1f %12.1f %10.2f %10.2f\n", name.c_str(), text.seconds * 1e3,
-                        csv.seconds * 1e3, mine.seconds * 1e3, text.seconds / mine.seconds,
-                        csv.seconds / mine.seconds);
+                        csv.seconds * 1e3, mine.seconds * 1e3, text.seconds / mine.seconds, csv.seconds / mine.seconds);
     }
     auto const lit = get("literal/wide_" + std::to_string(literal_count));
     auto const fast = get("cpusched/wide_" + std::to_string(literal_count));
@@ -298,7 +308,8 @@ int main(int argc, char** argv)
         std::string const name = shapes()[i].name;
         auto const m = get("cpusched/" + name);
         if (m.peak_kib > 0)
-            std::printf("  %s: %.1f bytes per process\n", name.c_str(), (m.peak_kib - zero.peak_kib) * 1024.0 / million);
+            std::printf("  %s: %.1f bytes per process\n", name.c_str(),
+                        (m.peak_kib - zero.peak_kib) * 1024.0 / million);
     }
     double worst_trace = 0;
     for (auto const& shape : shapes())
@@ -307,8 +318,7 @@ int main(int argc, char** argv)
     if (worst_trace > 0 && zero.peak_kib > 0)
         std::printf("cpusched-trace, most memory of any shape: %.1f bytes per process (goal 64)\n",
                     (worst_trace - zero.peak_kib) * 1024.0 / million);
-    std::printf("cpusched-trace timeline of long_first_alternating: %zu lines for 10^6 processes\n",
-                alternating_lines);
+    std::printf("cpusched-trace timeline of long_first_alternating: %zu lines for 10^6 processes\n", alternating_lines);
     if (large)
         run_large(dir, engine, floor, zero.peak_kib);
     std::filesystem::remove_all(dir);

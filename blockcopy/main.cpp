@@ -50,7 +50,7 @@ private:
 
 bool is_regular(int fd)
 {
-    struct stat st{};
+    struct stat st {};
     return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -120,7 +120,7 @@ std::optional<FileId> identity(int fd)
         return std::nullopt;
     return FileId{info.dwVolumeSerialNumber, (0ull + info.nFileIndexHigh) << 32 | info.nFileIndexLow};
 #else
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0)
         return std::nullopt;
     return FileId{st.st_dev, st.st_ino};
@@ -133,7 +133,7 @@ std::optional<FileId> identity(char const* name)
     Descriptor file(::open(name, O_RDONLY));
     return file.get() < 0 ? std::nullopt : identity(file.get());
 #else
-    struct stat st{};  // by name: opening a FIFO would wait for a writer
+    struct stat st {};  // by name: opening a FIFO would wait for a writer
     if (::stat(name, &st) != 0)
         return std::nullopt;
     return FileId{st.st_dev, st.st_ino};
@@ -157,7 +157,7 @@ int warnx(char const* message)
 
 constexpr char same_file[] = "copy.txt and dwex.txt are the same file";
 
-} // namespace
+}  // namespace
 
 int main()
 {

@@ -29,10 +29,7 @@ public:
 
     // `seekable`: the descriptor is a regular file, whose position
     // give_back() can set.
-    NumberReader(int fd, bool seekable)
-        : fd_(fd), buf_(1 << 16), data_(buf_.data()), block_start_(seekable ? 0 : -1)
-    {
-    }
+    NumberReader(int fd, bool seekable) : fd_(fd), buf_(1 << 16), data_(buf_.data()), block_start_(seekable ? 0 : -1) {}
 
     // All the input at once: nothing more to read after it.
     explicit NumberReader(std::string_view text)
@@ -165,7 +162,7 @@ private:
     std::string text_;
 };
 
-} // namespace
+}  // namespace
 
 std::string quoted(std::string_view text)
 {
@@ -190,8 +187,7 @@ namespace {
 
 // The message for a number that could not be read.  `what` names the
 // number; `ended` is what to say when the input ended before it.
-std::string describe(NumberReader const& in, NumberReader::Got got, std::string const& what,
-                     std::string const& ended)
+std::string describe(NumberReader const& in, NumberReader::Got got, std::string const& what, std::string const& ended)
 {
     assert(got != NumberReader::Got::number);
     switch (got) {
@@ -238,8 +234,8 @@ Result<ProcessTable> read_pairs(NumberReader& in, std::optional<std::size_t> inp
         std::string const process = "process " + std::to_string(p + 1) + ": ";
         auto const unread = [&](Got got, char const* what) {
             return Error{describe(in, got, process + what,
-                                       "input ended after " + std::to_string(p) + " of " + std::to_string(n) +
-                                           (n == 1 ? " process" : " processes"))};
+                                  "input ended after " + std::to_string(p) + " of " + std::to_string(n) +
+                                      (n == 1 ? " process" : " processes"))};
         };
         std::int32_t arrival = 0, execution = 0;
         if (auto got = in.next(arrival); got != Got::number)
@@ -259,11 +255,11 @@ Result<ProcessTable> read_pairs(NumberReader& in, std::optional<std::size_t> inp
     return table;
 }
 
-} // namespace
+}  // namespace
 
 Result<ProcessTable> read_process_table(int fd)
 {
-    struct stat st{};
+    struct stat st {};
     bool const regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     try {
         NumberReader in(fd, regular);

@@ -193,7 +193,7 @@ void rotate_groups(std::vector<std::int64_t> const& sorted, std::vector<std::int
                    std::vector<std::int32_t>* entered)
 {
     auto const smaller_before = count_smaller_before(sorted);
-    std::size_t counted = 0;  // entries of smaller_before used so far
+    std::size_t counted = 0;           // entries of smaller_before used so far
     std::vector<std::int32_t> joined;  // a group's values, in the order its members joined
     auto const reorder = [&](std::vector<std::int32_t>& column, std::size_t start,
                              std::vector<std::uint32_t> const& members) {
@@ -245,7 +245,7 @@ void order(ProcessTable& table, std::vector<std::int32_t>* entered)
     sort.hand_over(table);
 }
 
-} // namespace
+}  // namespace
 
 void order_by_arrival(ProcessTable& table) { order(table, nullptr); }
 

@@ -4,8 +4,7 @@
 
 namespace {
 
-constexpr std::string_view rule =
-    "---------------------------------------------------------------------------\n";
+constexpr std::string_view rule = "---------------------------------------------------------------------------\n";
 constexpr std::string_view header = "|\tAT\t|\tET\t|\tWT\t|\tFT\t|\tTT\t\n";
 
 // A row is at most five fields of "|\t", up to 20 characters and "\t", and a newline.
@@ -20,7 +19,7 @@ char* put_field(char* at, std::int64_t value)
     return at;
 }
 
-} // namespace
+}  // namespace
 
 void write_report(ProcessTable const& table, Output& out)
 {

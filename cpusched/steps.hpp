@@ -21,8 +21,11 @@ struct Step {
 // takes no time and has no step.  How the steps are cut is the schedule's
 // own; WholeSteps (whole_steps.hpp) joins them into the fewest lines.
 template <class Listener>
-concept StepListener = requires(Listener& listener, Step const& step) {
-    { listener.step(step) } -> std::same_as<void>;
+concept StepListener = requires(Listener& listener, Step const& step)
+{
+    {
+        listener.step(step)
+        } -> std::same_as<void>;
 };
 
 // Listens to nothing, and compiles away.

@@ -58,7 +58,7 @@ void check_schedule(ProcessTable const& entered, ProcessTable const& done)
     }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {

@@ -28,10 +28,7 @@
 
 namespace {
 
-[[noreturn]] void fail(std::string const& what)
-{
-    throw std::runtime_error(what + ": " + std::strerror(errno));
-}
+[[noreturn]] void fail(std::string const& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
 
 #ifdef _WIN32
 
@@ -74,9 +71,8 @@ bool write_some(Handle h, char const* data, std::size_t size, std::size_t& wrote
 Handle open_file(std::string const& path, bool for_writing)
 {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    Handle h = CreateFileA(path.c_str(), for_writing ? GENERIC_WRITE : GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                           for_writing ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    Handle h = CreateFileA(path.c_str(), for_writing ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           &inherit, for_writing ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == no_handle)
         fail("open " + path);
     return h;
@@ -253,7 +249,9 @@ int wait_for(Process& p, Run* run = nullptr)
         if (errno != EINTR)
             fail("wait4");
     if (run) {
-        auto const seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+        auto const seconds = [](timeval t) {
+            return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+        };
         run->peak_kib = usage.ru_maxrss;
         run->cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     }
@@ -280,7 +278,7 @@ void drain(Handle h, std::string& into)
         into.append(buf, got);
 }
 
-} // namespace
+}  // namespace
 
 Run run_program(std::string const& program, RunOptions const& options)
 {
@@ -456,8 +454,7 @@ ScratchDir::~ScratchDir()
 {
     std::error_code ignored;
     // A test may have taken permissions away; give them back before removing.
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path_, ignored);
 }
 

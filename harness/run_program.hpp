@@ -14,19 +14,19 @@
 struct Run {
     std::string out;
     std::string err;
-    int status = -1;           // exit status, or 128 + signal number
-    std::string stdin_rest;    // with stdin_path: what the program left of the file
-    long peak_kib = 0;         // POSIX: the most memory it held at once (resident)
-    double cpu_seconds = 0;    // POSIX: user and system time
-    double wall_seconds = 0;   // from its start to its end
+    int status = -1;          // exit status, or 128 + signal number
+    std::string stdin_rest;   // with stdin_path: what the program left of the file
+    long peak_kib = 0;        // POSIX: the most memory it held at once (resident)
+    double cpu_seconds = 0;   // POSIX: user and system time
+    double wall_seconds = 0;  // from its start to its end
 };
 
 struct RunOptions {
-    std::string input{};                  // written to standard input, which is then closed
-    std::string stdin_path{};             // standard input from this file instead of `input`
-    std::string directory{};              // where it runs; empty: here
-    std::vector<std::string> args{};      // after the program's name
-    std::string stdout_path{};            // standard output to this file instead of collected
+    std::string input{};                // written to standard input, which is then closed
+    std::string stdin_path{};           // standard input from this file instead of `input`
+    std::string directory{};            // where it runs; empty: here
+    std::vector<std::string> args{};    // after the program's name
+    std::string stdout_path{};          // standard output to this file instead of collected
     bool stdout_closed = false;         // no standard output at all
     bool stdout_reader_gone = false;    // a pipe whose reader has closed it
     std::int64_t file_size_limit = -1;  // bytes (POSIX setrlimit), or none

@@ -65,7 +65,12 @@ TEST(Blockcopy, CopiesTheFirstBlock)
         {"bare line ends", "a\nb\n", "a\nb\n", "a\r\nb\r\n"},
         {"CR LF lines past the block", lines, lines.substr(0, 600), lines.substr(0, 600)},
         {"CR LF cut by the block's end", pattern(599) + "\r\nb", pattern(599) + "\r", pattern(599)},
-        {"Ctrl-Z inside the block", "ab\x1a" "cd", "ab\x1a" "cd", "ab"},
+        {"Ctrl-Z inside the block",
+         "ab\x1a"
+         "cd",
+         "ab\x1a"
+         "cd",
+         "ab"},
         {"Ctrl-Z past the block", pattern(650) + "\x1a", pattern(600), pattern(600)},
     };
     for (auto const& c : cases) {
@@ -273,4 +278,4 @@ TEST(Blockcopy, ConsoleFailureStillMakesTheCopy)
 #endif
 }
 
-} // namespace
+}  // namespace

@@ -48,10 +48,9 @@ TEST(Cpusched, ReadsNumbersAsScanfDoesAndNothingAfterTheLast)
 TEST(Cpusched, ExtremeValuesAreExact)
 {
     auto run = run_program(program, {.input = "3 0 2147483647 0 2147483647 -2147483648 0"});
-    EXPECT_EQ(run.out,
-              prompt + table("|\t-2147483648\t|\t0\t|\t2147483648\t|\t0\t|\t2147483648\t\n"
-                             "|\t0\t|\t2147483647\t|\t0\t|\t2147483647\t|\t2147483647\t\n"
-                             "|\t0\t|\t2147483647\t|\t2147483647\t|\t4294967294\t|\t4294967294\t\n"));
+    EXPECT_EQ(run.out, prompt + table("|\t-2147483648\t|\t0\t|\t2147483648\t|\t0\t|\t2147483648\t\n"
+                                      "|\t0\t|\t2147483647\t|\t0\t|\t2147483647\t|\t2147483647\t\n"
+                                      "|\t0\t|\t2147483647\t|\t2147483647\t|\t4294967294\t|\t4294967294\t\n"));
     EXPECT_EQ(run.status, 0);
 }
 
@@ -101,7 +100,8 @@ TEST(Cpusched, CtrlZEndsTheInputOnlyOnWindows)
 {
     // Windows reads standard input in text mode, where a Ctrl-Z (0x1A)
     // ends the text; elsewhere it is a byte like any other.
-    auto early = run_program(program, {.input = "3\n0 5\n\x1a" "1 3\n2 1\n"});
+    auto early = run_program(program, {.input = "3\n0 5\n\x1a"
+                                                "1 3\n2 1\n"});
 #ifdef _WIN32
     EXPECT_EQ(early.err, console_text("cpusched: input ended after 1 of 3 processes\n"));
 #else
@@ -243,4 +243,4 @@ TEST(Cpusched, AnswersWithoutEndOfInput)
     EXPECT_EQ(session.finish(), 0);
 }
 
-} // namespace
+}  // namespace

@@ -118,4 +118,4 @@ TEST(Report, RowsCarryTurnaroundAsWaitingPlusExecution)
     EXPECT_EQ(report_of(table), expected);
 }
 
-} // namespace
+}  // namespace

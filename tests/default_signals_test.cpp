@@ -28,10 +28,9 @@ TEST(DefaultSignals, NothingIsLostUnseen)
         char const* copy;  // what copy.txt holds afterwards
     };
     Case const cases[] = {
-        {"blockcopy, console reader gone", blockcopy, true, false, -1,
-         "blockcopy: standard output: Broken pipe\n", 1, "block"},
-        {"blockcopy, no room for any file", blockcopy, false, false, 0, "blockcopy: copy.txt: File too large\n", 1,
-         ""},
+        {"blockcopy, console reader gone", blockcopy, true, false, -1, "blockcopy: standard output: Broken pipe\n", 1,
+         "block"},
+        {"blockcopy, no room for any file", blockcopy, false, false, 0, "blockcopy: copy.txt: File too large\n", 1, ""},
         {"cpusched, console reader gone", cpusched, true, false, -1, "", 128 + 13, "old"},
         {"cpusched, table past the file limit", cpusched, false, true, 100, "", 128 + 25, "old"},
     };
@@ -53,4 +52,4 @@ TEST(DefaultSignals, NothingIsLostUnseen)
 #endif
 }
 
-} // namespace
+}  // namespace

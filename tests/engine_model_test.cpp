@@ -4,9 +4,9 @@
 // one and shown as the input that makes cpusched go wrong.
 
 #include "dispatch.hpp"
+#include "generated_tables.hpp"
 #include "literal_rules.hpp"
 #include "order.hpp"
-#include "generated_tables.hpp"
 #include "pairs.hpp"
 
 #include <gtest/gtest.h>
@@ -28,16 +28,13 @@ std::string disagreement(Pairs const& entered)
     literal_dispatch(rules);
     for (std::size_t p = 0; p < rules.size(); ++p) {
         if (engine.WT[p] != rules.WT[p] || engine.FT[p] != rules.FT[p])
-            return "dispatch at position " + std::to_string(p) + ": WT " + std::to_string(engine.WT[p]) +
-                   " FT " + std::to_string(engine.FT[p]) + ", the rules give WT " + std::to_string(rules.WT[p]) +
-                   " FT " + std::to_string(rules.FT[p]);
+            return "dispatch at position " + std::to_string(p) + ": WT " + std::to_string(engine.WT[p]) + " FT " +
+                   std::to_string(engine.FT[p]) + ", the rules give WT " + std::to_string(rules.WT[p]) + " FT " +
+                   std::to_string(rules.FT[p]);
     }
     return "";
 }
 
-TEST(EngineModel, AgreesWithTheRulesOnGeneratedTables)
-{
-    expect_no_problem_on_generated_tables(disagreement);
-}
+TEST(EngineModel, AgreesWithTheRulesOnGeneratedTables) { expect_no_problem_on_generated_tables(disagreement); }
 
-} // namespace
+}  // namespace

@@ -96,8 +96,8 @@ inline void expect_no_problem_on_generated_tables(std::function<std::string(Pair
                 // Shown before shrinking, which a hanging engine would never end.
                 ADD_FAILURE() << shape.name << ", case " << c << ": " << found << "\ninput:\n" << as_input(entered);
                 auto const minimal = shrink(entered, problem);
-                FAIL() << shape.name << ", case " << c << ": " << problem(minimal)
-                       << "\nminimal input:\n" << as_input(minimal);
+                FAIL() << shape.name << ", case " << c << ": " << problem(minimal) << "\nminimal input:\n"
+                       << as_input(minimal);
             }
         }
     }

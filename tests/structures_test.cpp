@@ -104,7 +104,8 @@ TEST(RemainingTimes, MatchesAVectorSearchedByAScan)
                 for (std::size_t q = 0; q < end; ++q)
                     if (plain[q] >= 1 && plain[q] <= limit)
                         expected = q;
-                ASSERT_EQ(tree.last_within(end, limit), expected) << "op " << op << ": end " << end << ", limit " << limit;
+                ASSERT_EQ(tree.last_within(end, limit), expected)
+                    << "op " << op << ": end " << end << ", limit " << limit;
             }
             }
             ASSERT_EQ(tree[p], plain[p]) << "op " << op;
@@ -131,7 +132,8 @@ TEST(Unfinished, MatchesAnOrderedSet)
             ASSERT_EQ(tree.first_from(from), expected) << "from " << from << " with " << plain.size() << " left";
             if (plain.size() == 1)
                 break;
-            auto chosen = plain.lower_bound(uniform(random, 0, 3) ? near + uniform(random, 0, 70) : uniform(random, 0, size));
+            auto chosen =
+                plain.lower_bound(uniform(random, 0, 3) ? near + uniform(random, 0, 70) : uniform(random, 0, size));
             if (chosen == plain.end())
                 chosen = plain.begin();
             near = *chosen;
@@ -188,4 +190,4 @@ TEST(PositionSet, MatchesAVectorCountedByAScan)
     }
 }
 
-} // namespace
+}  // namespace

@@ -2,8 +2,8 @@
 // table and the chart, byte for byte on hand-worked cases; its options and
 // errors; and the chart checked by real XML and SVG tools.
 
-#include "run_program.hpp"
 #include "numbers.hpp"
+#include "run_program.hpp"
 
 #include <gtest/gtest.h>
 
@@ -90,9 +90,14 @@ TEST(Trace, FractionsAreCorrectlyRounded)
     };
     Wide const big = Wide{1} << 62;
     Fraction const cases[] = {
-        {2, 3, 1, "0.67"},    {1, 3, 1, "0.33"},        {1, 8, 1, "0.13"},  // half up
-        {1, 200, 1, "0.01"},  {1, 201, 1, "0.00"},      {5, 13, 100, "38.46"},
-        {0, 7, 1, "0.00"},    {3 * big, 3, 1, "4611686018427387904.00"},
+        {2, 3, 1, "0.67"},
+        {1, 3, 1, "0.33"},
+        {1, 8, 1, "0.13"},  // half up
+        {1, 200, 1, "0.01"},
+        {1, 201, 1, "0.00"},
+        {5, 13, 100, "38.46"},
+        {0, 7, 1, "0.00"},
+        {3 * big, 3, 1, "4611686018427387904.00"},
         {big * 2000000000 + 1, 2000000000, 1, "4611686018427387904.00"},
     };
     for (auto const& c : cases) {
@@ -119,7 +124,7 @@ TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
         bool help;
     };
     Answer const answers[] = {
-        {{"--help"}, true}, {{"-h", "--bogus"}, true}, {{"--csv", "--help", "--svg"}, true},
+        {{"--help"}, true},     {{"-h", "--bogus"}, true},        {{"--csv", "--help", "--svg"}, true},
         {{"--version"}, false}, {{"--version", "--help"}, false},
     };
     for (auto const& c : answers) {
@@ -147,7 +152,8 @@ TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
         {{"--csv", "--svg", "--help"}, "0", "cpusched-trace: --csv and --svg exclude each other\n" + usage, 2},
         {{}, "1 x", "cpusched-trace: process 1: arrival time: expected a whole number, got \"x\"\n", 1},
         {{"--csv"}, "2 0 1", "cpusched-trace: input ended after 1 of 2 processes\n", 1},
-        {{"--svg"}, many,
+        {{"--svg"},
+         many,
          "cpusched-trace: 501 processes are more than a chart shows legibly (at most 500); --csv gives every "
          "figure\n",
          1},
@@ -200,10 +206,8 @@ TEST(Trace, ChartDrawsEachStepWhereItFalls)
         int start, end;
     };
     Bar const expected[] = {
-        {"idle", -1, 4, 5},
-        {"alternate", 0, 0, 4}, {"alternate-stripes", 0, 0, 4},
-        {"alternate", 1, 0, 4}, {"alternate-stripes", 1, 0, 4},
-        {"run", 2, 5, 6},
+        {"idle", -1, 4, 5},     {"alternate", 0, 0, 4},         {"alternate-stripes", 0, 0, 4},
+        {"alternate", 1, 0, 4}, {"alternate-stripes", 1, 0, 4}, {"run", 2, 5, 6},
         {"run", 0, 6, 7},
     };
     std::vector<std::smatch> found;
@@ -249,4 +253,4 @@ TEST(Trace, ChartIsWellFormedAndRenders)
 #endif
 }
 
-} // namespace
+}  // namespace

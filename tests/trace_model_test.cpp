@@ -105,9 +105,6 @@ std::string disagreement(Pairs const& entered)
     return "";
 }
 
-TEST(TraceModel, TimelineAndFiguresFollowTheRulesSliceBySlice)
-{
-    expect_no_problem_on_generated_tables(disagreement);
-}
+TEST(TraceModel, TimelineAndFiguresFollowTheRulesSliceBySlice) { expect_no_problem_on_generated_tables(disagreement); }
 
-} // namespace
+}  // namespace

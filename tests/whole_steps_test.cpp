@@ -61,8 +61,8 @@ std::vector<Step> cut(Units const& units, Random& random)
         }
         auto const length = static_cast<std::size_t>(uniform(random, 1, static_cast<int>(same)));
         if (u >= 0)
-            steps.push_back({Step::Kind::run, start, start + static_cast<std::int64_t>(length),
-                             static_cast<std::uint32_t>(u)});
+            steps.push_back(
+                {Step::Kind::run, start, start + static_cast<std::int64_t>(length), static_cast<std::uint32_t>(u)});
         else
             steps.push_back({Step::Kind::idle, start, start + static_cast<std::int64_t>(length), 0, 0,
                              static_cast<std::uint64_t>(-1 - u)});
@@ -138,4 +138,4 @@ TEST(WholeSteps, JoinsWhatTheEngineCutsApart)
     }
 }
 
-} // namespace
+}  // namespace

@@ -114,7 +114,7 @@ int trace(Format format, Output& out)
     return flush_output(program, out);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -184,14 +184,14 @@ void put_bars(Chart& chart, std::vector<Step> const& steps)
                                time_span(st.start, st.end) + ", " + std::to_string(st.p) + " first";
             for (auto p : {st.p, st.q}) {
                 chart.bar("alternate", st.start, st.end, y_of(p), row - 2 * bar_inset, colour(p), title);
-                chart.bar("alternate-stripes", st.start, st.end, y_of(p), row - 2 * bar_inset,
-                          "url(#alternating)", title);
+                chart.bar("alternate-stripes", st.start, st.end, y_of(p), row - 2 * bar_inset, "url(#alternating)",
+                          title);
             }
         }
     }
 }
 
-} // namespace
+}  // namespace
 
 void write_svg(Trace const& trace, Summary const& summary, std::vector<Step> const& steps, Output& out)
 {

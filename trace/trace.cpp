@@ -64,7 +64,7 @@ private:
     std::uint32_t last_ = 0;
 };
 
-} // namespace
+}  // namespace
 
 Result<Trace> simulate(ProcessTable entered, std::function<void(Step const&)> const& on_step)
 {

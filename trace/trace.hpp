@@ -15,9 +15,9 @@ struct Trace {
     ProcessTable table;                 // as cpusched prints it
     std::vector<std::int32_t> entered;  // each position's index in the input
     std::vector<std::int64_t> first_run;
-    std::vector<std::uint32_t> runs;    // separate stretches each process ran
-    std::uint64_t dispatches = 0;       // times the processor passed to another process
-    std::int64_t idle = 0;              // time in which nothing ran
+    std::vector<std::uint32_t> runs;  // separate stretches each process ran
+    std::uint64_t dispatches = 0;     // times the processor passed to another process
+    std::int64_t idle = 0;            // time in which nothing ran
 };
 
 // Orders and dispatches the processes as entered, as cpusched does, and
