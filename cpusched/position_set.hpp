@@ -104,7 +104,7 @@ public:
 private:
     bool contains(std::size_t p) const { return (bits_[p / 64] >> (p % 64)) & 1; }
 
-    std::size_t size_;
+    [[maybe_unused]] std::size_t size_;  // for the asserts of the contract
     std::vector<std::uint64_t> bits_;
     Fenwick words_;
 };

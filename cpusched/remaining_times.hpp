@@ -130,7 +130,7 @@ private:
         return none;
     }
 
-    std::size_t size_;
+    [[maybe_unused]] std::size_t size_;  // for the asserts of the contract
     std::vector<std::vector<std::uint32_t>> level_;
     bool searching_ = true;
 };

@@ -68,6 +68,6 @@ private:
         return p;
     }
 
-    std::size_t size_;
+    [[maybe_unused]] std::size_t size_;  // for the asserts of the contract
     std::vector<std::vector<std::uint64_t>> level_;
 };
