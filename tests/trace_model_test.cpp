@@ -29,7 +29,10 @@ std::string show(Units const& units, std::size_t from)
 std::string disagreement(Pairs const& entered)
 {
     std::vector<Step> steps;
-    auto const traced = simulate(table_of(entered), [&](Step const& step) { steps.push_back(step); });
+    auto const traced = simulate(table_of(entered), Policy{}, [&](Step const& step) {
+        steps.push_back(step);
+        return true;
+    });
     if (!std::holds_alternative<Trace>(traced))
         return "no trace: " + std::get<Error>(traced).message;
     auto const& trace = std::get<Trace>(traced);

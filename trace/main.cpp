@@ -92,10 +92,11 @@ int trace(Format format, Output& out)
             write_step(step, out);
         else if (format == Format::svg)
             steps.push_back(step);
+        return true;
     };
     if (format == Format::timeline)
         write_timeline_header(out);
-    auto traced = simulate(std::move(entered), on_step);
+    auto traced = simulate(std::move(entered), Policy{}, on_step);
     if (auto const* error = std::get_if<Error>(&traced))
         return fail(program, error->message);
     auto const& result = std::get<Trace>(traced);

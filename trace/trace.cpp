@@ -2,6 +2,8 @@
 
 #include "dispatch_engine.hpp"
 #include "order.hpp"
+#include "round_robin.hpp"
+#include "textbook_policies.hpp"
 #include "whole_steps.hpp"
 
 #include <new>
@@ -14,14 +16,18 @@ namespace {
 // run is a maximal stretch and every unit of a whole alternation one of
 // its own, so each step counts as it stands.
 // Invariant: last_ is the process that ran last, once ran_; idle time
-// in between does not change it.
+// in between does not change it.  go_on_ is false once the sink asked to
+// stop.
 class Recorder {
 public:
-    Recorder(Trace& trace, std::function<void(Step const&)> const& on_step) : trace_(trace), on_step_(on_step) {}
+    Recorder(Trace& trace, StepSink const& on_step) : trace_(trace), on_step_(on_step) {}
+
+    bool go_on() const { return go_on_; }
 
     void step(Step const& s)
     {
-        on_step_(s);
+        if (on_step_ && !on_step_(s))
+            go_on_ = false;
         switch (s.kind) {
         case Step::Kind::run:
             stretches(s.p, s.start, 1);
@@ -59,29 +65,58 @@ private:
     }
 
     Trace& trace_;
-    std::function<void(Step const&)> const& on_step_;
+    StepSink const& on_step_;
+    bool go_on_ = true;
     bool ran_ = false;
     std::uint32_t last_ = 0;
 };
 
 }  // namespace
 
-Result<Trace> simulate(ProcessTable entered, std::function<void(Step const&)> const& on_step)
+Result<Trace> simulate(ProcessTable entered, Policy policy, StepSink const& on_step)
 {
     try {
         Trace trace;
-        trace.table = std::move(entered);
-        trace.entered = order_by_arrival_with_origins(trace.table);
-        std::size_t const n = trace.table.size();
+        auto& t = trace.table;
+        t = std::move(entered);
+        trace.entered = order_by_arrival_with_origins(t);
+        std::size_t const n = t.size();
         trace.first_run.assign(n, 0);
         trace.runs.assign(n, 0);
-        Recorder recorder(trace, on_step);
-        WholeSteps whole(recorder);
-        dispatch_with_steps(trace.table, whole);
-        whole.finish();
+        if (policy.kind == Policy::Kind::rr && !on_step) {
+            t.WT = {};  // room for what counting takes; WT is filled below
+            t.FT.assign(n, 0);
+            count_round_robin(trace, policy.quantum);
+        } else {
+            Recorder recorder(trace, on_step);
+            WholeSteps whole(recorder);
+            if (policy.kind != Policy::Kind::cpusched)
+                t.FT.assign(n, 0);
+            switch (policy.kind) {
+            case Policy::Kind::cpusched:
+                dispatch_with_steps(t, whole);
+                break;
+            case Policy::Kind::fcfs:
+                textbook::fcfs(t, trace.entered, whole);
+                break;
+            case Policy::Kind::sjf:
+                textbook::sjf(t, trace.entered, whole);
+                break;
+            case Policy::Kind::srtf:
+                textbook::srtf(t, trace.entered, whole);
+                break;
+            case Policy::Kind::rr:
+                textbook::rr_listed(t, trace.entered, policy.quantum, whole, [&] { return recorder.go_on(); });
+                break;
+            }
+            whole.finish();
+            for (std::size_t p = 0; p < n; ++p)
+                if (trace.runs[p] == 0)
+                    trace.first_run[p] = t.FT[p];  // nothing to run: its first dispatch finished it
+        }
+        t.WT.resize(n);
         for (std::size_t p = 0; p < n; ++p)
-            if (trace.runs[p] == 0)
-                trace.first_run[p] = trace.table.FT[p];  // nothing to run: its first dispatch finished it
+            t.WT[p] = t.FT[p] - t.AT[p] - t.ET[p];
         return trace;
     } catch (std::bad_alloc const&) {
         return out_of_memory();

@@ -3,6 +3,7 @@
 // What cpusched-trace reports: the table cpusched computes, with what the
 // processor did step by step and the figures that follow from it.
 
+#include "policy.hpp"
 #include "process_table.hpp"
 #include "result.hpp"
 #include "steps.hpp"
@@ -20,7 +21,15 @@ struct Trace {
     std::int64_t idle = 0;            // time in which nothing ran
 };
 
-// Orders and dispatches the processes as entered, as cpusched does, and
-// hands each whole step (whole_steps.hpp) to `on_step` as it happens, in
-// time order.  Running out of memory comes back as an Error.
-Result<Trace> simulate(ProcessTable entered, std::function<void(Step const&)> const& on_step);
+// Where each whole step (whole_steps.hpp) goes as it happens, in time
+// order.  Returning false asks the schedule to stop there: round robin,
+// which can take a step for every quantum, stops; the others have a few
+// steps a process and end all the same.  With no sink, round robin is
+// counted without listing its quanta.
+using StepSink = std::function<bool(Step const&)>;
+
+// Orders the processes as entered, as cpusched does, and shares the
+// processor among them by `policy`, handing the steps to `on_step`.  The
+// rows are cpusched's for every policy.  Running out of memory comes back
+// as an Error.
+Result<Trace> simulate(ProcessTable entered, Policy policy, StepSink const& on_step);

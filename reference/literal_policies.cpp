@@ -1,0 +1,171 @@
+#include "literal_policies.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <deque>
+#include <limits>
+#include <tuple>
+
+namespace {
+
+using Kind = Policy::Kind;
+
+// One unit at a time: the clock, what has arrived, what is left to run.
+struct Processor {
+    ProcessTable const& table;
+    std::vector<std::int32_t> const& entered;
+    std::vector<std::int64_t> left;
+    LiteralSchedule done;
+    std::int64_t clock = 0;
+    std::size_t finished = 0;
+
+    std::vector<std::size_t> in_tie_order;  // every position, by arrival, then input index
+
+    Processor(ProcessTable const& t, std::vector<std::int32_t> const& e)
+        : table(t), entered(e), left(t.ET.begin(), t.ET.end())
+    {
+        done.FT.assign(t.size(), -1);
+        for (std::size_t p = 0; p < t.size(); ++p)
+            in_tie_order.push_back(p);
+        std::sort(in_tie_order.begin(), in_tie_order.end(), [&](std::size_t p, std::size_t q) {
+            return std::tuple{table.AT[p], entered[p]} < std::tuple{table.AT[q], entered[q]};
+        });
+    }
+
+    bool arrived(std::size_t p) const { return table.AT[p] <= clock; }
+    bool unfinished(std::size_t p) const { return done.FT[p] < 0; }
+
+    // Arrived and unfinished processes, in tie order: the earlier
+    // arrival, then the lower input index.
+    std::vector<std::size_t> ready() const
+    {
+        std::vector<std::size_t> all;
+        for (std::size_t p : in_tie_order)
+            if (arrived(p) && unfinished(p))
+                all.push_back(p);
+        return all;
+    }
+
+    void finish_if_done(std::size_t p)
+    {
+        if (left[p] == 0 && unfinished(p)) {
+            done.FT[p] = clock;
+            ++finished;
+        }
+    }
+
+    void run_unit(std::size_t p)
+    {
+        assert(left[p] > 0);
+        done.units.push_back(static_cast<std::int64_t>(p));
+        --left[p];
+        ++clock;
+        finish_if_done(p);
+    }
+
+    // Nothing arrived is unfinished: the clock moves on, idle, to the next arrival.
+    void idle_to_next_arrival()
+    {
+        std::int64_t next = std::numeric_limits<std::int64_t>::max();
+        for (std::size_t p = 0; p < table.size(); ++p)
+            if (unfinished(p) && !arrived(p))
+                next = std::min<std::int64_t>(next, table.AT[p]);
+        while (clock < next) {
+            done.units.push_back(-1);
+            ++clock;
+        }
+    }
+};
+
+LiteralSchedule run_to_end_in_turn(Processor& cpu, bool shortest_first)
+{
+    while (cpu.finished < cpu.table.size()) {
+        auto const ready = cpu.ready();
+        if (ready.empty()) {
+            cpu.idle_to_next_arrival();
+            continue;
+        }
+        std::size_t chosen = ready.front();
+        if (shortest_first)
+            for (std::size_t p : ready)
+                if (cpu.table.ET[p] < cpu.table.ET[chosen])
+                    chosen = p;
+        cpu.finish_if_done(chosen);  // nothing to run: finished when given the processor
+        while (cpu.unfinished(chosen))
+            cpu.run_unit(chosen);
+    }
+    return cpu.done;
+}
+
+LiteralSchedule shortest_remaining(Processor& cpu)
+{
+    while (cpu.finished < cpu.table.size()) {
+        auto const ready = cpu.ready();
+        if (ready.empty()) {
+            cpu.idle_to_next_arrival();
+            continue;
+        }
+        std::size_t chosen = ready.front();
+        for (std::size_t p : ready)
+            if (cpu.left[p] < cpu.left[chosen])
+                chosen = p;
+        if (cpu.left[chosen] == 0)
+            cpu.finish_if_done(chosen);
+        else
+            cpu.run_unit(chosen);
+    }
+    return cpu.done;
+}
+
+LiteralSchedule round_robin(Processor& cpu, std::int64_t quantum)
+{
+    std::deque<std::size_t> queue;
+    std::vector<bool> queued(cpu.table.size(), false);
+    // Arrivals up to now join the tail, in tie order.
+    auto const admit = [&] {
+        for (std::size_t p : cpu.ready())
+            if (!queued[p]) {
+                queued[p] = true;
+                queue.push_back(p);
+            }
+    };
+    admit();
+    while (cpu.finished < cpu.table.size()) {
+        if (queue.empty()) {
+            cpu.idle_to_next_arrival();
+            admit();
+            continue;
+        }
+        std::size_t const head = queue.front();
+        queue.pop_front();
+        cpu.finish_if_done(head);  // nothing to run: finished when given the processor
+        for (std::int64_t used = 0; used < quantum && cpu.unfinished(head); ++used) {
+            cpu.run_unit(head);
+            admit();
+        }
+        if (cpu.unfinished(head))
+            queue.push_back(head);  // after every process arrived up to now
+    }
+    return cpu.done;
+}
+
+}  // namespace
+
+LiteralSchedule literal_policy(ProcessTable const& table, std::vector<std::int32_t> const& entered, Policy policy)
+{
+    Processor cpu(table, entered);
+    switch (policy.kind) {
+    case Kind::fcfs:
+        return run_to_end_in_turn(cpu, false);
+    case Kind::sjf:
+        return run_to_end_in_turn(cpu, true);
+    case Kind::srtf:
+        return shortest_remaining(cpu);
+    case Kind::rr:
+        return round_robin(cpu, policy.quantum);
+    case Kind::cpusched:
+        break;
+    }
+    assert(false);  // cpusched's rule has literal_dispatch()
+    return {};
+}
