@@ -82,6 +82,105 @@ TEST(Trace, ShowsTheTimelineSummaryAndTable)
     }
 }
 
+TEST(Trace, PoliciesBreakTiesAndCountStretchesAsStated)
+{
+    struct PolicyCase {
+        char const* name;
+        std::vector<std::string> args;
+        std::string input, timeline, csv;
+    };
+    PolicyCase const cases[] = {
+        {"fcfs: a negative arrival first",
+         {"--policy", "fcfs"},
+         "2 0 1 -1 1",
+         "0\t1\trun 0\n1\t2\trun 1\n",
+         "0,1,-1,1,1,1,2,0,1,1\n1,0,0,1,1,2,2,1,1,1\n"},
+        {"sjf: equal lengths by input order",
+         {"--policy=sjf"},
+         "3 0 2 1 1 1 1",
+         "0\t2\trun 0\n2\t3\trun 1\n3\t4\trun 2\n",
+         "0,0,0,2,0,2,2,0,0,1\n1,1,1,1,1,3,2,2,1,1\n2,2,1,1,2,4,3,3,2,1\n"},
+        {"srtf: a process of no time does not cut a run",
+         {"--policy", "srtf"},
+         "2 0 4 1 0",
+         "0\t4\trun 0\n",
+         "0,0,0,4,0,4,4,0,0,1\n1,1,1,0,0,1,0,1,0,0\n"},
+        {"rr:2: a quantum ending with nobody else waiting",
+         {"--policy", "rr:2"},
+         "2 0 4 1 0",
+         "0\t4\trun 0\n",
+         "0,0,0,4,0,4,4,0,0,1\n1,1,1,0,1,2,1,2,1,0\n"},
+        {"rr:1: arrivals join before the process whose quantum ends",
+         {"--policy", "rr:1"},
+         "3 0 5 1 3 2 1",
+         "0\t3\talternate 0 1\n3\t4\trun 2\n4\t7\talternate 1 0\n7\t9\trun 0\n",
+         "0,0,0,5,4,9,9,0,0,4\n1,1,1,3,3,7,6,1,0,3\n2,2,2,1,1,4,2,3,1,1\n"},
+        {"rr:1 after an idle stretch",
+         {"--policy", "rr:1"},
+         "2 5 2 6 1",
+         "0\t5\tidle (0 waiting)\n5\t8\talternate 0 1\n",
+         "0,0,5,2,1,8,3,5,0,2\n1,1,6,1,0,7,1,6,0,1\n"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto text = run_program(program, {.input = c.input, .args = c.args});
+        EXPECT_EQ(text.out.substr(0, text.out.find("\n\n") + 1), console_text("start\tend\twhat\n" + c.timeline));
+        EXPECT_EQ(text.status, 0);
+        auto args = c.args;
+        args.push_back("--csv");
+        auto csv = run_program(program, {.input = c.input, .args = args});
+        EXPECT_EQ(csv.out, csv_text("position,entered,arrival,execution,waiting,finish,turnaround,first_run,"
+                                    "response,runs\n" +
+                                    c.csv));
+        EXPECT_EQ(csv.status, 0);
+    }
+}
+
+TEST(Trace, CpuschedsOwnPolicyChangesNothing)
+{
+    std::string const input = "5 0 3000 5 20 2000 3 2500 0 2600 1";
+    for (std::vector<std::string> args : {std::vector<std::string>{}, {"--csv"}, {"--svg"}}) {
+        auto plain = run_program(program, {.input = input, .args = args});
+        args.insert(args.begin(), {"--policy", "cpusched"});
+        auto named = run_program(program, {.input = input, .args = args});
+        EXPECT_EQ(named.out, plain.out);
+        EXPECT_EQ(named.status, 0);
+    }
+}
+
+TEST(Trace, ComparesEveryPolicy)
+{
+    auto run = run_program(program, {.stdin_path = source_dir + "/examples/three.txt", .args = {"--compare"}});
+    EXPECT_EQ(
+        run.out,
+        console_text("policy    mean waiting  largest waiting  mean turnaround  largest turnaround  mean response  "
+                     "largest response  makespan  idle  dispatches\n"
+                     "cpusched          2.00                4             5.00                   9           0.00  "
+                     "               0         9     0           6\n"
+                     "fcfs              3.33                6             6.33                   7           3.33  "
+                     "               6         9     0           3\n"
+                     "sjf               2.67                5             5.67                   8           2.67  "
+                     "               5         9     0           3\n"
+                     "srtf              1.67                4             4.67                   9           0.00  "
+                     "               0         9     0           5\n"
+                     "rr:1              2.67                4             5.67                   9           0.33  "
+                     "               1         9     0           8\n"));
+    EXPECT_EQ(run.status, 0);
+    auto csv = run_program(program, {.input = "3 0 5 1 3 2 1", .args = {"--csv", "--compare", "--quantum", "2"}});
+    EXPECT_EQ(csv.out, csv_text("policy,mean_waiting,largest_waiting,mean_turnaround,largest_turnaround,mean_response,"
+                                "largest_response,makespan,idle,dispatches\n"
+                                "cpusched,2.00,4,5.00,9,0.00,0,9,0,6\n"
+                                "fcfs,3.33,6,6.33,7,3.33,6,9,0,3\n"
+                                "sjf,2.67,5,5.67,8,2.67,5,9,0,3\n"
+                                "srtf,1.67,4,4.67,9,0.00,0,9,0,5\n"
+                                "rr:2,3.33,4,6.33,9,1.00,2,9,0,6\n"));
+    auto none = run_program(program, {.input = "0", .args = {"--compare", "--csv"}});
+    EXPECT_EQ(none.out, csv_text("policy,mean_waiting,largest_waiting,mean_turnaround,largest_turnaround,"
+                                 "mean_response,largest_response,makespan,idle,dispatches\n"
+                                 "cpusched,-,-,-,-,-,-,0,0,0\nfcfs,-,-,-,-,-,-,0,0,0\nsjf,-,-,-,-,-,-,0,0,0\n"
+                                 "srtf,-,-,-,-,-,-,0,0,0\nrr:1,-,-,-,-,-,-,0,0,0\n"));
+}
+
 TEST(Trace, FractionsAreCorrectlyRounded)
 {
     struct Fraction {
@@ -116,7 +215,8 @@ TEST(Trace, FractionsAreCorrectlyRounded)
 
 TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
 {
-    std::string const usage = "usage: cpusched-trace [--csv | --svg] < processes\n";
+    std::string const usage = "usage: cpusched-trace [--policy NAME] [--csv | --svg | --summary] < processes\n"
+                              "       cpusched-trace --compare [--quantum Q] [--csv] < processes\n";
     std::string const version = "cpusched-trace " CPUSCHED_VERSION "\n";
     // The first of --help, --version or an error decides.
     struct Answer {
@@ -141,6 +241,10 @@ TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
     std::string many = "501\n";
     for (int i = 0; i < 501; ++i)
         many += "0 1\n";
+    auto const policy_refused = [](std::string const& name) {
+        return "cpusched-trace: --policy: \"" + name +
+               "\" is no policy (cpusched, fcfs, sjf, srtf or rr:Q, Q from 1 to 2147483647)\n";
+    };
     struct Refusal {
         std::vector<std::string> args;
         std::string input, err;
@@ -150,6 +254,30 @@ TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
         {{"--bogus", "--help"}, "0", "cpusched-trace: unknown argument: \"--bogus\"\n" + usage, 2},
         {{"--csv", "\x1b[2J"}, "0", "cpusched-trace: unknown argument: \"\\x1b[2J\"\n" + usage, 2},
         {{"--csv", "--svg", "--help"}, "0", "cpusched-trace: --csv and --svg exclude each other\n" + usage, 2},
+        {{"--summary", "--csv"}, "0", "cpusched-trace: --summary and --csv exclude each other\n" + usage, 2},
+        {{"--compare", "--policy", "fcfs"},
+         "0",
+         "cpusched-trace: --compare and --policy exclude each other\n" + usage,
+         2},
+        {{"--svg", "--compare"}, "0", "cpusched-trace: --compare and --svg exclude each other\n" + usage, 2},
+        {{"--compare", "--summary"}, "0", "cpusched-trace: --compare and --summary exclude each other\n" + usage, 2},
+        {{"--quantum", "3"}, "0", "cpusched-trace: --quantum goes with --compare\n" + usage, 2},
+        {{"--compare", "--quantum=0"},
+         "0",
+         "cpusched-trace: --quantum: \"0\" is not a whole number from 1 to 2147483647\n" + usage,
+         2},
+        {{"--policy"}, "0", "cpusched-trace: --policy needs a value\n" + usage, 2},
+        {{"--policy", "rr"}, "0", policy_refused("rr") + usage, 2},
+        {{"--policy", "rr:0"}, "0", policy_refused("rr:0") + usage, 2},
+        {{"--policy", "rr:+5"}, "0", policy_refused("rr:+5") + usage, 2},
+        {{"--policy", "rr:1x"}, "0", policy_refused("rr:1x") + usage, 2},
+        {{"--policy", "rr:2147483648"}, "0", policy_refused("rr:2147483648") + usage, 2},
+        {{"--policy", "SJF"}, "0", policy_refused("SJF") + usage, 2},
+        {{"--svg", "--policy", "rr:1"},
+         "3 0 10000 0 10000 0 10000",
+         "cpusched-trace: the schedule has more than 10000 steps, more than a chart shows legibly; --csv gives every "
+         "figure\n",
+         1},
         {{}, "1 x", "cpusched-trace: process 1: arrival time: expected a whole number, got \"x\"\n", 1},
         {{"--csv"}, "2 0 1", "cpusched-trace: input ended after 1 of 2 processes\n", 1},
         {{"--svg"},

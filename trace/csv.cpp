@@ -6,12 +6,7 @@
 
 void write_csv(Trace const& trace, Output& out)
 {
-    // RFC 4180 ends records with CR LF; Windows' text mode makes that of LF.
-#ifdef _WIN32
-    constexpr std::string_view end = "\n";
-#else
-    constexpr std::string_view end = "\r\n";
-#endif
+    constexpr std::string_view end = csv_line_end;
     out.put("position,entered,arrival,execution,waiting,finish,turnaround,first_run,response,runs");
     out.put(end);
     auto const& t = trace.table;

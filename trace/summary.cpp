@@ -25,6 +25,14 @@ Summary summarise(Trace const& trace)
     return s;
 }
 
+void put_largest(Output& out, Summary::Figure const& figure, std::size_t processes)
+{
+    if (processes > 0)
+        put_number(out, figure.largest);
+    else
+        out.put("-");  // no process has a largest
+}
+
 void write_summary(Summary const& s, Output& out)
 {
     auto const name = [&](char const* what) {
@@ -52,10 +60,7 @@ void write_summary(Summary const& s, Output& out)
                                 std::pair{"response", &s.response}}) {
         ratio(("mean " + std::string(what)).c_str(), figure->sum, n, 1, "");
         name(("largest " + std::string(what)).c_str());
-        if (n > 0)
-            put_number(out, figure->largest);
-        else
-            out.put("-");  // no process has a largest
+        put_largest(out, *figure, s.processes);
         out.put("\n");
     }
     value("dispatches", static_cast<std::int64_t>(s.dispatches));

@@ -18,5 +18,8 @@ struct Summary {
 };
 Summary summarise(Trace const& trace);
 
+// A figure's largest value, or "-" where there is no process.
+void put_largest(Output& out, Summary::Figure const& figure, std::size_t processes);
+
 // The summary: one "name: value" line a figure.
 void write_summary(Summary const& summary, Output& out);

@@ -101,13 +101,18 @@ void put_opening(Chart& chart, std::int64_t rows)
     chart.put("<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n");
 }
 
-// The title: the key figures.
-void put_title(Chart& chart, Summary const& s)
+// The title: the key figures, and the policy unless it is cpusched's.
+void put_title(Chart& chart, Summary const& s, std::string_view policy)
 {
     auto const n = static_cast<std::int64_t>(s.processes);
     chart.put("<text x=\"8\" y=\"18\" font-size=\"14\">");
     chart.number(n);
-    chart.put(n == 1 ? " process, makespan " : " processes, makespan ");
+    chart.put(n == 1 ? " process" : " processes");
+    if (!policy.empty()) {
+        chart.put(" under ");
+        chart.put(policy);
+    }
+    chart.put(", makespan ");
     chart.number(s.makespan);
     chart.put(", utilisation ");
     put_ratio(chart.out(), s.busy, s.makespan, 100, "%");
@@ -193,14 +198,15 @@ void put_bars(Chart& chart, std::vector<Step> const& steps)
 
 }  // namespace
 
-void write_svg(Trace const& trace, Summary const& summary, std::vector<Step> const& steps, Output& out)
+void write_svg(Trace const& trace, Summary const& summary, std::vector<Step> const& steps, std::string_view policy,
+               Output& out)
 {
-    assert(trace.table.size() <= chart_limit);
+    assert(trace.table.size() <= chart_limit && steps.size() <= chart_step_limit);
     auto const rows = static_cast<std::int64_t>(trace.table.size());
     std::int64_t const span = summary.makespan > 0 ? summary.makespan : 1;
     Chart chart(out, span);
     put_opening(chart, rows);
-    put_title(chart, summary);
+    put_title(chart, summary, policy);
     put_axis(chart, span, rows);
     put_idle(chart, steps, rows);
     put_labels(chart, trace.table);

@@ -7,11 +7,18 @@
 
 #include <vector>
 
-// The most processes a chart shows; past it, a chart would not be legible.
+#include <string_view>
+
+// The most processes and steps a chart shows; past them, it would not be
+// legible.
 constexpr std::size_t chart_limit = 500;
+constexpr std::size_t chart_step_limit = 10000;
 
 // A Gantt chart as SVG, the same bytes for the same input: one row per
 // process, a time axis from 0 to the last finish, the steps as bars (idle
 // stretches shaded across every row, an alternation striped in both of its
-// rows), and the key figures in the title.  At most chart_limit processes.
-void write_svg(Trace const& trace, Summary const& summary, std::vector<Step> const& steps, Output& out);
+// rows), and the key figures in the title, with the policy's name unless
+// `policy` is empty (cpusched's rule).  At most chart_limit processes and
+// chart_step_limit steps.
+void write_svg(Trace const& trace, Summary const& summary, std::vector<Step> const& steps, std::string_view policy,
+               Output& out);
