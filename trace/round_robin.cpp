@@ -19,28 +19,36 @@
 // have had one turn more, and the queue has turned by that many places.
 //
 // So the queue needs: the least time left, the first member with at most
-// a given time left, a quantum off every member or off the first few, a
-// turn by some places, and removal; each in O(log n), by a treap ordered
-// by place in the queue.  First runs are set as members are reached, each
-// once; runs are each process's quanta, ceil(ET / Q), less those that go
-// on from its own last one, which happens only to a process alone in the
-// queue and is counted where it happens.
+// a given time left, a quantum off every member or off the first few, and
+// taking out a member while those before it go behind the rest; each in
+// O(log n), by a treap ordered by place in the queue.  The process whose
+// turn is under way is held outside it, so that arrivals simply join the
+// queue's end, as they join before its return.  First runs are set as
+// members are reached, each once; runs are each process's quanta,
+// ceil(ET / Q), less those that go on from its own last one, which happens
+// only to a process alone in the queue and is counted where it happens.
 
 namespace {
 
 constexpr std::int64_t never = std::numeric_limits<std::int64_t>::min();  // first_run of a process yet to run
 
-// The ready queue from its head, as a treap whose in-order is the queue,
-// with a node for each position (allocated for all at once), ordered as a
-// heap by a hash of the position.
+// The processes waiting in the ready queue, from its head, as a treap whose
+// in-order is the queue, with a node for each position (allocated for all
+// at once), ordered as a heap by a hash of the position.
 // Invariants: once the `lazy` amounts of a node's ancestors are taken off,
 // its `rest` is its process's time left and `least` the least rest in its
 // subtree; `lazy` is still to be taken off its children; `size` counts its
-// subtree, with the top bit set exactly when the subtree holds a process
-// whose first run is `never`.
+// subtree, with self_unrun set when its process has not run yet and
+// unrun_below when that holds for any in its subtree.
 class ReadyQueue {
 public:
-    ReadyQueue(std::size_t n, std::vector<std::int64_t> const& first_run) : nodes_(n), first_run_(first_run) {}
+    struct Member {
+        std::size_t index;
+        std::uint32_t p;
+        std::int64_t rest;
+    };
+
+    explicit ReadyQueue(std::size_t n) : nodes_(n) { assert(n < self_unrun); }
 
     std::size_t size() const { return count(root_); }
     std::int64_t least() const
@@ -49,33 +57,34 @@ public:
         return nodes_[root_].least;
     }
 
-    void push_back(std::uint32_t p, std::int32_t rest)
+    void push_back(std::uint32_t p, std::int64_t rest, bool has_run)
     {
-        nodes_[p] = {nil, nil, 0, rest, rest, 0};
+        auto const r = static_cast<std::int32_t>(rest);
+        nodes_[p] = {nil, nil, has_run ? 0 : self_unrun, r, r, 0};
         pull(p);
         root_ = merge(root_, p);
     }
 
-    // The member at `index` and its time left.
-    std::pair<std::uint32_t, std::int64_t> at(std::size_t index)
+    Member at(std::size_t index)
     {
         assert(index < size());
+        std::size_t const wanted = index;
         for (std::uint32_t t = root_;;) {
             push(t);
-            std::size_t const below = count(nodes_[t].lo);
-            if (index < below) {
+            std::size_t const before = count(nodes_[t].lo);
+            if (index < before) {
                 t = nodes_[t].lo;
-            } else if (index == below) {
-                return {t, nodes_[t].rest};
+            } else if (index == before) {
+                return {wanted, t, nodes_[t].rest};
             } else {
-                index -= below + 1;
+                index -= before + 1;
                 t = nodes_[t].hi;
             }
         }
     }
 
-    // The index of the first member with at most `bound` left; there is one.
-    std::size_t first_at_most(std::int64_t bound)
+    // The first member with at most `bound` left; there is one.
+    Member first_at_most(std::int64_t bound)
     {
         assert(root_ != nil && nodes_[root_].least <= bound);
         std::size_t index = 0;
@@ -85,7 +94,7 @@ public:
             if (lo != nil && nodes_[lo].least <= bound) {
                 t = lo;
             } else if (nodes_[t].rest <= bound) {
-                return index + count(lo);
+                return {index + count(lo), t, nodes_[t].rest};
             } else {
                 index += count(lo) + 1;
                 t = nodes_[t].hi;
@@ -93,34 +102,23 @@ public:
         }
     }
 
-    // Takes `amount` off the first `members` (every member's time left
-    // stays at 0 or more).
-    void take_off(std::size_t members, std::int64_t amount)
-    {
-        if (members == 0 || amount == 0)
-            return;
-        auto const [first, rest] = split(root_, members);
-        apply(first, amount);
-        root_ = merge(first, rest);
-    }
+    // Takes `amount` off every member (none has less).
+    void take_off_all(std::int64_t amount) { apply(root_, amount); }
 
-    // The first `members` go behind the rest.
-    void turn(std::size_t members)
-    {
-        auto const [first, rest] = split(root_, members);
-        root_ = merge(rest, first);
-    }
-
-    void erase(std::size_t index)
+    // Takes out the member at `index`, with its time left; the members
+    // before it, with `amount` off each, go behind the rest.
+    Member take_out(std::size_t index, std::int64_t amount)
     {
         auto const [before, from] = split(root_, index);
-        auto const [gone, after] = split(from, 1);
-        assert(gone != nil);
-        root_ = merge(before, after);
+        auto const [member, after] = split(from, 1);
+        assert(member != nil);
+        apply(before, amount);
+        root_ = merge(after, before);
+        return {index, member, nodes_[member].rest};
     }
 
     // Calls reached(p, index) for every member among the first `members`
-    // that has not run yet; reached() must set its first run.
+    // that has not run yet, and marks it run.
     template <class Reached>
     void first_runs(std::size_t members, Reached&& reached)
     {
@@ -129,11 +127,13 @@ public:
 
 private:
     static constexpr std::uint32_t nil = std::numeric_limits<std::uint32_t>::max();
-    static constexpr std::uint32_t unrun_bit = std::uint32_t{1} << 31;
+    static constexpr std::uint32_t unrun_below = std::uint32_t{1} << 31;
+    static constexpr std::uint32_t self_unrun = std::uint32_t{1} << 30;
+    static constexpr std::uint32_t flags = unrun_below | self_unrun;
 
     struct Node {
         std::uint32_t lo, hi;  // children: the members before it, after it
-        std::uint32_t size;    // with unrun_bit
+        std::uint32_t size;    // with the flags
         std::int32_t rest, least, lazy;
     };
 
@@ -147,12 +147,12 @@ private:
         return x ^ (x >> 16);
     }
 
-    std::size_t count(std::uint32_t t) const { return t == nil ? 0 : nodes_[t].size & ~unrun_bit; }
-    bool holds_unrun(std::uint32_t t) const { return t != nil && (nodes_[t].size & unrun_bit); }
+    std::size_t count(std::uint32_t t) const { return t == nil ? 0 : nodes_[t].size & ~flags; }
+    bool holds_unrun(std::uint32_t t) const { return t != nil && (nodes_[t].size & unrun_below); }
 
     void apply(std::uint32_t t, std::int64_t amount)
     {
-        if (t == nil)
+        if (t == nil || amount == 0)
             return;
         auto& node = nodes_[t];
         assert(node.least >= amount);
@@ -173,12 +173,14 @@ private:
     void pull(std::uint32_t t)
     {
         auto& node = nodes_[t];
-        bool const unrun = first_run_[t] == never || holds_unrun(node.lo) || holds_unrun(node.hi);
-        node.size = static_cast<std::uint32_t>(1 + count(node.lo) + count(node.hi)) | (unrun ? unrun_bit : 0);
+        std::uint32_t const self = node.size & self_unrun;
+        bool const below = self || holds_unrun(node.lo) || holds_unrun(node.hi);
+        node.size = static_cast<std::uint32_t>(1 + count(node.lo) + count(node.hi)) | self | (below ? unrun_below : 0);
         node.least = node.rest;
-        for (std::uint32_t child : {node.lo, node.hi})
-            if (child != nil)
-                node.least = std::min(node.least, nodes_[child].least);
+        if (node.lo != nil)
+            node.least = std::min(node.least, nodes_[node.lo].least);
+        if (node.hi != nil)
+            node.least = std::min(node.least, nodes_[node.hi].least);
     }
 
     // The first `members` of t's subtree, and the rest.
@@ -224,16 +226,15 @@ private:
             return;
         visit_unrun(nodes_[t].lo, offset, members, reached);
         std::size_t const index = offset + count(nodes_[t].lo);
-        if (index < members && first_run_[t] == never) {
+        if (index < members && (nodes_[t].size & self_unrun)) {
             reached(t, index);
-            assert(first_run_[t] != never);
+            nodes_[t].size &= ~self_unrun;
         }
         visit_unrun(nodes_[t].hi, index + 1, members, reached);
-        pull(t);  // the flags below may have cleared; rest and least are unchanged
+        pull(t);  // only the flags can have changed
     }
 
     std::vector<Node> nodes_;
-    std::vector<std::int64_t> const& first_run_;
     std::uint32_t root_ = nil;
 };
 
@@ -249,111 +250,104 @@ void count_round_robin(Trace& trace, std::int32_t quantum)
     for (std::size_t p = 0; p < n; ++p)
         trace.runs[p] = static_cast<std::uint32_t>((std::int64_t{t.ET[p]} + Q - 1) / Q);  // its quanta
 
-    ReadyQueue queue(n, trace.first_run);
+    ReadyQueue queue(n);
     Arrivals arrivals(t, trace.entered);
     std::int64_t clock = 0;
-    std::int64_t quantum_left = Q;  // of the head's turn
+    // The process whose turn is under way, when one is: its time left and
+    // what is left of its quantum.
+    bool running = false;
+    std::uint32_t runner = 0;
+    std::int64_t runner_rest = 0, quantum_left = 0;
     // The process that ran last, and when; a turn of it that starts then
     // goes on with it.
     std::uint32_t last = 0;
     std::int64_t last_end = never;
-    auto const join = [&] { arrivals.admit_until(clock, [&](std::uint32_t p) { queue.push_back(p, t.ET[p]); }); };
+    auto const join = [&] {
+        arrivals.admit_until(clock, [&](std::uint32_t p) { queue.push_back(p, t.ET[p], false); });
+    };
     auto const reached = [&](std::uint32_t p, std::size_t index) {
         trace.first_run[p] = clock + static_cast<std::int64_t>(index) * Q;
     };
+    auto const finish = [&](std::uint32_t p) { t.FT[p] = clock; };
 
     join();
     for (std::size_t finished = 0; finished < n;) {
-        if (queue.size() == 0) {
-            std::int64_t const next = arrivals.next_time();
-            trace.idle += std::max<std::int64_t>(next - clock, 0);
-            clock = std::max(clock, next);
-            join();
-            continue;
-        }
         std::int64_t const next_arrival = arrivals.next_time_or_never();
-        if (quantum_left < Q) {
-            // The head is part way through its turn, which an arrival came into.
-            auto const [head, rest] = queue.at(0);
-            std::int64_t const ran = std::min({quantum_left, rest, next_arrival - clock});
-            queue.take_off(1, ran);
+        if (running) {
+            // On with the turn under way, up to its end, the process's end
+            // or the next arrival, whichever comes first.
+            std::int64_t const ran = std::min({quantum_left, runner_rest, next_arrival - clock});
+            runner_rest -= ran;
             quantum_left -= ran;
             clock += ran;
-            last = head;
+            last = runner;
             last_end = clock;
-            if (ran == rest) {
-                t.FT[head] = clock;
+            join();
+            if (runner_rest == 0) {
+                finish(runner);
                 ++finished;
-                queue.erase(0);
-                quantum_left = Q;
+                running = false;
             } else if (quantum_left == 0) {
-                join();
-                queue.turn(1);  // behind every process arrived up to now
-                quantum_left = Q;
+                queue.push_back(runner, runner_rest, true);  // behind every process arrived up to now
+                running = false;
             }
+            continue;
+        }
+        if (queue.size() == 0) {
+            std::int64_t const next = arrivals.next_time();
+            trace.idle += next - clock;
+            clock = next;
             join();
             continue;
         }
 
         // The head starts a turn, with a whole quantum.
         std::size_t const k = queue.size();
-        auto const [head, head_rest] = queue.at(0);
-        if (head == last && clock == last_end && head_rest > 0)
-            --trace.runs[head];  // goes on from its own last quantum
+        auto const head = queue.at(0);
+        if (head.p == last && clock == last_end && head.rest > 0)
+            --trace.runs[head.p];  // goes on from its own last quantum
         std::int64_t const least = queue.least();
         std::int64_t const rounds = least >= 1 ? (least - 1) / Q : 0;
-        std::size_t const j = queue.first_at_most((rounds + 1) * Q);
-        auto const [ending, ending_rest] = queue.at(j);
-        std::int64_t const final_turn = ending_rest - rounds * Q;  // at most a quantum
-        std::int64_t const whole_turns = rounds * static_cast<std::int64_t>(k) + static_cast<std::int64_t>(j);
+        auto const ending = queue.first_at_most((rounds + 1) * Q);
+        std::int64_t const final_turn = ending.rest - rounds * Q;  // at most a quantum
+        std::int64_t const whole_turns = rounds * static_cast<std::int64_t>(k) + static_cast<std::int64_t>(ending.index);
         std::int64_t const end = clock + whole_turns * Q + final_turn;
 
         // An arrival at the end comes first where the turn that ends then
         // is not a last one: the quantum's owner goes behind it.
         if (end < next_arrival || (end == next_arrival && final_turn > 0)) {
-            queue.first_runs(rounds >= 1 ? k : j + 1, reached);
+            queue.first_runs(rounds >= 1 ? k : ending.index + 1, reached);
             if (k == 1)
-                trace.runs[head] -= static_cast<std::uint32_t>(rounds);  // its turns go on from each other
-            if (final_turn > 0) {
-                last = ending;
-            } else if (j > 0) {
-                last = queue.at(j - 1).first;
-            }
-            if (final_turn > 0 || j > 0)
+                trace.runs[head.p] -= static_cast<std::uint32_t>(rounds);  // its turns go on from each other
+            if (final_turn > 0 || ending.index > 0) {
+                last = final_turn > 0 ? ending.p : queue.at(ending.index - 1).p;
                 last_end = end;
-            queue.take_off(k, rounds * Q);
-            queue.take_off(j, Q);
-            queue.erase(j);
-            queue.turn(j);
+            }
+            queue.take_off_all(rounds * Q);
+            queue.take_out(ending.index, Q);
             clock = end;
-            t.FT[ending] = clock;
+            finish(ending.p);
             ++finished;
             join();
             continue;
         }
 
         // An arrival comes first, during turn `turns` (from 0), which
-        // started that many quanta from now and has run `into` of its own.
+        // started that many quanta from now: the turns round the queue
+        // before it are taken, and its owner is the process running then.
         std::int64_t const turns = (next_arrival - clock - 1) / Q;
-        std::int64_t const into = next_arrival - clock - turns * Q;
         std::int64_t const turned = turns / static_cast<std::int64_t>(k);
         auto const places = static_cast<std::size_t>(turns % static_cast<std::int64_t>(k));
         queue.first_runs(turned >= 1 ? k : places + 1, reached);
         if (k == 1)
-            trace.runs[head] -= static_cast<std::uint32_t>(turns);  // its turns go on from each other
-        queue.take_off(k, turned * Q);
-        queue.take_off(places, Q);
-        queue.turn(places);
-        queue.take_off(1, into);
-        last = queue.at(0).first;
-        clock = next_arrival;
-        last_end = clock;
-        quantum_left = Q - into;
-        join();
-        if (quantum_left == 0) {
-            quantum_left = Q;
-            queue.turn(1);  // behind every process arrived up to now
-        }
+            trace.runs[head.p] -= static_cast<std::uint32_t>(turns);  // its turns go on from each other
+        queue.take_off_all(turned * Q);
+        auto const owner = queue.take_out(places, Q);
+        clock += turns * Q;
+        running = true;
+        runner = owner.p;
+        runner_rest = owner.rest;
+        quantum_left = Q;
     }
     trace.dispatches = 0;
     for (auto runs : trace.runs)

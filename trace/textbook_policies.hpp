@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <tuple>
 #include <vector>
 
 namespace textbook {
@@ -55,29 +54,40 @@ void fcfs(ProcessTable& t, std::vector<std::int32_t> const& entered, Steps& step
     }
 }
 
-// Processes waiting for the processor, the least by `less` first: a heap
-// of positions.
+// Processes waiting for the processor, the least key first: a heap of
+// (key, place in tie order) pairs, compared as one number.
 class Waiting {
 public:
-    using Less = std::function<bool(std::uint32_t, std::uint32_t)>;
-    explicit Waiting(Less less) : after_([less](std::uint32_t p, std::uint32_t q) { return less(q, p); }) {}
+    explicit Waiting(std::size_t most) { heap_.reserve(most); }
 
     bool empty() const { return heap_.empty(); }
-    std::uint32_t least() const { return heap_.front(); }
-    void push(std::uint32_t p)
+    std::uint32_t least() const { return heap_.front().p; }
+    std::int64_t least_key() const { return static_cast<std::int64_t>(heap_.front().key >> 32); }
+
+    // `rank`: the place in tie order, which settles equal keys.
+    void push(std::uint32_t p, std::int64_t key, std::uint32_t rank)
     {
-        heap_.push_back(p);
-        std::push_heap(heap_.begin(), heap_.end(), after_);
+        heap_.push_back({static_cast<std::uint64_t>(key) << 32 | rank, p});
+        std::push_heap(heap_.begin(), heap_.end(), after);
     }
     void pop()
     {
-        std::pop_heap(heap_.begin(), heap_.end(), after_);
+        std::pop_heap(heap_.begin(), heap_.end(), after);
         heap_.pop_back();
+    }
+    // Lowers the least key, which stays the least.
+    void lower_least(std::int64_t key)
+    {
+        heap_.front().key = static_cast<std::uint64_t>(key) << 32 | (heap_.front().key & 0xffffffffu);
     }
 
 private:
-    Less after_;
-    std::vector<std::uint32_t> heap_;
+    struct Entry {
+        std::uint64_t key;
+        std::uint32_t p;
+    };
+    static bool after(Entry const& a, Entry const& b) { return a.key > b.key; }
+    std::vector<Entry> heap_;
 };
 
 // Whenever the processor is free, the arrived process with the least
@@ -86,19 +96,19 @@ template <StepListener Steps>
 void sjf(ProcessTable& t, std::vector<std::int32_t> const& entered, Steps& steps)
 {
     Arrivals arrivals(t, entered);
-    Waiting waiting([&](std::uint32_t p, std::uint32_t q) {
-        return std::tuple{t.ET[p], t.AT[p], entered[p]} < std::tuple{t.ET[q], t.AT[q], entered[q]};
-    });
+    Waiting waiting(t.size());
+    std::uint32_t rank = 0;
+    auto const wait = [&](std::uint32_t p) { waiting.push(p, t.ET[p], rank++); };
     std::int64_t clock = 0;
     for (std::size_t finished = 0; finished < t.size(); ++finished) {
         if (waiting.empty() && arrivals.next_time() > clock)
             idle_until(clock, arrivals.next_time(), steps);
-        arrivals.admit_until(clock, [&](std::uint32_t p) { waiting.push(p); });
+        arrivals.admit_until(clock, wait);
         std::uint32_t const p = waiting.least();
         waiting.pop();
         run(p, clock, t.ET[p], steps);
         t.FT[p] = clock;
-        arrivals.admit_until(clock, [&](std::uint32_t q) { waiting.push(q); });
+        arrivals.admit_until(clock, wait);
     }
 }
 
@@ -108,23 +118,23 @@ void sjf(ProcessTable& t, std::vector<std::int32_t> const& entered, Steps& steps
 template <StepListener Steps>
 void srtf(ProcessTable& t, std::vector<std::int32_t> const& entered, Steps& steps)
 {
-    std::vector<std::int32_t> left(t.ET);
     Arrivals arrivals(t, entered);
-    Waiting waiting([&](std::uint32_t p, std::uint32_t q) {
-        return std::tuple{left[p], t.AT[p], entered[p]} < std::tuple{left[q], t.AT[q], entered[q]};
-    });
+    Waiting waiting(t.size());  // keyed by the time left
+    std::uint32_t rank = 0;
+    auto const wait = [&](std::uint32_t p) { waiting.push(p, t.ET[p], rank++); };
     std::int64_t clock = 0;
     for (std::size_t finished = 0; finished < t.size();) {
-        arrivals.admit_until(clock, [&](std::uint32_t p) { waiting.push(p); });
+        arrivals.admit_until(clock, wait);
         if (waiting.empty()) {
             idle_until(clock, arrivals.next_time(), steps);
             continue;
         }
         std::uint32_t const p = waiting.least();
-        std::int64_t const until = std::min(clock + left[p], arrivals.next_time_or_never());
-        left[p] -= static_cast<std::int32_t>(until - clock);  // p stays the least
+        std::int64_t const left = waiting.least_key();
+        std::int64_t const until = std::min(clock + left, arrivals.next_time_or_never());
+        waiting.lower_least(left - (until - clock));
         run(p, clock, until - clock, steps);
-        if (left[p] == 0) {
+        if (waiting.least_key() == 0) {
             waiting.pop();
             t.FT[p] = clock;
             ++finished;

@@ -83,15 +83,17 @@ Result<Trace> simulate(ProcessTable entered, Policy policy, StepSink const& on_s
         std::size_t const n = t.size();
         trace.first_run.assign(n, 0);
         trace.runs.assign(n, 0);
-        if (policy.kind == Policy::Kind::rr && !on_step) {
-            t.WT = {};  // room for what counting takes; WT is filled below
+        if (policy.kind != Policy::Kind::cpusched) {
+            // The policies fill FT only: WT's memory makes room for their
+            // own until WT is filled, below.
+            t.WT = {};
             t.FT.assign(n, 0);
+        }
+        if (policy.kind == Policy::Kind::rr && !on_step) {
             count_round_robin(trace, policy.quantum);
         } else {
             Recorder recorder(trace, on_step);
             WholeSteps whole(recorder);
-            if (policy.kind != Policy::Kind::cpusched)
-                t.FT.assign(n, 0);
             switch (policy.kind) {
             case Policy::Kind::cpusched:
                 dispatch_with_steps(t, whole);
