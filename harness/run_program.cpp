@@ -15,7 +15,6 @@
 #else
 #include <csignal>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -397,31 +396,17 @@ void Session::write(std::string const& text) { write_everything(child_->in, text
 
 std::string Session::read(std::size_t size)
 {
+    // Blocks until the bytes have come or the program has closed its
+    // output: no clock decides the result, and a program that hangs is
+    // ended by the test's own time limit.
     std::string result;
-#ifdef _WIN32
-    for (int waited = 0; result.size() < size && waited < 20000; waited += 10) {
-        DWORD available = 0;
-        if (!PeekNamedPipe(child_->out, nullptr, 0, nullptr, &available, nullptr))
-            break;
-        if (available == 0) {
-            Sleep(10);
-            continue;
-        }
-        char buf[4096];
-        result.append(buf, read_some(child_->out, buf, std::min<std::size_t>(sizeof buf, available)));
-    }
-#else
     while (result.size() < size) {
-        pollfd ready{child_->out, POLLIN, 0};
-        if (poll(&ready, 1, 20000) <= 0)
-            break;
         char buf[4096];
-        std::size_t const n = read_some(child_->out, buf, sizeof buf);
-        if (n == 0)
+        std::size_t const got = read_some(child_->out, buf, std::min(sizeof buf, size - result.size()));
+        if (got == 0)
             break;
-        result.append(buf, n);
+        result.append(buf, got);
     }
-#endif
     return result;
 }
 

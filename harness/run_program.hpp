@@ -53,9 +53,9 @@ public:
     Session& operator=(Session const&) = delete;
 
     void write(std::string const& text);
-    // What the program writes until `size` bytes have come, or nothing
-    // more comes within a generous grace period (a hang guard, not a
-    // speed check).
+    // What the program writes until `size` bytes have come or it closes
+    // its output.  It waits as long as that takes: a hang is caught by the
+    // test's time limit, not by a clock in here.
     std::string read(std::size_t size);
     // Closes its standard input and returns its exit status.
     int finish();

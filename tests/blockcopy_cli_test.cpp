@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -13,6 +12,9 @@
 #include <unistd.h>
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <poll.h>
+#include <sys/ioctl.h>
 #endif
 
 namespace {
@@ -130,12 +132,18 @@ TEST(Blockcopy, GathersABlockThatArrivesInPieces)
     ScratchDir dir;
     ASSERT_EQ(mkfifo(dir.file("dwex.txt").c_str(), 0600), 0);
     std::string const content = pattern(1000);
+    // Each piece is written once the reader has taken the one before, so
+    // that it meets them one by one however busy the machine is.
     std::thread writer([&] {
-        int fd = open(dir.file("dwex.txt").c_str(), O_WRONLY);
+        int fd = open(dir.file("dwex.txt").c_str(), O_WRONLY | O_CLOEXEC);
         for (std::size_t at = 0; fd >= 0 && at < content.size(); at += 100) {
             if (write(fd, content.data() + at, 100) != 100)
                 break;  // the reader has its block and is gone
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            for (int unread = 1; ioctl(fd, FIONREAD, &unread) == 0 && unread > 0;) {
+                pollfd gone{fd, 0, 0};
+                if (poll(&gone, 1, 1) > 0 && (gone.revents & POLLERR))
+                    break;  // the reader has closed its end
+            }
         }
         close(fd);
     });

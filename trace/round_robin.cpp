@@ -310,7 +310,8 @@ void count_round_robin(Trace& trace, std::int32_t quantum)
         std::int64_t const rounds = least >= 1 ? (least - 1) / Q : 0;
         auto const ending = queue.first_at_most((rounds + 1) * Q);
         std::int64_t const final_turn = ending.rest - rounds * Q;  // at most a quantum
-        std::int64_t const whole_turns = rounds * static_cast<std::int64_t>(k) + static_cast<std::int64_t>(ending.index);
+        std::int64_t const whole_turns =
+            rounds * static_cast<std::int64_t>(k) + static_cast<std::int64_t>(ending.index);
         std::int64_t const end = clock + whole_turns * Q + final_turn;
 
         // An arrival at the end comes first where the turn that ends then
