@@ -1,7 +1,8 @@
 // Whole-program benchmarks: cpusched on a million processes of several
 // shapes, each against a floor program that reads the same input and
 // prints a table of as many rows without computing anything; cpusched-trace
-// (timeline and CSV) on the same inputs against cpusched; the engine
+// (timeline and CSV) on the same inputs against cpusched, and each of its
+// policies on --csv against its own rule on the random shape; the engine
 // against the step-by-step rules where those still finish in seconds; and
 // peak memory per process.  Every input is generated here, from fixed
 // random streams, into a scratch directory.
@@ -37,6 +38,8 @@ constexpr std::size_t million = 1000000;
 // The largest count at which the step-by-step rules finish the "wide"
 // shape in about ten seconds on the reference machine.
 constexpr std::size_t literal_count = 100;
+// cpusched-trace's policies, its own rule first, as --policy names them.
+constexpr char const* policies[] = {"cpusched", "fcfs", "sjf", "srtf", "rr:1", "rr:1000"};
 
 std::int32_t uniform(Random& random, std::int64_t low, std::int64_t high)
 {
@@ -243,6 +246,8 @@ int main(int argc, char** argv)
             write_input(input(shape.name), shape.make(million, random));
         }
         write_input(input("empty"), {});
+        Random random_stream(stream++);
+        write_input(input("random"), random_shape(million, random_stream));
         Random random(stream++);
         write_input(input(small), shapes()[0].make(literal_count, random));
         _exit(0);
@@ -257,6 +262,8 @@ int main(int argc, char** argv)
         register_run(std::string("trace_csv/") + shape.name, trace, input(shape.name), 3, {"--csv"});
     }
     register_run("cpusched/empty", engine, input("empty"), 5);
+    for (char const* policy : policies)
+        register_run(std::string("policy_csv/") + policy, trace, input("random"), 3, {"--policy", policy, "--csv"});
     register_run("literal/" + small, literal, input(small), 1);
     register_run("cpusched/" + small, engine, input(small), 5);
 
@@ -319,6 +326,15 @@ int main(int argc, char** argv)
         std::printf("cpusched-trace, most memory of any shape: %.1f bytes per process (goal 64)\n",
                     (worst_trace - zero.peak_kib) * 1024.0 / million);
     std::printf("cpusched-trace timeline of long_first_alternating: %zu lines for 10^6 processes\n", alternating_lines);
+    auto const own = get(std::string("policy_csv/") + policies[0]);
+    std::printf("\n%-28s %10s %10s %14s\n", "--policy P --csv, random", "ms", "ratio", "bytes/process");
+    std::printf("%-28s %10s %10s %14s\n", "(10^6 processes)", "", "(goal 3)", "(goal 64)");
+    for (char const* policy : policies) {
+        auto const m = get(std::string("policy_csv/") + policy);
+        if (m.seconds > 0 && own.seconds > 0)
+            std::printf("%-28s %10.1f %10.2f %14.1f\n", policy, m.seconds * 1e3, m.seconds / own.seconds,
+                        (m.peak_kib - zero.peak_kib) * 1024.0 / million);
+    }
     if (large)
         run_large(dir, engine, floor, zero.peak_kib);
     std::filesystem::remove_all(dir);

@@ -1,12 +1,14 @@
 // libFuzzer target: arbitrary bytes as cpusched's standard input.  Nothing
 // may crash; every schedule must be one that a single processor can run;
 // and wherever the bytes parse into a table small enough for the
-// step-by-step rules to finish quickly, the engine must agree with them.
+// step-by-step rules to finish quickly, the engine must agree with them,
+// and so must every textbook policy of cpusched-trace with its own rules.
 
 #include "dispatch.hpp"
 #include "input.hpp"
 #include "literal_rules.hpp"
 #include "order.hpp"
+#include "policy_check.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -89,5 +91,16 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     literal_dispatch(rules);
     if (rules.AT != engine.AT || rules.ET != engine.ET || rules.WT != engine.WT || rules.FT != engine.FT)
         std::abort();
+
+    // The policies' rules take a unit at a time over the whole table, and
+    // the time includes idle stretches: compare where that stays quick.
+    std::int64_t last_arrival = 0;
+    for (auto arrival : entered->AT)
+        last_arrival = std::max<std::int64_t>(last_arrival, arrival);
+    if (n * (work + last_arrival) > 4'000'000)
+        return 0;
+    for (char const* name : {"fcfs", "sjf", "srtf", "rr:1", "rr:2", "rr:5"})
+        if (!policy_disagreement(*entered, *parse_policy(name)).empty())
+            std::abort();
     return 0;
 }

@@ -4,11 +4,9 @@
 // agreeing with round robin listed quantum by quantum.
 
 #include "generated_tables.hpp"
-#include "literal_policies.hpp"
-#include "literal_rules.hpp"
 #include "pairs.hpp"
+#include "policy_check.hpp"
 #include "trace.hpp"
-#include "whole_timeline.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,87 +16,13 @@
 
 namespace {
 
-std::string column(char const* name, std::size_t p, std::int64_t got, std::int64_t want)
-{
-    return std::string(name) + " of position " + std::to_string(p) + ": " + std::to_string(got) + ", the rules " +
-           std::to_string(want);
-}
-
-// Where the policy and its rules part on this input, or "".
-std::string disagreement(Pairs const& entered, Policy policy)
-{
-    std::vector<Step> steps;
-    auto listed = simulate(table_of(entered), policy, [&](Step const& step) {
-        steps.push_back(step);
-        return true;
-    });
-    auto const counted = simulate(table_of(entered), policy, nullptr);
-    if (!std::holds_alternative<Trace>(listed) || !std::holds_alternative<Trace>(counted))
-        return "no trace";
-    auto const& trace = std::get<Trace>(listed);
-    auto const& t = trace.table;
-    auto rules = literal_policy(t, trace.entered, policy);
-
-    // The rows are cpusched's, as its rules order them.
-    auto ordered = table_of(entered);
-    literal_order_by_arrival(ordered);
-    if (t.AT != ordered.AT || t.ET != ordered.ET)
-        return "rows";
-
-    if (auto const problem = wholeness_problem(steps); !problem.empty())
-        return problem;
-    if (expand(steps) != rules.units)
-        return "timeline";
-
-    // The columns, from the units.
-    std::size_t const n = t.size();
-    std::vector<std::int64_t> first_run(rules.FT);
-    std::vector<std::uint32_t> runs(n, 0);
-    std::vector<bool> started(n, false);
-    std::int64_t idle = 0;
-    auto const& units = rules.units;
-    for (std::size_t at = 0; at < units.size(); ++at) {
-        if (units[at] < 0) {
-            ++idle;
-            continue;
-        }
-        auto const p = static_cast<std::size_t>(units[at]);
-        if (!started[p])
-            first_run[p] = static_cast<std::int64_t>(at);
-        started[p] = true;
-        runs[p] += !(at > 0 && units[at - 1] == units[at]);
-    }
-    std::uint64_t dispatches = 0;
-    for (auto r : runs)
-        dispatches += r;
-    for (auto const* traced : {&trace, &std::get<Trace>(counted)}) {
-        std::string const how = traced == &trace ? "listed: " : "counted: ";
-        for (std::size_t p = 0; p < n; ++p) {
-            auto const& c = traced->table;
-            if (c.FT[p] != rules.FT[p])
-                return how + column("finish", p, c.FT[p], rules.FT[p]);
-            if (c.WT[p] != rules.FT[p] - t.AT[p] - t.ET[p])
-                return how + column("waiting", p, c.WT[p], rules.FT[p] - t.AT[p] - t.ET[p]);
-            if (traced->first_run[p] != first_run[p])
-                return how + column("first run", p, traced->first_run[p], first_run[p]);
-            if (traced->runs[p] != runs[p])
-                return how + column("runs", p, traced->runs[p], runs[p]);
-        }
-        if (traced->dispatches != dispatches)
-            return how + "dispatches: " + std::to_string(traced->dispatches) + ", the rules " +
-                   std::to_string(dispatches);
-        if (traced->idle != idle)
-            return how + "idle: " + std::to_string(traced->idle) + ", the rules " + std::to_string(idle);
-    }
-    return "";
-}
-
 TEST(PolicyModel, EveryPolicyFollowsItsRulesUnitByUnit)
 {
     for (char const* name : {"fcfs", "sjf", "srtf", "rr:1", "rr:2", "rr:3", "rr:7"}) {
         SCOPED_TRACE(name);
         auto const policy = *parse_policy(name);
-        expect_no_problem_on_generated_tables([&](Pairs const& entered) { return disagreement(entered, policy); });
+        expect_no_problem_on_generated_tables(
+            [&](Pairs const& entered) { return policy_disagreement(table_of(entered), policy); });
     }
 }
 
