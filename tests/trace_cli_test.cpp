@@ -124,7 +124,8 @@ TEST(Trace, PoliciesBreakTiesAndCountStretchesAsStated)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         auto text = run_program(program, {.input = c.input, .args = c.args});
-        EXPECT_EQ(text.out.substr(0, text.out.find("\n\n") + 1), console_text("start\tend\twhat\n" + c.timeline));
+        auto const timeline = console_text("start\tend\twhat\n" + c.timeline + "\n");  // up to the blank line
+        EXPECT_EQ(text.out.substr(0, timeline.size()), timeline);
         EXPECT_EQ(text.status, 0);
         auto args = c.args;
         args.push_back("--csv");
