@@ -94,6 +94,7 @@ public:
     // The k-th smallest member (0-based); there must be more than k.
     std::size_t kth(std::uint32_t k) const
     {
+        assert(k < words_.prefix(bits_.size()));
         auto [w, rest] = words_.find(k);
         std::uint64_t bits = bits_[w];
         for (; rest > 0; --rest)

@@ -5,7 +5,10 @@
 
 // Why a run cannot go on, phrased for the user, without the program's
 // name: "input ended after 1 of 3 processes", "out of memory".  The core
-// hands it back to its caller and never ends the process itself.
+// never ends the process itself.  The entry points a front end calls with
+// what it was given (read_process_table, simulate, compare_policies) hand
+// every failure back as an Error; the stages and writers below them let
+// std::bad_alloc through to their caller.
 struct Error {
     std::string message;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 // The list that inserting item j at index places[j] (at most j) builds,
@@ -38,6 +39,7 @@ class RotatingQueue {
 public:
     void join()
     {
+        assert(places_.size() < std::numeric_limits<std::uint32_t>::max());
         places_.push_back(static_cast<std::uint32_t>(front_));
         if (places_.size() > 1)
             ++front_;  // the old front moved up by the member put before it

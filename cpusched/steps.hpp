@@ -19,7 +19,7 @@ struct Step {
 // A schedule tells the stretches from time 0 to its last finish, each
 // starting where the one before it ended; a process with nothing to run
 // takes no time and has no step.  How the steps are cut is the schedule's
-// own; WholeSteps (whole_steps.hpp) joins them into the fewest lines.
+// own; WholeSteps (whole_steps.hpp) joins them into whole steps.
 template <class Listener>
 concept StepListener = requires(Listener& listener, Step const& step)
 {

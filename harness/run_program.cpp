@@ -15,6 +15,7 @@
 #else
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -233,6 +234,10 @@ Process start(std::string const& program, RunOptions const& options, Handle in, 
             _exit(126);
         set_limit(RLIMIT_FSIZE, options.file_size_limit);
         set_limit(RLIMIT_AS, options.memory_limit);
+        // The superuser passes every permission check; a user does not.
+        if (options.unprivileged && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(126);
         execve(program.c_str(), argv.data(), envp);
         _exit(127);
     }

@@ -31,6 +31,7 @@ struct RunOptions {
     bool stdout_reader_gone = false;    // a pipe whose reader has closed it
     std::int64_t file_size_limit = -1;  // bytes (POSIX setrlimit), or none
     std::int64_t memory_limit = -1;     // bytes of address space (POSIX setrlimit), or none
+    bool unprivileged = false;          // POSIX, run by the superuser: as user and group 65534 (nobody)
 };
 
 Run run_program(std::string const& program, RunOptions const& options = {});

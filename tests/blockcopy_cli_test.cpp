@@ -155,22 +155,13 @@ TEST(Blockcopy, GathersABlockThatArrivesInPieces)
 #endif
 }
 
-bool is_superuser()
-{
-#ifdef _WIN32
-    return false;
-#else
-    return geteuid() == 0;
-#endif
-}
-
 TEST(Blockcopy, UnreadableInputTouchesNothing)
 {
     struct Case {
         char const* name;
         void (*make_input)(std::string const& path);
         char const* error;
-        bool needs_permission_bits;  // and a user whom they bind
+        bool needs_permission_bits;  // run as a user whom they bind
     };
     Case const cases[] = {
         {"missing", [](std::string const&) {}, "No such file or directory", false},
@@ -185,12 +176,12 @@ TEST(Blockcopy, UnreadableInputTouchesNothing)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.needs_permission_bits && (on_windows || is_superuser()))
-            continue;  // the superuser reads every file; Windows has no such bits
+        if (c.needs_permission_bits && on_windows)
+            continue;  // Windows has no such bits
         ScratchDir dir;
         c.make_input(dir.file("dwex.txt"));
         write_file(dir.file("copy.txt"), "keep me");
-        auto run = run_program(program, {.directory = dir.path()});
+        auto run = run_program(program, {.directory = dir.path(), .unprivileged = c.needs_permission_bits});
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, console_text(std::string("blockcopy: dwex.txt: ") + c.error + "\n"));
         EXPECT_EQ(run.status, 1);
@@ -240,7 +231,7 @@ TEST(Blockcopy, ReportsACopyThatCannotBeMade)
         void (*make_copy)(std::string const& path);
         char const* error;
         bool needs_posix;
-        bool needs_permission_bits;  // and a user whom they bind
+        bool needs_permission_bits;  // run as a user whom they bind
     };
     Case const cases[] = {
         {"a directory", [](std::string const& path) { std::filesystem::create_directory(path); },
@@ -248,17 +239,17 @@ TEST(Blockcopy, ReportsACopyThatCannotBeMade)
         {"a full device", [](std::string const& path) { std::filesystem::create_symlink("/dev/full", path); },
          "No space left on device", true, false},
         {"in a directory without write permission",
-         [](std::string const& path) { chmod(std::filesystem::path(path).parent_path().string().c_str(), 0500); },
+         [](std::string const& path) { chmod(std::filesystem::path(path).parent_path().string().c_str(), 0555); },
          "Permission denied", true, true},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        if ((c.needs_posix && on_windows) || (c.needs_permission_bits && is_superuser()))
-            continue;  // the superuser writes into any directory
+        if (c.needs_posix && on_windows)
+            continue;
         ScratchDir dir;
         write_file(dir.file("dwex.txt"), "block");
         c.make_copy(dir.file("copy.txt"));
-        auto run = run_program(program, {.directory = dir.path()});
+        auto run = run_program(program, {.directory = dir.path(), .unprivileged = c.needs_permission_bits});
         EXPECT_EQ(run.out, "block");  // the console comes first
         EXPECT_EQ(run.err, console_text(std::string("blockcopy: copy.txt: ") + c.error + "\n"));
         EXPECT_EQ(run.status, 1);

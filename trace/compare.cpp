@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <string>
 
 namespace {
@@ -40,15 +41,19 @@ std::array<std::string, columns> cells(Compared const& row)
 Result<std::vector<Compared>> compare_policies(ProcessTable const& entered, std::int32_t quantum)
 {
     using Kind = Policy::Kind;
-    std::vector<Compared> rows;
-    for (Policy const policy : {Policy{Kind::cpusched}, Policy{Kind::fcfs}, Policy{Kind::sjf}, Policy{Kind::srtf},
-                                Policy{Kind::rr, quantum}}) {
-        auto traced = simulate(entered, policy, nullptr);
-        if (auto const* error = std::get_if<Error>(&traced))
-            return *error;
-        rows.push_back({policy, summarise(std::get<Trace>(traced))});
+    try {
+        std::vector<Compared> rows;
+        for (Policy const policy : {Policy{Kind::cpusched}, Policy{Kind::fcfs}, Policy{Kind::sjf}, Policy{Kind::srtf},
+                                    Policy{Kind::rr, quantum}}) {
+            auto traced = simulate(entered, policy, nullptr);
+            if (auto const* error = std::get_if<Error>(&traced))
+                return *error;
+            rows.push_back({policy, summarise(std::get<Trace>(traced))});
+        }
+        return rows;
+    } catch (std::bad_alloc const&) {
+        return out_of_memory();
     }
-    return rows;
 }
 
 void write_comparison(std::vector<Compared> const& rows, Output& out)

@@ -17,7 +17,7 @@ constexpr std::int64_t least_bar = 100;  // hundredths: a bar narrower than a pi
 
 class Chart {
 public:
-    Chart(Output& out, std::int64_t span) : out_(out), span_(span > 0 ? span : 1) {}
+    Chart(Output& out, std::int64_t span) : out_(out), span_(span) { assert(span > 0); }
 
     // Hundredths of a pixel from the left edge.
     std::int64_t x(std::int64_t t) const
