@@ -178,24 +178,14 @@ void rr_listed(ProcessTable& t, std::vector<std::int32_t> const& entered, std::i
             continue;
         }
         std::int64_t const next_arrival = arrivals.next_time_or_never();
+        std::int64_t until = clock + std::min<std::int64_t>(quantum, left[x]);  // the end of its turn
         if (queue.size() == 1) {
             // Alone: on through its quantum ends, up to its end or the first
             // quantum end at or after the next arrival.
-            std::int64_t until = clock + left[x];
+            until = clock + left[x];
             if (next_arrival < until)
                 until = std::min(until, clock + (next_arrival - clock + quantum - 1) / quantum * quantum);
-            left[x] -= static_cast<std::int32_t>(until - clock);
-            run(x, clock, until - clock, steps);
-            queue.pop_front();
-            join(clock);
-            if (left[x] > 0)
-                queue.push_back(x);
-            else
-                finish(x, finished);
-            continue;
-        }
-        std::uint32_t const y = queue[1];
-        if (quantum == 1 && queue.size() == 2 && left[y] > 0) {
+        } else if (std::uint32_t const y = queue[1]; quantum == 1 && queue.size() == 2 && left[y] > 0) {
             // x, y, x, y, ... a unit each, until one of them ends (x after
             // 2 left[x] - 1 units, y after 2 left[y]) or a unit ends at the
             // next arrival.
@@ -218,11 +208,10 @@ void rr_listed(ProcessTable& t, std::vector<std::int32_t> const& entered, std::i
                 continue;
             }
         }
-        std::int64_t const turn = std::min<std::int64_t>(quantum, left[x]);
-        left[x] -= static_cast<std::int32_t>(turn);
-        run(x, clock, turn, steps);
+        left[x] -= static_cast<std::int32_t>(until - clock);
+        run(x, clock, until - clock, steps);
         queue.pop_front();
-        join(clock);
+        join(clock);  // arrivals up to now go before x
         if (left[x] > 0)
             queue.push_back(x);
         else
