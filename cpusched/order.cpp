@@ -79,7 +79,7 @@ public:
         AT.clear();
         for (int pass = 0; pass < passes; ++pass)
             sort_pass(pass);
-        counts_ = {};  // no longer needed while the groups rotate
+        std::vector<std::size_t>().swap(counts_);  // freed: not needed while the groups rotate
     }
 
     std::vector<std::int64_t> const& keys() const { return keys_; }

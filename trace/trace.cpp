@@ -86,7 +86,7 @@ Result<Trace> simulate(ProcessTable entered, Policy policy, StepSink const& on_s
         if (policy.kind != Policy::Kind::cpusched) {
             // The policies fill FT only: WT's memory makes room for their
             // own until WT is filled, below.
-            t.WT = {};
+            std::vector<std::int64_t>().swap(t.WT);
             t.FT.assign(n, 0);
         }
         if (policy.kind == Policy::Kind::rr && !on_step) {
