@@ -44,25 +44,7 @@ std::string policy_disagreement(ProcessTable const& entered, Policy policy)
 
     // The columns, from the units.
     std::size_t const n = t.size();
-    std::vector<std::int64_t> first_run(rules.FT);
-    std::vector<std::uint32_t> runs(n, 0);
-    std::vector<bool> started(n, false);
-    std::int64_t idle = 0;
-    auto const& units = rules.units;
-    for (std::size_t at = 0; at < units.size(); ++at) {
-        if (units[at] < 0) {
-            ++idle;
-            continue;
-        }
-        auto const p = static_cast<std::size_t>(units[at]);
-        if (!started[p])
-            first_run[p] = static_cast<std::int64_t>(at);
-        started[p] = true;
-        runs[p] += !(at > 0 && units[at - 1] == units[at]);
-    }
-    std::uint64_t dispatches = 0;
-    for (auto r : runs)
-        dispatches += r;
+    auto const [first_run, runs, dispatches, idle] = figures_of(rules.units, rules.FT);
     for (auto const* traced : {&trace, &std::get<Trace>(counted)}) {
         std::string const how = traced == &trace ? "listed: " : "counted: ";
         for (std::size_t p = 0; p < n; ++p) {

@@ -34,6 +34,38 @@ inline Units expand(std::vector<Step> const& steps)
     return units;
 }
 
+// What a timeline unit by unit tells of each process: its first unit run
+// (its finish, from `FT`, if it never ran), its separate stretches; and the
+// times the processor passed to another process (idle time between does
+// not count), and the idle units.
+struct UnitFigures {
+    std::vector<std::int64_t> first_run;
+    std::vector<std::uint32_t> runs;
+    std::uint64_t dispatches = 0;
+    std::int64_t idle = 0;
+};
+
+inline UnitFigures figures_of(Units const& units, std::vector<std::int64_t> const& FT)
+{
+    UnitFigures f{FT, std::vector<std::uint32_t>(FT.size(), 0)};
+    std::vector<bool> started(FT.size(), false);
+    std::int64_t last = -1;  // the process that ran last
+    for (std::size_t at = 0; at < units.size(); ++at) {
+        if (units[at] < 0) {
+            ++f.idle;
+            continue;
+        }
+        auto const p = static_cast<std::size_t>(units[at]);
+        if (!started[p])
+            f.first_run[p] = static_cast<std::int64_t>(at);
+        started[p] = true;
+        f.runs[p] += !(at > 0 && units[at - 1] == units[at]);
+        f.dispatches += last != units[at];
+        last = units[at];
+    }
+    return f;
+}
+
 // Where the steps fail to be whole, or "" where they are.
 inline std::string wholeness_problem(std::vector<Step> const& steps)
 {

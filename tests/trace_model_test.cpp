@@ -78,27 +78,10 @@ std::string disagreement(Pairs const& entered)
             std::mismatch(timeline.begin(), timeline.end(), ruled.begin(), ruled.end()).first - timeline.begin());
         return "timeline at unit " + std::to_string(at) + ":" + show(timeline, at) + ", the rules:" + show(ruled, at);
     }
-    if (std::count_if(ruled.begin(), ruled.end(), [](std::int64_t u) { return u < 0; }) != trace.idle)
-        return "idle time";
-
     // The per-process figures, from the units.
-    std::size_t const n = t.size();
-    std::vector<std::int64_t> first_run(t.FT);
-    std::vector<std::uint32_t> runs(n, 0);
-    std::vector<bool> started(n, false);
-    std::uint64_t dispatches = 0;
-    std::int64_t last = -1;  // the process that ran last
-    for (std::size_t at = 0; at < ruled.size(); ++at) {
-        if (ruled[at] < 0)
-            continue;
-        auto const p = static_cast<std::size_t>(ruled[at]);
-        if (!started[p])
-            first_run[p] = static_cast<std::int64_t>(at);
-        started[p] = true;
-        runs[p] += !(at > 0 && ruled[at - 1] == ruled[at]);
-        dispatches += last != ruled[at];
-        last = ruled[at];
-    }
+    auto const [first_run, runs, dispatches, idle_units] = figures_of(ruled, t.FT);
+    if (idle_units != trace.idle)
+        return "idle time";
     if (trace.first_run != first_run)
         return "first runs";
     if (trace.runs != runs)

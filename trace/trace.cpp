@@ -116,9 +116,11 @@ Result<Trace> simulate(ProcessTable entered, Policy policy, StepSink const& on_s
                 if (trace.runs[p] == 0)
                     trace.first_run[p] = t.FT[p];  // nothing to run: its first dispatch finished it
         }
-        t.WT.resize(n);
-        for (std::size_t p = 0; p < n; ++p)
-            t.WT[p] = t.FT[p] - t.AT[p] - t.ET[p];
+        if (policy.kind != Policy::Kind::cpusched) {  // cpusched's engine fills WT itself
+            t.WT.resize(n);
+            for (std::size_t p = 0; p < n; ++p)
+                t.WT[p] = t.FT[p] - t.AT[p] - t.ET[p];
+        }
         return trace;
     } catch (std::bad_alloc const&) {
         return out_of_memory();
