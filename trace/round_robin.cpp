@@ -1,241 +1,145 @@
 #include "round_robin.hpp"
 
 #include "arrivals.hpp"
+#include "member_tree.hpp"
 
 #include <algorithm>
 #include <cassert>
 #include <limits>
-#include <utility>
 #include <vector>
 
-// How round robin is counted without taking its quanta one by one.  While
-// no process arrives, the queue turns round and round: with k members and
-// the least time left L, every member takes (L - 1) / Q whole quanta
-// ("rounds") before anyone can end, and then the first member, from the
-// head, with at most one quantum left ends in its next turn.  Every turn
-// before that end is a whole quantum, so when and where it falls follows
-// from the rounds and that member's place.  An arrival stops the rounds
-// where the quantum under way at its time is: the members before that one
-// have had one turn more, and the queue has turned by that many places.
+// How round robin is counted without taking its quanta one by one.  The
+// queue is a circle read from its head: a turn ends and its process goes
+// to the tail, which is where the head was, so the circle stays as it is
+// and only the head moves on; arrivals go in where the tail meets the head.
+// While no process arrives, the head goes round and round: with k members
+// and the least time left L, every member takes (L - 1) / Q whole quanta
+// ("rounds") before anyone can end, and then the first member from the
+// head with at most one quantum left ends in its next turn.  Every turn
+// before that end is a whole quantum, so when it falls follows from the
+// rounds and that member's place.  An arrival stops the rounds where the
+// quantum under way at its time is: the members before that one have had
+// one turn more, and the head has moved on by that many places.
 //
-// So the queue needs: the least time left, the first member with at most
-// a given time left, a quantum off every member or off the first few, and
-// taking out a member while those before it go behind the rest; each in
-// O(log n), by a treap ordered by place in the queue.  The process whose
-// turn is under way is held outside it, so that arrivals simply join the
-// queue's end, as they join before its return.  First runs are set as
-// members are reached, each once; runs are each process's quanta,
-// ceil(ET / Q), less those that go on from its own last one, which happens
-// only to a process alone in the queue and is counted where it happens.
+// A member's time left is then its execution time less a quantum for each
+// time the head passed it, which the circle (below) keeps as laps; so
+// nothing is written when the head moves, and each event costs a few
+// descents of a tree (member_tree.hpp).  First runs are set as members are
+// reached, each once; runs are each process's quanta, ceil(ET / Q), less
+// those that go on from its own last one, which happens only to a process
+// alone in the queue and is counted where it happens.
 
 namespace {
 
 constexpr std::int64_t never = std::numeric_limits<std::int64_t>::min();  // first_run of a process yet to run
 
-// The processes waiting in the ready queue, from its head, as a treap whose
-// in-order is the queue, with a node for each position (allocated for all
-// at once), ordered as a heap by a hash of the position.
-// Invariants: once the `lazy` amounts of a node's ancestors are taken off,
-// its `rest` is its process's time left and `least` the least rest in its
-// subtree; `lazy` is still to be taken off its children; `size` counts its
-// subtree, with self_unrun set when its process has not run yet and
-// unrun_below when that holds for any in its subtree.
-class ReadyQueue {
+// The ready queue as a circle of members by rank, read from rank `head_`.
+// Invariant: a member's time left is its key less Q times its turns, which
+// are laps_ for every member and one more for those ranked before the
+// head: the head has passed them in the lap under way.
+class Circle {
 public:
-    struct Member {
-        std::size_t index;
-        std::uint32_t p;
-        std::int64_t rest;
-    };
+    using Member = MemberTree<>::Member;
 
-    explicit ReadyQueue(std::size_t n) : nodes_(n) { assert(n < self_unrun); }
+    Circle(std::size_t processes, std::int64_t quantum) : members_(processes), quantum_(quantum) {}
 
-    std::size_t size() const { return count(root_); }
+    std::size_t size() const { return members_.size(); }
+
+    // The member `place` places from the head, with its time left.
+    Member at(std::size_t place) const { return with_rest(members_.at(rank_of(place))); }
+
+    // The place from the head of the member at `rank`.
+    std::size_t place_of(std::size_t rank) const { return (rank + size() - head_) % size(); }
+
+    // At most the least time left, and no more than a quantum less; at
+    // the cost of no descent.  The circle is not empty.
+    std::int64_t least_or_less() const { return members_.least() - quantum_ * (laps_ + 1); }
+
+    // The least time left; the circle is not empty.
     std::int64_t least() const
     {
-        assert(root_ != nil);
-        return nodes_[root_].least;
+        auto const [passed, ahead] = members_.least_around(head_);
+        return std::min(passed == MemberTree<>::none ? passed : passed - quantum_ * (laps_ + 1),
+                        ahead == MemberTree<>::none ? ahead : ahead - quantum_ * laps_);
     }
 
-    void push_back(std::uint32_t p, std::int64_t rest, bool has_run)
+    // A process comes in behind every member: just before the head, or
+    // after the last rank when the head is at the first, so that members
+    // coming in one after another are put in one after another.
+    void join(std::uint32_t p, std::int64_t rest)
     {
-        auto const r = static_cast<std::int32_t>(rest);
-        nodes_[p] = {nil, nil, has_run ? 0 : self_unrun, r, r, 0};
-        pull(p);
-        root_ = merge(root_, p);
-    }
-
-    Member at(std::size_t index)
-    {
-        assert(index < size());
-        std::size_t const wanted = index;
-        for (std::uint32_t t = root_;;) {
-            push(t);
-            std::size_t const before = count(nodes_[t].lo);
-            if (index < before) {
-                t = nodes_[t].lo;
-            } else if (index == before) {
-                return {wanted, t, nodes_[t].rest};
-            } else {
-                index -= before + 1;
-                t = nodes_[t].hi;
-            }
+        if (head_ == 0) {
+            members_.insert(size(), p, rest + quantum_ * laps_);
+        } else {
+            members_.insert(head_, p, rest + quantum_ * (laps_ + 1));
+            ++head_;
         }
     }
 
-    // The first member with at most `bound` left; there is one.
-    Member first_at_most(std::int64_t bound)
+    // Every member has `rounds` turns.
+    void go_round(std::int64_t rounds) { laps_ += rounds; }
+
+    // The `places` members from the head have a turn each; fewer than all.
+    void move_on(std::size_t places)
     {
-        assert(root_ != nil && nodes_[root_].least <= bound);
-        std::size_t index = 0;
-        for (std::uint32_t t = root_;;) {
-            push(t);
-            std::uint32_t const lo = nodes_[t].lo;
-            if (lo != nil && nodes_[lo].least <= bound) {
-                t = lo;
-            } else if (nodes_[t].rest <= bound) {
-                return {index + count(lo), t, nodes_[t].rest};
-            } else {
-                index += count(lo) + 1;
-                t = nodes_[t].hi;
-            }
+        assert(places < size() || places == 1);
+        head_ += places;
+        if (head_ >= size()) {
+            head_ -= size();
+            ++laps_;
         }
     }
 
-    // Takes `amount` off every member (none has less).
-    void take_off_all(std::int64_t amount) { apply(root_, amount); }
-
-    // Takes out the member at `index`, with its time left; the members
-    // before it, with `amount` off each, go behind the rest.
-    Member take_out(std::size_t index, std::int64_t amount)
+    // Takes out the member at the head; the next one becomes the head.
+    std::uint32_t finish_head()
     {
-        auto const [before, from] = split(root_, index);
-        auto const [member, after] = split(from, 1);
-        assert(member != nil);
-        apply(before, amount);
-        root_ = merge(after, before);
-        return {index, member, nodes_[member].rest};
+        std::uint32_t const p = members_.erase(head_).p;
+        if (head_ == size()) {
+            head_ = 0;
+            ++laps_;
+        }
+        return p;
     }
 
-    // Calls reached(p, index) for every member among the first `members`
+    // The first member within `places` of the head with at most `bound`
+    // left.
+    std::optional<Member> first_at_most(std::size_t places, std::int64_t bound) const
+    {
+        std::size_t const end = head_ + std::min(places, size());
+        if (auto const found = members_.first_at_most(head_, std::min(end, size()), bound + quantum_ * laps_))
+            return with_rest(*found);
+        if (end <= size())
+            return std::nullopt;
+        if (auto const found = members_.first_at_most(0, end - size(), bound + quantum_ * (laps_ + 1)))
+            return with_rest(*found);
+        return std::nullopt;
+    }
+
+    // Calls reached(p, place) for each member within `places` of the head
     // that has not run yet, and marks it run.
     template <class Reached>
-    void first_runs(std::size_t members, Reached&& reached)
+    void first_runs(std::size_t places, Reached&& reached)
     {
-        visit_unrun(root_, 0, members, reached);
+        std::size_t const end = head_ + std::min(places, size());
+        auto const at_place = [&](std::uint32_t p, std::size_t rank) { reached(p, place_of(rank)); };
+        members_.first_runs(head_, std::min(end, size()), at_place);
+        if (end > size())
+            members_.first_runs(0, end - size(), at_place);
     }
 
 private:
-    static constexpr std::uint32_t nil = std::numeric_limits<std::uint32_t>::max();
-    static constexpr std::uint32_t unrun_below = std::uint32_t{1} << 31;
-    static constexpr std::uint32_t self_unrun = std::uint32_t{1} << 30;
-    static constexpr std::uint32_t flags = unrun_below | self_unrun;
+    std::size_t rank_of(std::size_t place) const { return (head_ + place) % size(); }
 
-    struct Node {
-        std::uint32_t lo, hi;  // children: the members before it, after it
-        std::uint32_t size;    // with the flags
-        std::int32_t rest, least, lazy;
-    };
-
-    static std::uint32_t priority(std::uint32_t p)
+    Member with_rest(Member m) const
     {
-        // A bijective mix (MurmurHash3's finaliser): distinct, and as good
-        // as random for a treap's balance.
-        std::uint32_t x = p + 0x9e3779b9u;
-        x = (x ^ (x >> 16)) * 0x85ebca6bu;
-        x = (x ^ (x >> 13)) * 0xc2b2ae35u;
-        return x ^ (x >> 16);
+        m.key -= quantum_ * (laps_ + (m.rank < head_ ? 1 : 0));
+        return m;
     }
 
-    std::size_t count(std::uint32_t t) const { return t == nil ? 0 : nodes_[t].size & ~flags; }
-    bool holds_unrun(std::uint32_t t) const { return t != nil && (nodes_[t].size & unrun_below); }
-
-    void apply(std::uint32_t t, std::int64_t amount)
-    {
-        if (t == nil || amount == 0)
-            return;
-        auto& node = nodes_[t];
-        assert(node.least >= amount);
-        node.rest = static_cast<std::int32_t>(node.rest - amount);
-        node.least = static_cast<std::int32_t>(node.least - amount);
-        node.lazy = static_cast<std::int32_t>(node.lazy + amount);
-    }
-
-    void push(std::uint32_t t)
-    {
-        if (nodes_[t].lazy != 0) {
-            apply(nodes_[t].lo, nodes_[t].lazy);
-            apply(nodes_[t].hi, nodes_[t].lazy);
-            nodes_[t].lazy = 0;
-        }
-    }
-
-    void pull(std::uint32_t t)
-    {
-        auto& node = nodes_[t];
-        std::uint32_t const self = node.size & self_unrun;
-        bool const below = self || holds_unrun(node.lo) || holds_unrun(node.hi);
-        node.size = static_cast<std::uint32_t>(1 + count(node.lo) + count(node.hi)) | self | (below ? unrun_below : 0);
-        node.least = node.rest;
-        if (node.lo != nil)
-            node.least = std::min(node.least, nodes_[node.lo].least);
-        if (node.hi != nil)
-            node.least = std::min(node.least, nodes_[node.hi].least);
-    }
-
-    // The first `members` of t's subtree, and the rest.
-    std::pair<std::uint32_t, std::uint32_t> split(std::uint32_t t, std::size_t members)
-    {
-        if (t == nil)
-            return {nil, nil};
-        push(t);
-        if (count(nodes_[t].lo) >= members) {
-            auto const [first, rest] = split(nodes_[t].lo, members);
-            nodes_[t].lo = rest;
-            pull(t);
-            return {first, t};
-        }
-        auto const [first, rest] = split(nodes_[t].hi, members - count(nodes_[t].lo) - 1);
-        nodes_[t].hi = first;
-        pull(t);
-        return {t, rest};
-    }
-
-    std::uint32_t merge(std::uint32_t a, std::uint32_t b)
-    {
-        if (a == nil)
-            return b;
-        if (b == nil)
-            return a;
-        if (priority(a) > priority(b)) {
-            push(a);
-            nodes_[a].hi = merge(nodes_[a].hi, b);
-            pull(a);
-            return a;
-        }
-        push(b);
-        nodes_[b].lo = merge(a, nodes_[b].lo);
-        pull(b);
-        return b;
-    }
-
-    template <class Reached>
-    void visit_unrun(std::uint32_t t, std::size_t offset, std::size_t members, Reached& reached)
-    {
-        if (!holds_unrun(t) || offset >= members)
-            return;
-        visit_unrun(nodes_[t].lo, offset, members, reached);
-        std::size_t const index = offset + count(nodes_[t].lo);
-        if (index < members && (nodes_[t].size & self_unrun)) {
-            reached(t, index);
-            nodes_[t].size &= ~self_unrun;
-        }
-        visit_unrun(nodes_[t].hi, index + 1, members, reached);
-        pull(t);  // only the flags can have changed
-    }
-
-    std::vector<Node> nodes_;
-    std::uint32_t root_ = nil;
+    MemberTree<> members_;
+    std::int64_t quantum_;
+    std::size_t head_ = 0;
+    std::int64_t laps_ = 0;
 };
 
 }  // namespace
@@ -250,11 +154,11 @@ void count_round_robin(Trace& trace, std::int32_t quantum)
     for (std::size_t p = 0; p < n; ++p)
         trace.runs[p] = static_cast<std::uint32_t>((std::int64_t{t.ET[p]} + Q - 1) / Q);  // its quanta
 
-    ReadyQueue queue(n);
+    Circle queue(n, Q);
     Arrivals arrivals(t, trace.entered);
     std::int64_t clock = 0;
-    // The process whose turn is under way, when one is: its time left and
-    // what is left of its quantum.
+    // The turn under way, when there is one: its process is at the head,
+    // with `runner_rest` left and `quantum_left` of its quantum.
     bool running = false;
     std::uint32_t runner = 0;
     std::int64_t runner_rest = 0, quantum_left = 0;
@@ -262,13 +166,16 @@ void count_round_robin(Trace& trace, std::int32_t quantum)
     // goes on with it.
     std::uint32_t last = 0;
     std::int64_t last_end = never;
+
     auto const join = [&] {
-        arrivals.admit_until(clock, [&](std::uint32_t p) { queue.push_back(p, t.ET[p], false); });
+        arrivals.admit_until(clock, [&](std::uint32_t p) { queue.join(p, t.ET[p]); });
     };
-    auto const reached = [&](std::uint32_t p, std::size_t index) {
-        trace.first_run[p] = clock + static_cast<std::int64_t>(index) * Q;
+    auto const first_runs = [&](std::size_t places) {
+        queue.first_runs(places, [&](std::uint32_t p, std::size_t place) {
+            trace.first_run[p] = clock + static_cast<std::int64_t>(place) * Q;
+        });
     };
-    auto const finish = [&](std::uint32_t p) { t.FT[p] = clock; };
+    auto const finish_head = [&] { t.FT[queue.finish_head()] = clock; };
 
     join();
     for (std::size_t finished = 0; finished < n;) {
@@ -284,11 +191,11 @@ void count_round_robin(Trace& trace, std::int32_t quantum)
             last_end = clock;
             join();
             if (runner_rest == 0) {
-                finish(runner);
+                finish_head();
                 ++finished;
                 running = false;
             } else if (quantum_left == 0) {
-                queue.push_back(runner, runner_rest, true);  // behind every process arrived up to now
+                queue.move_on(1);  // now behind every process arrived up to now
                 running = false;
             }
             continue;
@@ -301,53 +208,77 @@ void count_round_robin(Trace& trace, std::int32_t quantum)
             continue;
         }
 
-        // The head starts a turn, with a whole quantum.
+        // The head starts a turn, with a whole quantum.  Only a process
+        // alone in the queue can follow itself.
         std::size_t const k = queue.size();
-        auto const head = queue.at(0);
-        if (head.p == last && clock == last_end && head.rest > 0)
-            --trace.runs[head.p];  // goes on from its own last quantum
-        std::int64_t const least = queue.least();
-        std::int64_t const rounds = least >= 1 ? (least - 1) / Q : 0;
-        auto const ending = queue.first_at_most((rounds + 1) * Q);
-        std::int64_t const final_turn = ending.rest - rounds * Q;  // at most a quantum
-        std::int64_t const whole_turns =
-            rounds * static_cast<std::int64_t>(k) + static_cast<std::int64_t>(ending.index);
-        std::int64_t const end = clock + whole_turns * Q + final_turn;
-
-        // An arrival at the end comes first where the turn that ends then
-        // is not a last one: the quantum's owner goes behind it.
-        if (end < next_arrival || (end == next_arrival && final_turn > 0)) {
-            queue.first_runs(rounds >= 1 ? k : ending.index + 1, reached);
-            if (k == 1)
-                trace.runs[head.p] -= static_cast<std::uint32_t>(rounds);  // its turns go on from each other
-            if (final_turn > 0 || ending.index > 0) {
-                last = final_turn > 0 ? ending.p : queue.at(ending.index - 1).p;
-                last_end = end;
+        if (k == 1 && clock == last_end) {
+            auto const first = queue.at(0);
+            if (first.p == last && first.key > 0)
+                --trace.runs[first.p];  // goes on from its own last quantum
+        }
+        // The next arrival comes during turn `turns` from now (from 0); an
+        // end can only come first at or before that turn.  Every member
+        // has `rounds` turns before anyone ends; checked first with a
+        // bound on the least time left that is cheaper to find.
+        std::int64_t const turns = (next_arrival - clock - 1) / Q;
+        auto const rounds_before = [&](std::int64_t least) { return least >= 1 ? (least - 1) / Q : 0; };
+        auto const kk = static_cast<std::int64_t>(k);
+        std::int64_t rounds = rounds_before(queue.least_or_less());  // or one less
+        std::optional<Circle::Member> ending;
+        if (turns - (rounds + 1) * kk >= kk - 1) {
+            // The whole circle is searched either way, and finds no one
+            // when `rounds` is one less.
+            ending = queue.first_at_most(k, (rounds + 1) * Q);
+            if (!ending)
+                ending = queue.first_at_most(k, (++rounds + 1) * Q);
+        } else if (turns - rounds * kk >= 0) {
+            rounds = rounds_before(queue.least());
+            if (turns - rounds * kk >= 0)
+                ending = queue.first_at_most(static_cast<std::size_t>(std::min(turns - rounds * kk, kk - 1)) + 1,
+                                             (rounds + 1) * Q);
+        }
+        {
+            if (ending) {
+                std::size_t const place = queue.place_of(ending->rank);
+                std::int64_t const final_turn = ending->key - rounds * Q;  // at most a quantum
+                std::int64_t const whole_turns = rounds * static_cast<std::int64_t>(k) + static_cast<std::int64_t>(place);
+                std::int64_t const end = clock + whole_turns * Q + final_turn;
+                // An arrival at the end comes first where the turn that
+                // ends then is not a last one: its owner goes behind it.
+                if (end < next_arrival || (end == next_arrival && final_turn > 0)) {
+                    first_runs(rounds >= 1 ? k : place + 1);
+                    if (k == 1)
+                        trace.runs[ending->p] -= static_cast<std::uint32_t>(rounds);  // its turns go on from each other
+                    if (final_turn > 0 || place > 0) {
+                        last = final_turn > 0 ? ending->p : queue.at(place - 1).p;
+                        last_end = end;
+                    }
+                    queue.go_round(rounds);
+                    queue.move_on(place);
+                    clock = end;
+                    finish_head();
+                    ++finished;
+                    join();
+                    continue;
+                }
             }
-            queue.take_off_all(rounds * Q);
-            queue.take_out(ending.index, Q);
-            clock = end;
-            finish(ending.p);
-            ++finished;
-            join();
-            continue;
         }
 
-        // An arrival comes first, during turn `turns` (from 0), which
-        // started that many quanta from now: the turns round the queue
-        // before it are taken, and its owner is the process running then.
-        std::int64_t const turns = (next_arrival - clock - 1) / Q;
+        // The arrival comes first, during a turn that starts `turns` quanta
+        // from now: the turns round the queue before it are taken, and its
+        // owner is the process running then.
         std::int64_t const turned = turns / static_cast<std::int64_t>(k);
         auto const places = static_cast<std::size_t>(turns % static_cast<std::int64_t>(k));
-        queue.first_runs(turned >= 1 ? k : places + 1, reached);
+        first_runs(turned >= 1 ? k : places + 1);
+        queue.go_round(turned);
+        queue.move_on(places);
+        auto const owner = queue.at(0);
         if (k == 1)
-            trace.runs[head.p] -= static_cast<std::uint32_t>(turns);  // its turns go on from each other
-        queue.take_off_all(turned * Q);
-        auto const owner = queue.take_out(places, Q);
+            trace.runs[owner.p] -= static_cast<std::uint32_t>(turns);  // its turns go on from each other
         clock += turns * Q;
         running = true;
         runner = owner.p;
-        runner_rest = owner.rest;
+        runner_rest = owner.key;
         quantum_left = Q;
     }
     trace.dispatches = 0;
