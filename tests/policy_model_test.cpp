@@ -29,12 +29,14 @@ TEST(PolicyModel, EveryPolicyFollowsItsRulesUnitByUnit)
 TEST(PolicyModel, RoundRobinCountedAgreesWithListedOnLongTimes)
 {
     // Where the unit-by-unit rules would take too long: long execution
-    // times, queues of many members, quanta that rarely divide the times.
+    // times, queues of many members, quanta that rarely divide the times;
+    // and, last, queues of thousands still growing while members end.
     std::mt19937 random(23);
-    for (int c = 0; c < 60; ++c) {
-        int const count = std::uniform_int_distribution<int>(1, 120)(random);
-        int const spread = std::uniform_int_distribution<int>(0, 3)(random) * 20000;
-        int const longest = std::uniform_int_distribution<int>(1, 3)(random) == 1 ? 40 : 6000;
+    for (int c = 0; c < 66; ++c) {
+        bool const crowded = c >= 60;
+        int const count = crowded ? 3000 : std::uniform_int_distribution<int>(1, 120)(random);
+        int const spread = crowded ? 30000 : std::uniform_int_distribution<int>(0, 3)(random) * 20000;
+        int const longest = crowded || std::uniform_int_distribution<int>(1, 3)(random) == 1 ? 40 : 6000;
         Pairs entered;
         for (int i = 0; i < count; ++i)
             entered.emplace_back(std::uniform_int_distribution<std::int32_t>(-5, spread)(random),

@@ -4,6 +4,7 @@
 // and plain vectors searched by a scan.  A fault shows here, pinned to its
 // structure, before it shows in a whole schedule.
 
+#include "member_tree.hpp"
 #include "position_set.hpp"
 #include "remaining_times.hpp"
 #include "rotating_queue.hpp"
@@ -11,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <random>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -189,5 +192,85 @@ TEST(PositionSet, MatchesAVectorCountedByAScan)
         }
     }
 }
+
+// Round robin's queue, with nodes small enough that a few hundred members
+// make a tree of several levels, and with its own sizes.
+template <class Tree>
+void check_member_tree(std::uint32_t seed)
+{
+    struct Plain {
+        std::uint32_t p;
+        std::int64_t key;
+        bool unrun;
+    };
+    Random random(seed);
+    for (int c = 0; c < 40; ++c) {
+        SCOPED_TRACE("case " + std::to_string(c));
+        std::size_t const most = uniform(random, 1, c < 20 ? 300 : 3000);
+        Tree tree(most);
+        std::vector<Plain> plain;
+        std::uint32_t next = 0;
+        auto const rank_in = [&](std::size_t high) { return uniform(random, 0, high); };
+        for (int op = 0; op < 6000; ++op) {
+            std::size_t const size = plain.size();
+            ASSERT_EQ(tree.size(), size);
+            int const what = static_cast<int>(uniform(random, 0, 5));
+            if (what <= 1 && size < most) {
+                // Often one after another, as arrivals come in.
+                std::size_t const rank = what == 0 ? size : rank_in(size);
+                auto const key = static_cast<std::int64_t>(uniform(random, 0, 50));
+                bool const unrun = uniform(random, 0, 3) != 0;
+                tree.insert(rank, next, key, unrun);
+                plain.insert(plain.begin() + static_cast<std::ptrdiff_t>(rank), {next++, key, unrun});
+            } else if (what == 2 && size > 0) {
+                std::size_t const rank = rank_in(size - 1);
+                auto const taken = tree.erase(rank);
+                ASSERT_EQ(taken.p, plain[rank].p) << "erase " << rank;
+                ASSERT_EQ(taken.key, plain[rank].key);
+                plain.erase(plain.begin() + static_cast<std::ptrdiff_t>(rank));
+            } else if (what == 3) {
+                std::size_t const rank = rank_in(size);
+                std::int64_t before = Tree::none, after = Tree::none;
+                for (std::size_t r = 0; r < size; ++r)
+                    (r < rank ? before : after) = std::min(r < rank ? before : after, plain[r].key);
+                ASSERT_EQ(tree.least_around(rank), std::make_pair(before, after)) << "around " << rank;
+                if (size > 0) {
+                    auto const at = tree.at(rank % size);
+                    ASSERT_EQ(at.p, plain[rank % size].p);
+                    ASSERT_EQ(at.key, plain[rank % size].key);
+                }
+            } else if (what == 4) {
+                std::size_t const from = rank_in(size), to = from + rank_in(size - from);
+                auto const bound = static_cast<std::int64_t>(uniform(random, 0, 10));
+                auto const found = tree.first_at_most(from, to, bound);
+                std::size_t r = from;
+                while (r < to && plain[r].key > bound)
+                    ++r;
+                ASSERT_EQ(found.has_value(), r < to) << "search [" << from << ", " << to << ") for " << bound;
+                if (found) {
+                    ASSERT_EQ(found->rank, r);
+                    ASSERT_EQ(found->p, plain[r].p);
+                }
+            } else {
+                std::size_t const from = rank_in(size), to = from + rank_in(size - from);
+                std::vector<std::pair<std::uint32_t, std::size_t>> reached, expected;
+                tree.first_runs(from, to, [&](std::uint32_t p, std::size_t rank) { reached.emplace_back(p, rank); });
+                for (std::size_t r = from; r < to; ++r)
+                    if (std::exchange(plain[r].unrun, false))
+                        expected.emplace_back(plain[r].p, r);
+                ASSERT_EQ(reached, expected) << "first runs [" << from << ", " << to << ")";
+            }
+        }
+        std::vector<std::uint32_t> in_order, expected;
+        tree.for_each(0, plain.size(), [&](std::uint32_t p, std::size_t, std::int64_t) { in_order.push_back(p); });
+        for (auto const& m : plain)
+            expected.push_back(m.p);
+        ASSERT_EQ(in_order, expected);
+    }
+}
+
+TEST(MemberTree, MatchesAVectorWithSmallNodes) { check_member_tree<MemberTree<4, 4>>(13); }
+
+TEST(MemberTree, MatchesAVectorWithItsOwnNodes) { check_member_tree<MemberTree<>>(17); }
 
 }  // namespace

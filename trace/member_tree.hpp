@@ -43,12 +43,11 @@ public:
 
     std::size_t size() const { return size_; }
 
-    // Puts a process that has not run yet at `rank`, before the member
-    // that was there.
-    void insert(std::size_t rank, std::uint32_t p, std::int64_t key)
+    // Puts a process at `rank`, before the member that was there.
+    void insert(std::size_t rank, std::uint32_t p, std::int64_t key, bool unrun)
     {
         assert(rank <= size_);
-        std::uint32_t const sibling = insert_under(height_, root_, rank, p, key);
+        std::uint32_t const sibling = insert_under(height_, root_, rank, p, key, unrun);
         if (sibling != nil) {
             std::uint32_t const top = new_inner();
             add_entry(top, 0, height_, root_);
@@ -128,6 +127,16 @@ public:
         return search_under(height_, root_, from, to, bound, 0);
     }
 
+    // Calls visit(p, rank, key) for each member of ranks [from, to), in
+    // order.
+    template <class Visit>
+    void for_each(std::size_t from, std::size_t to, Visit&& visit) const
+    {
+        assert(from <= to && to <= size_);
+        if (from < to)
+            visit_all(height_, root_, from, to, 0, visit);
+    }
+
     // Calls reached(p, rank) for each member of ranks [from, to) that has
     // not run yet, in order, and marks it run.
     template <class Reached>
@@ -161,12 +170,18 @@ private:
         std::array<std::uint32_t, fan> child;
     };
 
-    static std::uint64_t below(std::size_t bits) { return bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1; }
+    static std::uint64_t below(std::size_t bits)
+    {
+        return bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+    }
     static std::uint64_t shifted_up(std::uint64_t x, std::size_t by) { return by >= 64 ? 0 : x << by; }
     static std::uint64_t shifted_down(std::uint64_t x, std::size_t by) { return by >= 64 ? 0 : x >> by; }
 
     // The bits of x below `at`, then a gap of one at `at`, then the rest.
-    static std::uint64_t opened(std::uint64_t x, std::size_t at) { return (x & below(at)) | shifted_up(x >> at, at + 1); }
+    static std::uint64_t opened(std::uint64_t x, std::size_t at)
+    {
+        return (x & below(at)) | shifted_up(x >> at, at + 1);
+    }
     // The bits of x below `at`, then those above it, closing the gap.
     static std::uint64_t closed(std::uint64_t x, std::size_t at)
     {
@@ -304,10 +319,11 @@ private:
     }
 
     // Returns the node's new right half when it had to split, or nil.
-    std::uint32_t insert_under(unsigned level, std::uint32_t id, std::size_t rank, std::uint32_t p, std::int64_t key)
+    std::uint32_t insert_under(unsigned level, std::uint32_t id, std::size_t rank, std::uint32_t p, std::int64_t key,
+                               bool unrun)
     {
         if (level == 0)
-            return insert_in_leaf(id, rank, p, key);
+            return insert_in_leaf(id, rank, p, key, unrun);
         Inner& node = inners_[id];
         std::size_t i = 0;
         while (i + 1 < node.children && rank > node.count[i])
@@ -316,13 +332,13 @@ private:
             rank = 0;  // the start of the next leaf, which has room, rather than a new one
             ++i;
         }
-        std::uint32_t const sibling = insert_under(level - 1, node.child[i], rank, p, key);
+        std::uint32_t const sibling = insert_under(level - 1, node.child[i], rank, p, key, unrun);
         Inner& again = inners_[id];  // splits below may have moved the nodes
         if (sibling == nil) {
             ++again.count[i];
             ++again.members;
             again.least[i] = std::min(again.least[i], key);
-            again.unrun |= std::uint64_t{1} << i;
+            again.unrun |= std::uint64_t{unrun} << i;
             return nil;
         }
         again.members -= again.count[i];
@@ -331,7 +347,7 @@ private:
         return add_entry(id, i + 1, level - 1, sibling);
     }
 
-    std::uint32_t insert_in_leaf(std::uint32_t id, std::size_t rank, std::uint32_t p, std::int64_t key)
+    std::uint32_t insert_in_leaf(std::uint32_t id, std::size_t rank, std::uint32_t p, std::int64_t key, bool unrun)
     {
         std::uint32_t half = nil;
         if (leaves_[id].members == leaf_size && rank == leaf_size) {
@@ -358,7 +374,7 @@ private:
         std::size_t const n = leaf.members;
         std::copy_backward(leaf.key.begin() + rank, leaf.key.begin() + n, leaf.key.begin() + n + 1);
         std::copy_backward(leaf.p.begin() + rank, leaf.p.begin() + n, leaf.p.begin() + n + 1);
-        leaf.unrun = opened(leaf.unrun, rank) | std::uint64_t{1} << rank;
+        leaf.unrun = opened(leaf.unrun, rank) | std::uint64_t{unrun} << rank;
         leaf.key[rank] = key;
         leaf.p[rank] = p;
         ++leaf.members;
@@ -420,6 +436,27 @@ private:
             start = end;
         }
         return std::nullopt;
+    }
+
+    template <class Visit>
+    void visit_all(unsigned level, std::uint32_t id, std::size_t from, std::size_t to, std::size_t offset,
+                   Visit& visit) const
+    {
+        if (level == 0) {
+            Leaf const& leaf = leaves_[id];
+            for (std::size_t j = from; j < to; ++j)
+                visit(leaf.p[j], offset + j, leaf.key[j]);
+            return;
+        }
+        Inner const& node = inners_[id];
+        std::size_t start = 0;
+        for (std::size_t i = 0; start < to; ++i) {
+            std::size_t const end = start + node.count[i];
+            if (end > from)
+                visit_all(level - 1, node.child[i], std::max(from, start) - start, std::min(to, end) - start,
+                          offset + start, visit);
+            start = end;
+        }
     }
 
     template <class Reached>

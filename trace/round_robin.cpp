@@ -2,10 +2,12 @@
 
 #include "arrivals.hpp"
 #include "member_tree.hpp"
+#include "position_set.hpp"
 
 #include <algorithm>
 #include <cassert>
 #include <limits>
+#include <optional>
 #include <vector>
 
 // How round robin is counted without taking its quanta one by one.  The
@@ -24,10 +26,11 @@
 // A member's time left is then its execution time less a quantum for each
 // time the head passed it, which the circle (below) keeps as laps; so
 // nothing is written when the head moves, and each event costs a few
-// descents of a tree (member_tree.hpp).  First runs are set as members are
-// reached, each once; runs are each process's quanta, ceil(ET / Q), less
-// those that go on from its own last one, which happens only to a process
-// alone in the queue and is counted where it happens.
+// descents of a tree (member_tree.hpp).  Once nothing more arrives, the
+// order of the ends follows from one sort (drain, below).  First runs are
+// set as members are reached, each once; runs are each process's quanta,
+// ceil(ET / Q), less those that go on from its own last one, which happens
+// only to a process alone in the queue and is counted where it happens.
 
 namespace {
 
@@ -39,7 +42,11 @@ constexpr std::int64_t never = std::numeric_limits<std::int64_t>::min();  // fir
 // head: the head has passed them in the lap under way.
 class Circle {
 public:
-    using Member = MemberTree<>::Member;
+    struct Member {
+        std::size_t rank;
+        std::uint32_t p;
+        std::int64_t rest;
+    };
 
     Circle(std::size_t processes, std::int64_t quantum) : members_(processes), quantum_(quantum) {}
 
@@ -66,15 +73,29 @@ public:
     // A process comes in behind every member: just before the head, or
     // after the last rank when the head is at the first, so that members
     // coming in one after another are put in one after another.
-    void join(std::uint32_t p, std::int64_t rest)
+    void join(std::uint32_t p, std::int64_t rest, bool has_run = false)
     {
         if (head_ == 0) {
-            members_.insert(size(), p, rest + quantum_ * laps_);
+            members_.insert(size(), p, rest + quantum_ * laps_, !has_run);
         } else {
-            members_.insert(head_, p, rest + quantum_ * (laps_ + 1));
+            members_.insert(head_, p, rest + quantum_ * (laps_ + 1), !has_run);
             ++head_;
         }
     }
+
+    // Calls visit(p, place, rest) for every member, from the head.
+    template <class Visit>
+    void for_each(Visit&& visit) const
+    {
+        auto const at_place = [&](std::uint32_t p, std::size_t rank, std::int64_t key) {
+            visit(p, place_of(rank), with_rest({rank, p, key}).rest);
+        };
+        members_.for_each(head_, size(), at_place);
+        members_.for_each(0, head_, at_place);
+    }
+
+    // Empties the circle, giving its memory back.
+    void clear() { *this = Circle(0, quantum_); }
 
     // Every member has `rounds` turns.
     void go_round(std::int64_t rounds) { laps_ += rounds; }
@@ -130,10 +151,9 @@ public:
 private:
     std::size_t rank_of(std::size_t place) const { return (head_ + place) % size(); }
 
-    Member with_rest(Member m) const
+    Member with_rest(MemberTree<>::Member m) const
     {
-        m.key -= quantum_ * (laps_ + (m.rank < head_ ? 1 : 0));
-        return m;
+        return {m.rank, m.p, m.key - quantum_ * (laps_ + (m.rank < head_ ? 1 : 0))};
     }
 
     MemberTree<> members_;
@@ -141,6 +161,118 @@ private:
     std::size_t head_ = 0;
     std::int64_t laps_ = 0;
 };
+
+// Once nothing more arrives the circle only shrinks, and its members end
+// in the order of the lap in which each ends, then of its place from the
+// head: a member with r left has ceil(r / Q) turns (one if r is 0), all
+// whole quanta but its last.  So they are sorted once, and the time
+// between two ends is a quantum for each turn taken in between, by the
+// members still there, counted from their places.  The first lap reaches
+// every member, which sets the first runs still to be set.  With k >= 2
+// members and no turn under way, this ends all but one, and returns that
+// one with its time left; the circle is left empty.  No process of them
+// can follow itself: another one is always in between.
+struct LastOne {
+    std::uint32_t p;
+    std::int64_t rest;
+};
+
+LastOne drain(Trace& trace, Circle& queue, std::int64_t Q, std::int64_t& clock, std::uint32_t& last,
+              std::int64_t& last_end)
+{
+    auto& FT = trace.table.FT;  // each member's time left, until it ends
+    std::size_t const k = queue.size();
+    assert(k >= 2);
+    std::vector<std::uint32_t> at_place(k);
+    std::int64_t reached = clock;
+    queue.for_each([&](std::uint32_t p, std::size_t place, std::int64_t rest) {
+        at_place[place] = p;
+        FT[p] = rest;
+        if (trace.first_run[p] == never)
+            trace.first_run[p] = reached;
+        reached += std::min(rest, Q);
+    });
+    queue.clear();
+
+    std::vector<std::uint64_t> order(k);  // (lap of its end, place), as one number
+    for (std::size_t place = 0; place < k; ++place) {
+        std::int64_t const rest = FT[at_place[place]];
+        auto const laps = static_cast<std::uint64_t>(rest == 0 ? 1 : (rest + Q - 1) / Q);
+        order[place] = laps << 32 | place;
+    }
+    std::sort(order.begin(), order.end());
+
+    PositionSet there(k, true);  // the places of the members still there
+    std::int64_t members = static_cast<std::int64_t>(k);
+    // Where the last end was: before the first place of the first lap,
+    // to begin with.
+    std::int64_t lap = 1;
+    std::size_t place = 0;
+    for (std::size_t i = 0; i + 1 < k; ++i) {
+        // The members are read in no order that memory would follow: ask
+        // for them a few ends ahead.
+        if (i + 16 < k)
+            __builtin_prefetch(&at_place[order[i + 16] & 0xffffffffu]);
+        if (i + 8 < k)
+            __builtin_prefetch(&FT[at_place[order[i + 8] & 0xffffffffu]]);
+        auto const its_lap = static_cast<std::int64_t>(order[i] >> 32);
+        auto const its_place = static_cast<std::size_t>(order[i] & 0xffffffffu);
+        std::uint32_t const p = at_place[its_place];
+        std::int64_t const final_turn = FT[p] - (its_lap - 1) * Q;
+        std::int64_t const before_it = there.count_below(its_place);
+        std::int64_t const up_to_last = i > 0 ? there.count_below(place) : 0;
+        std::int64_t const turns = its_lap == lap ? before_it - up_to_last
+                                                  : members * (its_lap - lap - 1) + (members - up_to_last) + before_it;
+        clock += turns * Q + final_turn;
+        FT[p] = clock;
+        if (final_turn > 0) {
+            last = p;
+            last_end = clock;
+        } else if (turns > 0) {
+            last = at_place[there.kth(static_cast<std::uint32_t>(before_it - 1))];  // the turn just before
+            last_end = clock;
+        }
+        there.erase(its_place);
+        --members;
+        lap = its_lap;
+        place = its_place;
+    }
+    std::size_t const its_place = there.kth(0);
+    std::int64_t const turns = lap - 1 + (its_place < place ? 1 : 0);
+    return {at_place[its_place], FT[at_place[its_place]] - turns * Q};
+}
+
+// The member that can end first, from the head, if it can end by turn
+// `turns` from now (from 0): after `rounds` turns each, the first member
+// with at most a quantum left.  An end after that turn cannot come before
+// an arrival during it.  The circle is not empty.
+struct FirstEnd {
+    std::int64_t rounds;
+    std::optional<Circle::Member> member;
+};
+
+FirstEnd first_end(Circle const& queue, std::int64_t turns, std::int64_t Q)
+{
+    auto const k = static_cast<std::int64_t>(queue.size());
+    auto const rounds_before = [&](std::int64_t least) { return least >= 1 ? (least - 1) / Q : 0; };
+    // Found first with a bound on the least time left that costs no
+    // descent: the rounds it gives are right or one too few.
+    std::int64_t rounds = rounds_before(queue.least_or_less());
+    if (turns - (rounds + 1) * k >= k - 1) {
+        // The whole circle is searched either way, and one too few
+        // rounds find no one.
+        if (auto const member = queue.first_at_most(queue.size(), (rounds + 1) * Q))
+            return {rounds, member};
+        return {rounds + 1, queue.first_at_most(queue.size(), (rounds + 2) * Q)};
+    }
+    if (turns - rounds * k < 0)
+        return {rounds, std::nullopt};
+    rounds = rounds_before(queue.least());
+    if (turns - rounds * k < 0)
+        return {rounds, std::nullopt};
+    auto const within = static_cast<std::size_t>(std::min(turns - rounds * k, k - 1)) + 1;
+    return {rounds, queue.first_at_most(within, (rounds + 1) * Q)};
+}
 
 }  // namespace
 
@@ -167,9 +299,7 @@ void count_round_robin(Trace& trace, std::int32_t quantum)
     std::uint32_t last = 0;
     std::int64_t last_end = never;
 
-    auto const join = [&] {
-        arrivals.admit_until(clock, [&](std::uint32_t p) { queue.join(p, t.ET[p]); });
-    };
+    auto const join = [&] { arrivals.admit_until(clock, [&](std::uint32_t p) { queue.join(p, t.ET[p]); }); };
     auto const first_runs = [&](std::size_t places) {
         queue.first_runs(places, [&](std::uint32_t p, std::size_t place) {
             trace.first_run[p] = clock + static_cast<std::int64_t>(place) * Q;
@@ -208,59 +338,47 @@ void count_round_robin(Trace& trace, std::int32_t quantum)
             continue;
         }
 
+        if (arrivals.empty() && queue.size() >= 2) {
+            std::size_t const k = queue.size();
+            auto const left = drain(trace, queue, Q, clock, last, last_end);
+            finished += k - 1;
+            queue.join(left.p, left.rest, true);
+            continue;
+        }
+
         // The head starts a turn, with a whole quantum.  Only a process
         // alone in the queue can follow itself.
         std::size_t const k = queue.size();
         if (k == 1 && clock == last_end) {
             auto const first = queue.at(0);
-            if (first.p == last && first.key > 0)
+            if (first.p == last && first.rest > 0)
                 --trace.runs[first.p];  // goes on from its own last quantum
         }
-        // The next arrival comes during turn `turns` from now (from 0); an
-        // end can only come first at or before that turn.  Every member
-        // has `rounds` turns before anyone ends; checked first with a
-        // bound on the least time left that is cheaper to find.
+        // The next arrival comes during turn `turns` from now (from 0).
         std::int64_t const turns = (next_arrival - clock - 1) / Q;
-        auto const rounds_before = [&](std::int64_t least) { return least >= 1 ? (least - 1) / Q : 0; };
-        auto const kk = static_cast<std::int64_t>(k);
-        std::int64_t rounds = rounds_before(queue.least_or_less());  // or one less
-        std::optional<Circle::Member> ending;
-        if (turns - (rounds + 1) * kk >= kk - 1) {
-            // The whole circle is searched either way, and finds no one
-            // when `rounds` is one less.
-            ending = queue.first_at_most(k, (rounds + 1) * Q);
-            if (!ending)
-                ending = queue.first_at_most(k, (++rounds + 1) * Q);
-        } else if (turns - rounds * kk >= 0) {
-            rounds = rounds_before(queue.least());
-            if (turns - rounds * kk >= 0)
-                ending = queue.first_at_most(static_cast<std::size_t>(std::min(turns - rounds * kk, kk - 1)) + 1,
-                                             (rounds + 1) * Q);
-        }
-        {
-            if (ending) {
-                std::size_t const place = queue.place_of(ending->rank);
-                std::int64_t const final_turn = ending->key - rounds * Q;  // at most a quantum
-                std::int64_t const whole_turns = rounds * static_cast<std::int64_t>(k) + static_cast<std::int64_t>(place);
-                std::int64_t const end = clock + whole_turns * Q + final_turn;
-                // An arrival at the end comes first where the turn that
-                // ends then is not a last one: its owner goes behind it.
-                if (end < next_arrival || (end == next_arrival && final_turn > 0)) {
-                    first_runs(rounds >= 1 ? k : place + 1);
-                    if (k == 1)
-                        trace.runs[ending->p] -= static_cast<std::uint32_t>(rounds);  // its turns go on from each other
-                    if (final_turn > 0 || place > 0) {
-                        last = final_turn > 0 ? ending->p : queue.at(place - 1).p;
-                        last_end = end;
-                    }
-                    queue.go_round(rounds);
-                    queue.move_on(place);
-                    clock = end;
-                    finish_head();
-                    ++finished;
-                    join();
-                    continue;
+        auto const [rounds, ending] = first_end(queue, turns, Q);
+        if (ending) {
+            std::size_t const place = queue.place_of(ending->rank);
+            std::int64_t const final_turn = ending->rest - rounds * Q;  // at most a quantum
+            std::int64_t const end =
+                clock + (rounds * static_cast<std::int64_t>(k) + static_cast<std::int64_t>(place)) * Q + final_turn;
+            // An arrival at the end comes first where the turn that ends
+            // then is not a last one: its owner goes behind it.
+            if (end < next_arrival || (end == next_arrival && final_turn > 0)) {
+                first_runs(rounds >= 1 ? k : place + 1);
+                if (k == 1)
+                    trace.runs[ending->p] -= static_cast<std::uint32_t>(rounds);  // its turns go on from each other
+                if (final_turn > 0 || place > 0) {
+                    last = final_turn > 0 ? ending->p : queue.at(place - 1).p;
+                    last_end = end;
                 }
+                queue.go_round(rounds);
+                queue.move_on(place);
+                clock = end;
+                finish_head();
+                ++finished;
+                join();
+                continue;
             }
         }
 
@@ -278,7 +396,7 @@ void count_round_robin(Trace& trace, std::int32_t quantum)
         clock += turns * Q;
         running = true;
         runner = owner.p;
-        runner_rest = owner.key;
+        runner_rest = owner.rest;
         quantum_left = Q;
     }
     trace.dispatches = 0;
