@@ -1,0 +1,182 @@
+// What the page asks of the core, compiled to WebAssembly: every figure,
+// table, timeline, CSV and chart it shows is written here, by the same
+// writers as the console programs', so that they are the same bytes.
+
+#include "compare.hpp"
+#include "csv.hpp"
+#include "input.hpp"
+#include "output.hpp"
+#include "policy.hpp"
+#include "report.hpp"
+#include "summary.hpp"
+#include "svg.hpp"
+#include "timeline.hpp"
+#include "trace.hpp"
+
+#include <emscripten/bind.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The most timeline text the page keeps: a timeline of a million
+// processes is tens of megabytes, but a round-robin timeline can be of
+// billions of lines, more than a browser holds; then the page names the
+// command that writes it.
+constexpr std::size_t timeline_limit = std::size_t{64} << 20;
+
+// One policy's results for the page, or why there are none.
+struct Results {
+    std::string error;          // the reader's message, when the input is refused
+    bool ignored = false;       // text followed the last number needed
+    std::string table;          // as cpusched prints it after its prompt
+    std::string summary;        // as cpusched-trace --summary prints it
+    std::string timeline;       // as cpusched-trace prints it, when it fits
+    std::string csv;            // as cpusched-trace --csv prints it
+    std::string svg;            // as cpusched-trace --svg prints it, when it draws one
+    std::string chart_refusal;  // why there is no chart
+    bool timeline_cut = false;  // too long to keep
+};
+
+struct Comparison {
+    std::string error;
+    bool ignored = false;
+    std::string text;  // as cpusched-trace --compare prints it
+    std::string csv;   // as cpusched-trace --compare --csv prints it
+};
+
+std::string written(auto&& write)
+{
+    std::string text;
+    Output out(text);
+    write(out);
+    out.flush();
+    return text;
+}
+
+// The process set in `text`, with whether anything but white space
+// follows the last number needed.
+Result<ProcessTable> read(std::string const& text, bool& ignored)
+{
+    std::size_t rest = 0;
+    auto table = read_process_table(text, &rest);
+    ignored = false;
+    for (std::size_t i = rest; i < text.size() && !ignored; ++i)
+        ignored = !std::isspace(static_cast<unsigned char>(text[i]));
+    return table;
+}
+
+Results run(std::string const& text, std::string const& policy_name)
+{
+    Results results;
+    auto input = read(text, results.ignored);
+    auto const policy = parse_policy(policy_name);
+    if (auto const* error = std::get_if<Error>(&input)) {
+        results.error = error->message;
+        return results;
+    }
+    if (!policy) {
+        results.error = "no policy: " + quoted(policy_name);
+        return results;
+    }
+    auto& entered = std::get<ProcessTable>(input);
+    std::size_t const processes = entered.size();
+
+    std::vector<Step> steps;  // for the chart, while it can draw them
+    std::string timeline;
+    bool cut = false;
+    {
+        Output out(timeline);
+        write_timeline_header(out);
+        auto traced = simulate(entered, *policy, [&](Step const& step) {
+            if (timeline.size() > timeline_limit) {
+                cut = true;
+                return false;
+            }
+            write_step(step, out);
+            if (steps.size() <= chart_step_limit)
+                steps.push_back(step);
+            return true;
+        });
+        out.flush();
+        if (cut) {
+            // Only round robin stops early; its figures are counted anew.
+            results.timeline_cut = true;
+            timeline.clear();
+            traced = simulate(std::move(entered), *policy, nullptr);
+        }
+        if (auto const* error = std::get_if<Error>(&traced)) {
+            results.error = error->message;
+            return results;
+        }
+        auto const& trace = std::get<Trace>(traced);
+        auto const summary = summarise(trace);
+        results.table = written([&](Output& o) { write_report(trace.table, o); });
+        results.summary = written([&](Output& o) { write_summary(summary, o); });
+        results.csv = written([&](Output& o) { write_csv(trace, o); });
+        if (!results.timeline_cut)
+            results.timeline = timeline + "\n" + results.summary;
+        if (processes > chart_limit)
+            results.chart_refusal = std::to_string(processes) +
+                                    " processes are more than a chart shows legibly (at most " +
+                                    std::to_string(chart_limit) + ")";
+        else if (results.timeline_cut || steps.size() > chart_step_limit)
+            results.chart_refusal = "the schedule has more than " + std::to_string(chart_step_limit) +
+                                    " steps, more than a chart shows legibly";
+        else
+            results.svg = written([&](Output& o) {
+                write_svg(trace, summary, steps, policy->kind == Policy::Kind::cpusched ? "" : policy_name, o);
+            });
+    }
+    return results;
+}
+
+Comparison compare(std::string const& text, std::string const& quantum_text)
+{
+    Comparison comparison;
+    auto input = read(text, comparison.ignored);
+    auto const quantum = parse_quantum(quantum_text);
+    if (auto const* error = std::get_if<Error>(&input)) {
+        comparison.error = error->message;
+        return comparison;
+    }
+    if (!quantum) {
+        comparison.error = "quantum: " + quoted(quantum_text) + " is not a whole number from 1 to 2147483647";
+        return comparison;
+    }
+    auto rows = compare_policies(std::get<ProcessTable>(input), *quantum);
+    if (auto const* error = std::get_if<Error>(&rows)) {
+        comparison.error = error->message;
+        return comparison;
+    }
+    auto const& compared = std::get<std::vector<Compared>>(rows);
+    comparison.text = written([&](Output& o) { write_comparison(compared, o); });
+    comparison.csv = written([&](Output& o) { write_comparison_csv(compared, o); });
+    return comparison;
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(cpusched)
+{
+    using namespace emscripten;
+    value_object<Results>("Results")
+        .field("error", &Results::error)
+        .field("ignored", &Results::ignored)
+        .field("table", &Results::table)
+        .field("summary", &Results::summary)
+        .field("timeline", &Results::timeline)
+        .field("csv", &Results::csv)
+        .field("svg", &Results::svg)
+        .field("chartRefusal", &Results::chart_refusal)
+        .field("timelineCut", &Results::timeline_cut);
+    value_object<Comparison>("Comparison")
+        .field("error", &Comparison::error)
+        .field("ignored", &Comparison::ignored)
+        .field("text", &Comparison::text)
+        .field("csv", &Comparison::csv);
+    function("run", &run);
+    function("compare", &compare);
+}

@@ -1,0 +1,162 @@
+// The page in Debian's chromium, driven as a person uses it (typing,
+// choosing, clicking; controls found by their accessible names), opened
+// from disk and from a static server.  What it shows and downloads must be
+// the native programs' bytes for the same input: cpusched's table under
+// its rule, cpusched-trace's summary, timeline, CSV, chart and comparison
+// under every policy, and cpusched's message for bad input.
+'use strict';
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+
+const pageDir = process.env.PAGE_DIR;
+const nativeBin = process.env.NATIVE_BIN;
+const examplesDir = process.env.EXAMPLES;
+
+// A native program's output for `input`, run with a clean environment.
+function native(program, args, input) {
+  const run = spawnSync(path.join(nativeBin, program), args, { input, env: {} });
+  assert.equal(run.error, undefined, `${program} did not start: ${run.error}`);
+  return { stdout: run.stdout.toString(), stderr: run.stderr.toString(), status: run.status };
+}
+
+// Small process sets from a fixed generator: ties, zeros, negative
+// arrivals and gaps.
+function generated(count) {
+  let state = 12345;
+  const next = (n) => {
+    state = (state * 1103515245 + 12345) % 2147483648;
+    return Math.floor((state / 2147483648) * n);
+  };
+  const sets = [];
+  for (let c = 0; c < count; ++c) {
+    const n = 1 + next(10);
+    let text = `${n}\n`;
+    for (let i = 0; i < n; ++i) text += `${next(24) - 3} ${next(9)}\n`;
+    sets.push(text);
+  }
+  return sets;
+}
+
+const policies = ['cpusched', 'fcfs', 'sjf', 'srtf', 'rr:1', 'rr:3'];
+let browser;
+let server;
+let origins;
+
+before(async () => {
+  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+  server = http.createServer((request, response) => {
+    const file = path.join(pageDir, path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)));
+    if (!file.startsWith(pageDir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      response.writeHead(404).end();
+      return;
+    }
+    const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  origins = {
+    disk: 'file://' + path.join(pageDir, 'index.html'),
+    server: `http://127.0.0.1:${server.address().port}/index.html`,
+  };
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+async function open(url) {
+  const page = await browser.newPage({ acceptDownloads: true });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(url);
+  await page.waitForSelector('body[data-ready=true]');
+  return { page, errors };
+}
+
+async function choosePolicy(page, name) {
+  const [kind, quantum] = name.split(':');
+  await page.getByRole('combobox', { name: 'Policy' }).selectOption(kind);
+  if (quantum !== undefined) await page.getByRole('textbox', { name: 'Quantum' }).fill(quantum);
+}
+
+async function downloaded(page, button) {
+  const [download] = await Promise.all([
+    page.waitForEvent('download'),
+    page.getByRole('button', { name: button }).click(),
+  ]);
+  return fs.readFileSync(await download.path(), 'utf8');
+}
+
+async function checkAgainstNative(page, input, policy) {
+  const why = `${policy} on:\n${input}`;
+  await page.getByRole('textbox', { name: 'Processes' }).fill(input);
+  await choosePolicy(page, policy);
+  const trace = (...args) => native('cpusched-trace', ['--policy', policy, ...args], input).stdout;
+  if (policy === 'cpusched') {
+    const console = native('cpusched', [], input).stdout;
+    assert.equal(await page.getByLabel('Table').textContent(), console.replace(/^Enter no of process:/, ''), why);
+  }
+  assert.equal(await page.getByLabel('Summary').textContent(), trace('--summary'), why);
+  assert.equal(await page.getByLabel('Timeline').textContent(), trace(), why);
+  assert.equal(await downloaded(page, 'Download CSV'), trace('--csv'), why);
+  assert.equal(await downloaded(page, 'Download timeline'), trace(), why);
+  const svg = native('cpusched-trace', ['--policy', policy, '--svg'], input);
+  if (svg.status === 0) {
+    assert.equal(await downloaded(page, 'Download SVG'), svg.stdout, why);
+    assert.ok(await page.getByRole('img', { name: 'Gantt chart' }).isVisible(), why);
+  }
+  const quantum = policy.startsWith('rr:') ? policy.slice(3) : '1';
+  const comparison = native('cpusched-trace', ['--compare', '--quantum', quantum], input).stdout;
+  assert.equal(await page.getByLabel('Comparison').textContent(), comparison, why);
+}
+
+for (const where of ['disk', 'server']) {
+  test(`opened from ${where}, the page gives the native programs' outputs`, async () => {
+    const { page, errors } = await open(origins[where]);
+    const three = fs.readFileSync(path.join(examplesDir, 'three.txt'), 'utf8');
+    await page.getByRole('combobox', { name: 'Example' }).selectOption('three.txt');
+    assert.equal(await page.getByRole('textbox', { name: 'Processes' }).inputValue(), three);
+    if (where === 'disk') await page.screenshot({ path: path.join(pageDir, '..', 'page.png'), fullPage: true });
+    for (const input of [three, ...generated(6)])
+      for (const policy of policies) await checkAgainstNative(page, input, policy);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+}
+
+test('bad input shows cpusched\'s message and no stale result', async () => {
+  const { page, errors } = await open(origins.disk);
+  await page.getByRole('textbox', { name: 'Processes' }).fill('1\n0 1\n');
+  assert.ok(await page.getByLabel('Table').isVisible());
+  for (const input of ['x', '-1', '2\n0 1\n', '1\n0 -1\n', '1\n0 99999999999\n', '2\n0 1\n1']) {
+    const console = native('cpusched', [], input);
+    assert.equal(console.status, 1, input);
+    await page.getByRole('textbox', { name: 'Processes' }).fill(input);
+    assert.equal(await page.getByRole('status').textContent(), console.stderr.replace(/^cpusched: /, '').trimEnd(), input);
+    assert.equal(await page.getByLabel('Table').isVisible(), false, input);
+  }
+  await page.getByRole('textbox', { name: 'Processes' }).fill('1\n0 1\nmore text');
+  assert.match(await page.getByRole('status').textContent(), /ignored/);
+  assert.ok(await page.getByLabel('Table').isVisible());
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a file chosen from disk is read as typed', async () => {
+  const { page } = await open(origins.disk);
+  const file = path.join(examplesDir, 'three.txt');
+  await page.getByLabel('Open a file').setInputFiles(file);
+  await page.waitForFunction(() => document.getElementById('processes').value !== '');
+  assert.equal(await page.getByRole('textbox', { name: 'Processes' }).inputValue(), fs.readFileSync(file, 'utf8'));
+  assert.equal(await page.getByLabel('Table').textContent(),
+    native('cpusched', [], fs.readFileSync(file)).stdout.replace(/^Enter no of process:/, ''));
+  await page.close();
+});
