@@ -4,9 +4,11 @@
 // agreeing with round robin listed quantum by quantum.
 
 #include "generated_tables.hpp"
+#include "moment.hpp"
 #include "pairs.hpp"
 #include "policy_check.hpp"
 #include "trace.hpp"
+#include "whole_timeline.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,71 @@ TEST(PolicyModel, EveryPolicyFollowsItsRulesUnitByUnit)
         auto const policy = *parse_policy(name);
         expect_no_problem_on_generated_tables(
             [&](Pairs const& entered) { return policy_disagreement(table_of(entered), policy); });
+    }
+}
+
+// The moment at time t against the timeline expanded unit by unit: who
+// runs in the unit from t, who has arrived and waits with how much left,
+// who has finished; at every time of short schedules, and at each step's
+// edges and the end of long ones.
+std::string moment_disagreement(ProcessTable const& entered, Policy policy)
+{
+    std::vector<Step> steps;
+    auto traced = simulate(entered, policy, [&](Step const& step) {
+        steps.push_back(step);
+        return true;
+    });
+    auto const& trace = std::get<Trace>(traced);
+    auto const& t = trace.table;
+    Units const units = expand(steps);
+    auto const end = static_cast<std::int64_t>(units.size());
+    std::vector<std::int64_t> times;
+    for (std::int64_t time = 0; time <= std::min<std::int64_t>(end, 100); ++time)
+        times.push_back(time);
+    for (auto const& step : steps)
+        times.insert(times.end(), {step.start, step.end - 1, step.end});
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    std::vector<std::int64_t> ran(t.size(), 0);  // units run before `counted`
+    std::int64_t counted = 0;
+    for (std::int64_t const time : times) {
+        for (; counted < time; ++counted)
+            if (units[counted] >= 0)
+                ++ran[units[counted]];
+        auto const moment = moment_at(trace, steps, time);
+        std::int64_t const running = time < end && units[time] >= 0 ? units[time] : -1;
+        bool const idle = time < end && units[time] < 0;
+        std::string const at = "at " + std::to_string(time) + ": ";
+        if (moment.running != running || moment.idle != idle)
+            return at + "running " + std::to_string(moment.running) + " (idle " + std::to_string(moment.idle) +
+                   "), the units say " + std::to_string(running);
+        decltype(moment.waiting) waiting;
+        decltype(moment.finished) finished;
+        for (std::uint32_t p = 0; p < t.size(); ++p) {
+            if (t.FT[p] <= time) {
+                finished.push_back(p);
+            } else if (t.AT[p] <= time && p != running) {
+                waiting.emplace_back(p, t.ET[p] - ran[p]);
+            }
+        }
+        if (moment.waiting != waiting)
+            return at + "waiting";
+        if (moment.finished != finished)
+            return at + "finished";
+        if (idle && moment.waiting.size() != static_cast<std::size_t>(-1 - units[time]))
+            return at + "idle with " + std::to_string(moment.waiting.size()) + " waiting, the step says " +
+                   std::to_string(-1 - units[time]);
+    }
+    return "";
+}
+
+TEST(PolicyModel, MomentsFollowTheUnits)
+{
+    for (char const* name : {"cpusched", "fcfs", "srtf", "rr:2"}) {
+        SCOPED_TRACE(name);
+        auto const policy = *parse_policy(name);
+        expect_no_problem_on_generated_tables(
+            [&](Pairs const& entered) { return moment_disagreement(table_of(entered), policy); });
     }
 }
 

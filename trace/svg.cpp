@@ -213,3 +213,20 @@ void write_svg(Trace const& trace, Summary const& summary, std::vector<Step> con
     put_bars(chart, steps);
     chart.put("</svg>\n");
 }
+
+double chart_position(std::int64_t t, std::int64_t makespan)
+{
+    std::int64_t const span = makespan > 0 ? makespan : 1;
+    return (static_cast<double>(label_width) +
+            static_cast<double>(chart_width) * static_cast<double>(t) / static_cast<double>(span)) /
+           static_cast<double>(width);
+}
+
+std::int64_t chart_time(double position, std::int64_t makespan)
+{
+    double const t = (position * static_cast<double>(width) - static_cast<double>(label_width)) /
+                     static_cast<double>(chart_width) * static_cast<double>(makespan);
+    if (!(t > 0))
+        return 0;
+    return t >= static_cast<double>(makespan) ? makespan : static_cast<std::int64_t>(t + 0.5);
+}

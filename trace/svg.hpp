@@ -22,3 +22,9 @@ constexpr std::size_t chart_step_limit = 10000;
 // chart_step_limit steps.
 void write_svg(Trace const& trace, Summary const& summary, std::vector<Step> const& steps, std::string_view policy,
                Output& out);
+
+// Where time t is drawn on the chart of a schedule that ends at `makespan`,
+// as a fraction of the chart's width; and the time drawn nearest to a
+// fraction of it (within the schedule), for a cursor over the chart.
+double chart_position(std::int64_t t, std::int64_t makespan);
+std::int64_t chart_time(double position, std::int64_t makespan);

@@ -5,6 +5,7 @@
 #include "compare.hpp"
 #include "csv.hpp"
 #include "input.hpp"
+#include "moment.hpp"
 #include "output.hpp"
 #include "policy.hpp"
 #include "report.hpp"
@@ -14,7 +15,9 @@
 #include "trace.hpp"
 
 #include <emscripten/bind.h>
+#include <emscripten/val.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -38,6 +41,7 @@ struct Results {
     std::string svg;            // as cpusched-trace --svg prints it, when it draws one
     std::string chart_refusal;  // why there is no chart
     bool timeline_cut = false;  // too long to keep
+    double makespan = 0;        // the last finish
 };
 
 struct Comparison {
@@ -113,6 +117,7 @@ Results run(std::string const& text, std::string const& policy_name)
         }
         auto const& trace = std::get<Trace>(traced);
         auto const summary = summarise(trace);
+        results.makespan = static_cast<double>(summary.makespan);
         results.table = written([&](Output& o) { write_report(trace.table, o); });
         results.summary = written([&](Output& o) { write_summary(summary, o); });
         results.csv = written([&](Output& o) { write_csv(trace, o); });
@@ -157,6 +162,53 @@ Comparison compare(std::string const& text, std::string const& quantum_text)
     return comparison;
 }
 
+// The moment t of the schedule, for the step-through beside the chart (so
+// for a set the chart draws): {time, running (a position or -1), idle,
+// waiting: [[position, time left], ...], finished: [position, ...],
+// position: where t is on the chart}.
+emscripten::val moment(std::string const& text, std::string const& policy_name, double time)
+{
+    using emscripten::val;
+    auto input = read_process_table(text);
+    auto const policy = parse_policy(policy_name);
+    if (std::holds_alternative<Error>(input) || !policy)
+        return val::null();
+    std::vector<Step> steps;
+    auto traced = simulate(std::move(std::get<ProcessTable>(input)), *policy, [&](Step const& step) {
+        steps.push_back(step);
+        return steps.size() <= chart_step_limit;
+    });
+    if (std::holds_alternative<Error>(traced) || steps.size() > chart_step_limit)
+        return val::null();
+    auto const& trace = std::get<Trace>(traced);
+    std::int64_t const makespan = steps.empty() ? 0 : steps.back().end;
+    auto const t = std::clamp<std::int64_t>(static_cast<std::int64_t>(time), 0, makespan);
+    auto const now = moment_at(trace, steps, t);
+    val waiting = val::array();
+    for (auto const& [p, left] : now.waiting) {
+        val entry = val::array();
+        entry.call<void>("push", p);
+        entry.call<void>("push", static_cast<double>(left));
+        waiting.call<void>("push", entry);
+    }
+    val finished = val::array();
+    for (auto const p : now.finished)
+        finished.call<void>("push", p);
+    val result = val::object();
+    result.set("time", static_cast<double>(t));
+    result.set("running", static_cast<double>(now.running));
+    result.set("idle", now.idle);
+    result.set("waiting", waiting);
+    result.set("finished", finished);
+    result.set("position", chart_position(t, makespan));
+    return result;
+}
+
+double time_at(double position, double makespan)
+{
+    return static_cast<double>(chart_time(position, static_cast<std::int64_t>(makespan)));
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(cpusched)
@@ -171,7 +223,8 @@ EMSCRIPTEN_BINDINGS(cpusched)
         .field("csv", &Results::csv)
         .field("svg", &Results::svg)
         .field("chartRefusal", &Results::chart_refusal)
-        .field("timelineCut", &Results::timeline_cut);
+        .field("timelineCut", &Results::timeline_cut)
+        .field("makespan", &Results::makespan);
     value_object<Comparison>("Comparison")
         .field("error", &Comparison::error)
         .field("ignored", &Comparison::ignored)
@@ -179,4 +232,6 @@ EMSCRIPTEN_BINDINGS(cpusched)
         .field("csv", &Comparison::csv);
     function("run", &run);
     function("compare", &compare);
+    function("moment", &moment);
+    function("timeAt", &time_at);
 }

@@ -160,3 +160,36 @@ test('a file chosen from disk is read as typed', async () => {
     native('cpusched', [], fs.readFileSync(file)).stdout.replace(/^Enter no of process:/, ''));
   await page.close();
 });
+
+test('the step-through shows who runs, who waits and who has finished', async () => {
+  const { page, errors } = await open(origins.disk);
+  const moment = page.getByRole('region', { name: 'Moment' });
+  const at = async (time) => {
+    await page.getByRole('slider', { name: 'Time' }).fill(String(time));
+    return (await moment.innerText()).split('\n').filter((line) => line !== '');
+  };
+  // The bundled example: 0 runs 0-1, 3-4 and 6-9; 1 runs 1-2 and 4-6; 2 runs 2-3.
+  await page.getByRole('combobox', { name: 'Example' }).selectOption('three.txt');
+  assert.deepEqual(await at(2), ['At 2, process 2 runs.', 'Waiting (time left): 0 (4), 1 (2)', 'Finished: none']);
+  assert.deepEqual(await at(5), ['At 5, process 1 runs.', 'Waiting (time left): 0 (3)', 'Finished: 2']);
+  assert.deepEqual(await at(9), ['At 9, every process has finished.', 'Waiting (time left): none',
+    'Finished: 0, 1, 2']);
+  // cpusched's rule leaves the processor idle from 2 to 3 while 0 waits.
+  await page.getByRole('textbox', { name: 'Processes' }).fill('4\n0 3\n3 4\n0 1\n3 3\n');
+  assert.deepEqual(await at(2), ['At 2, the processor is idle while 1 waiting process waits.',
+    'Waiting (time left): 0 (2)', 'Finished: 1']);
+  // Under srtf it is not: 0 runs on.
+  await page.getByRole('combobox', { name: 'Policy' }).selectOption('srtf');
+  assert.deepEqual(await at(2), ['At 2, process 0 runs.', 'Waiting (time left): none', 'Finished: 1']);
+  // A click on the chart moves the cursor there; playing runs to the end.
+  const chart = await page.getByRole('img', { name: 'Gantt chart' }).boundingBox();
+  const makespan = Number(await page.getByRole('slider', { name: 'Time' }).getAttribute('max'));
+  await page.mouse.click(chart.x + chart.width * (260 + 960 * (makespan / 2 + 0.2) / makespan) / 1260, chart.y + 60);
+  assert.equal(await page.locator('#time-value').textContent(), String(Math.round(makespan / 2 + 0.2)));
+  await page.getByRole('combobox', { name: 'Speed' }).selectOption('100');
+  await page.getByRole('button', { name: 'Play' }).click();
+  await page.getByRole('button', { name: 'Play' }).waitFor();
+  assert.equal(await page.locator('#time-value').textContent(), String(makespan));
+  assert.deepEqual(errors, []);
+  await page.close();
+});
