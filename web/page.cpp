@@ -72,8 +72,15 @@ Result<ProcessTable> read(std::string const& text, bool& ignored)
     return table;
 }
 
-Results run(std::string const& text, std::string const& policy_name)
+// Calls progress(stage, fraction) now and then, when it is a function:
+// how far the schedule is, by its time against the most it can take.
+Results run(std::string const& text, std::string const& policy_name, emscripten::val const& progress)
 {
+    bool const reports = progress.typeOf().as<std::string>() == "function";
+    auto const report = [&](char const* stage, double fraction) {
+        if (reports)
+            progress(std::string(stage), fraction);
+    };
     Results results;
     auto input = read(text, results.ignored);
     auto const policy = parse_policy(policy_name);
@@ -87,10 +94,17 @@ Results run(std::string const& text, std::string const& policy_name)
     }
     auto& entered = std::get<ProcessTable>(input);
     std::size_t const processes = entered.size();
+    double longest = 0;  // the last arrival and every execution time after it
+    for (std::size_t p = 0; p < processes; ++p)
+        longest = std::max(longest, static_cast<double>(entered.AT[p]));
+    for (std::size_t p = 0; p < processes; ++p)
+        longest += static_cast<double>(entered.ET[p]);
+    report("simulating", 0);
 
     std::vector<Step> steps;  // for the chart, while it can draw them
     std::string timeline;
     bool cut = false;
+    std::size_t count = 0;  // steps so far
     {
         Output out(timeline);
         write_timeline_header(out);
@@ -100,6 +114,8 @@ Results run(std::string const& text, std::string const& policy_name)
                 return false;
             }
             write_step(step, out);
+            if (++count % (1 << 16) == 0 && longest > 0)
+                report("simulating", static_cast<double>(step.end) / longest);
             if (steps.size() <= chart_step_limit)
                 steps.push_back(step);
             return true;
@@ -115,6 +131,7 @@ Results run(std::string const& text, std::string const& policy_name)
             results.error = error->message;
             return results;
         }
+        report("writing", 1);
         auto const& trace = std::get<Trace>(traced);
         auto const summary = summarise(trace);
         results.makespan = static_cast<double>(summary.makespan);

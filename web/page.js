@@ -1,6 +1,9 @@
 // The page's interface: it takes the input, asks the core (cpusched.js,
 // the C++ core compiled to WebAssembly) for every result, and shows it.
-// Nothing here computes a figure.
+// Nothing here computes a figure.  The results are computed in a worker,
+// off the page's thread, so that a million processes leave the page
+// responsive; the step-through, for sets small enough to chart, asks the
+// page's own copy of the core.
 'use strict';
 
 (function () {
@@ -9,10 +12,39 @@
   const policy = $('policy');
   const quantum = $('quantum');
   const message = $('message');
+  let opened = null; // a file too large for the text box, while it is the input
   let results = null; // the results on screen, for the downloads
   let chartUrl = null;
   let shown = null; // the input and policy of the results on screen
   let playing = null; // the timer of the step-through while it plays
+
+  // The worker's program: it loads the core and answers each job with
+  // its progress, then its results, then the comparison of every policy.
+  function workerMain() {
+    const ready = createCpusched();
+    onmessage = async (event) => {
+      const core = await ready;
+      const job = event.data;
+      try {
+        const progress = (stage, fraction) => postMessage({ id: job.id, progress: { stage, fraction } });
+        const results = core.run(job.text, job.policy, progress);
+        postMessage({ id: job.id, results });
+        if (results.error === '') postMessage({ id: job.id, comparison: core.compare(job.text, job.quantum) });
+      } catch (error) {
+        postMessage({ id: job.id, failed: String(error) });
+      }
+    };
+  }
+
+  // A worker may not load a file from disk, but it may start from text.
+  function startWorker() {
+    const source = cpuschedSource + '\n(' + workerMain.toString() + ')();\n';
+    return new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+  }
+
+  let worker = startWorker();
+  let job = 0;
+  let busy = false;
 
   function policyName() {
     return policy.value === 'rr' ? 'rr:' + quantum.value.trim() : policy.value;
@@ -23,34 +55,111 @@
     message.className = isError ? 'error' : '';
   }
 
-  function show(core) {
+  function working(on) {
+    busy = on;
+    document.body.dataset.state = on ? 'busy' : 'idle';
+    $('progress').hidden = !on;
+    $('cancel').hidden = !on;
+    if (on) $('progress').removeAttribute('value');
+  }
+
+  // Stops the computation under way: its worker is dropped for a new one.
+  function drop() {
+    if (!busy) return;
+    worker.terminate();
+    worker = startWorker();
+    working(false);
+  }
+
+  function compute() {
     quantum.disabled = policy.value !== 'rr';
-    const text = processes.value;
+    drop();
     results = null;
+    stop();
+    // No result stays on screen as if it were current.
+    $('results').hidden = true;
+    const text = opened !== null ? opened : processes.value;
     if (text.trim() === '') {
-      $('results').hidden = true;
       say('', false);
       return;
     }
-    const r = core.run(text, policyName());
+    const id = ++job;
+    const asked = { text: text, policy: policyName() };
+    working(true);
+    say('Computing…', false);
+    worker.onmessage = (event) => {
+      const answer = event.data;
+      if (answer.id !== id) return;
+      if (answer.progress) {
+        $('progress').value = Math.min(1, answer.progress.fraction);
+        say('Computing: ' + answer.progress.stage + '…', false);
+      } else if (answer.failed) {
+        working(false);
+        worker.terminate();
+        worker = startWorker();
+        say('This input needs more memory than the page may have (' + answer.failed +
+          '); cpusched-trace on the command line takes it.', true);
+      } else if (answer.results) {
+        if (answer.results.error !== '') working(false);
+        show(asked, answer.results);
+      } else if (answer.comparison) {
+        working(false);
+        const c = answer.comparison;
+        $('comparison').textContent = c.error === '' ? c.text : c.error;
+      }
+    };
+    const q = policy.value === 'rr' ? quantum.value.trim() : '1';
+    worker.postMessage({ id: id, text: text, policy: asked.policy, quantum: q });
+  }
+
+  // Shows text in a box; a long one through a window of lines that
+  // scrolls, so that a million rows never enter the document at once.
+  function setText(box, text) {
+    box.onscroll = null;
+    const starts = [0];
+    for (let i = text.indexOf('\n'); i !== -1 && i + 1 < text.length; i = text.indexOf('\n', i + 1)) starts.push(i + 1);
+    starts.push(text.length);
+    const lines = starts.length - 1;
+    if (lines <= 2000) {
+      box.textContent = text;
+      return;
+    }
+    const height = parseFloat(getComputedStyle(box).lineHeight);
+    const spacer = document.createElement('div');
+    spacer.className = 'spacer';
+    spacer.style.height = lines * height + 'px';
+    const view = document.createElement('div');
+    view.className = 'view';
+    spacer.append(view);
+    box.replaceChildren(spacer);
+    box.scrollTop = 0;
+    const render = () => {
+      const first = Math.min(lines - 1, Math.floor(box.scrollTop / height));
+      const last = Math.min(lines, first + Math.ceil(box.clientHeight / height) + 10);
+      view.style.top = first * height + 'px';
+      view.textContent = text.slice(starts[first], starts[last]);
+    };
+    box.onscroll = render;
+    render();
+  }
+
+  function show(asked, r) {
     if (r.error !== '') {
-      // No result stays on screen as if it were current.
-      $('results').hidden = true;
       say(r.error, true);
       return;
     }
     results = r;
+    shown = asked;
     say(r.ignored ? 'Text after the last number needed is ignored, as cpusched ignores it.' : '', false);
-    $('table').textContent = r.table;
+    setText($('table'), r.table);
     $('summary').textContent = r.summary;
-    $('timeline').textContent = r.timelineCut
-      ? 'The timeline is too long to show here; cpusched-trace --policy ' + policyName() + ' < file writes it.'
-      : r.timeline;
+    setText($('timeline'), r.timelineCut
+      ? 'The timeline is too long to show here; cpusched-trace --policy ' + asked.policy + ' < file writes it.\n'
+      : r.timeline);
+    $('comparison').textContent = 'Computing…';
     if (chartUrl) URL.revokeObjectURL(chartUrl);
     chartUrl = null;
     const chart = $('chart');
-    stop();
-    shown = { text: text, policy: policyName() };
     if (r.svg !== '') {
       chartUrl = URL.createObjectURL(new Blob([r.svg], { type: 'image/svg+xml' }));
       chart.src = chartUrl;
@@ -59,7 +168,7 @@
       $('chart-note').textContent = '';
       $('time').max = String(r.makespan);
       if (Number($('time').value) > r.makespan) $('time').value = String(r.makespan);
-      showMoment(core);
+      showMoment();
     } else {
       chart.removeAttribute('src');
       $('chart-frame').hidden = true;
@@ -68,15 +177,15 @@
     }
     $('download-svg').disabled = r.svg === '';
     $('download-timeline').disabled = r.timelineCut;
-    const q = policy.value === 'rr' ? quantum.value.trim() : '1';
-    const c = core.compare(text, q);
-    $('comparison').textContent = c.error === '' ? c.text : c.error;
     $('results').hidden = false;
   }
 
+  let core = null; // the page's own copy, for the step-through
+
   // The step-through: the state at the time on the slider, as the core
   // tells it.
-  function showMoment(core) {
+  function showMoment() {
+    if (core === null || shown === null) return;
     const m = core.moment(shown.text, shown.policy, Number($('time').value));
     if (m === null) return;
     $('time-value').textContent = String(m.time);
@@ -100,7 +209,7 @@
     $('play').textContent = 'Play';
   }
 
-  function play(core) {
+  function play() {
     if (playing !== null) {
       stop();
       return;
@@ -118,7 +227,7 @@
       if (whole === 0) return;
       carried -= whole;
       time.value = String(Math.min(Number(time.value) + whole, Number(time.max)));
-      showMoment(core);
+      showMoment();
       if (Number(time.value) >= Number(time.max)) stop();
     }, 50);
   }
@@ -134,57 +243,81 @@
     setTimeout(() => URL.revokeObjectURL(url), 0);
   }
 
-  createCpusched().then((core) => {
-    const update = () => show(core);
-    for (const name of Object.keys(cpuschedExamples)) {
-      const option = document.createElement('option');
-      option.value = name;
-      option.textContent = name;
-      $('example').append(option);
+  // A file is read as if typed; one of more than a megabyte is not put in
+  // the text box, which would hold up the page, but is the input until the
+  // box is typed in.
+  async function load(file) {
+    if (!file) return;
+    say('Reading ' + file.name + '…', false);
+    const text = await file.text();
+    if (text.length > (1 << 20)) {
+      opened = text;
+      processes.value = '';
+      processes.placeholder = 'The input is ' + file.name + ' (' + text.length + ' bytes), too large to show here; ' +
+        'type here to replace it.';
+    } else {
+      opened = null;
+      processes.value = text;
     }
-    $('example').addEventListener('change', () => {
-      if ($('example').value === '') return;
-      processes.value = cpuschedExamples[$('example').value];
-      update();
-    });
-    $('file').addEventListener('change', async () => {
-      const file = $('file').files[0];
-      if (!file) return;
-      processes.value = await file.text();
-      update();
-    });
-    processes.addEventListener('dragover', (e) => e.preventDefault());
-    processes.addEventListener('drop', async (e) => {
-      e.preventDefault();
-      const file = e.dataTransfer.files[0];
-      if (!file) return;
-      processes.value = await file.text();
-      update();
-    });
-    processes.addEventListener('input', update);
-    policy.addEventListener('change', update);
-    quantum.addEventListener('input', update);
-    $('time').addEventListener('input', () => showMoment(core));
-    $('play').addEventListener('click', () => play(core));
-    const frame = $('chart-frame');
-    const seek = (e) => {
-      const box = $('chart').getBoundingClientRect();
-      $('time').value = String(core.timeAt((e.clientX - box.left) / box.width, Number($('time').max)));
-      showMoment(core);
-    };
-    frame.addEventListener('pointerdown', (e) => {
-      frame.setPointerCapture(e.pointerId);
-      seek(e);
-    });
-    frame.addEventListener('pointermove', (e) => {
-      if (frame.hasPointerCapture(e.pointerId)) seek(e);
-    });
-    $('copy-table').addEventListener('click', () => navigator.clipboard.writeText($('table').textContent));
-    $('download-csv').addEventListener('click', () => results && download('processes.csv', 'text/csv', results.csv));
-    $('download-svg').addEventListener('click', () => results && download('chart.svg', 'image/svg+xml', results.svg));
-    $('download-timeline').addEventListener('click', () =>
-      results && download('timeline.txt', 'text/plain', results.timeline));
-    document.body.dataset.ready = 'true';
-    update();
+    compute();
+  }
+
+  function typed() {
+    opened = null;
+    processes.placeholder = '';
+    compute();
+  }
+
+  for (const name of Object.keys(cpuschedExamples)) {
+    const option = document.createElement('option');
+    option.value = name;
+    option.textContent = name;
+    $('example').append(option);
+  }
+  $('example').addEventListener('change', () => {
+    if ($('example').value === '') return;
+    processes.value = cpuschedExamples[$('example').value];
+    typed();
   });
+  $('file').addEventListener('change', () => load($('file').files[0]));
+  processes.addEventListener('dragover', (e) => e.preventDefault());
+  processes.addEventListener('drop', (e) => {
+    e.preventDefault();
+    load(e.dataTransfer.files[0]);
+  });
+  processes.addEventListener('input', typed);
+  policy.addEventListener('change', compute);
+  quantum.addEventListener('input', compute);
+  $('cancel').addEventListener('click', () => {
+    drop();
+    say('Cancelled.', false);
+  });
+  $('copy-table').addEventListener('click', () => results && navigator.clipboard.writeText(results.table));
+  $('download-csv').addEventListener('click', () => results && download('processes.csv', 'text/csv', results.csv));
+  $('download-svg').addEventListener('click', () => results && download('chart.svg', 'image/svg+xml', results.svg));
+  $('download-timeline').addEventListener('click', () =>
+    results && download('timeline.txt', 'text/plain', results.timeline));
+  $('time').addEventListener('input', showMoment);
+  $('play').addEventListener('click', play);
+  const frame = $('chart-frame');
+  const seek = (e) => {
+    if (core === null) return;
+    const box = $('chart').getBoundingClientRect();
+    $('time').value = String(core.timeAt((e.clientX - box.left) / box.width, Number($('time').max)));
+    showMoment();
+  };
+  frame.addEventListener('pointerdown', (e) => {
+    frame.setPointerCapture(e.pointerId);
+    seek(e);
+  });
+  frame.addEventListener('pointermove', (e) => {
+    if (frame.hasPointerCapture(e.pointerId)) seek(e);
+  });
+
+  createCpusched().then((loaded) => {
+    core = loaded;
+    showMoment();
+    document.body.dataset.ready = 'true';
+  });
+  compute();
 })();

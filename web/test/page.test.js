@@ -11,6 +11,7 @@ const assert = require('node:assert/strict');
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const http = require('node:http');
+const os = require('node:os');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
 
@@ -20,7 +21,7 @@ const examplesDir = process.env.EXAMPLES;
 
 // A native program's output for `input`, run with a clean environment.
 function native(program, args, input) {
-  const run = spawnSync(path.join(nativeBin, program), args, { input, env: {} });
+  const run = spawnSync(path.join(nativeBin, program), args, { input, env: {}, maxBuffer: 1 << 30 });
   assert.equal(run.error, undefined, `${program} did not start: ${run.error}`);
   return { stdout: run.stdout.toString(), stderr: run.stderr.toString(), status: run.status };
 }
@@ -81,10 +82,17 @@ async function open(url) {
   return { page, errors };
 }
 
+// Waits for the page to finish what it computes, as a person waits for
+// the results.
+async function settled(page) {
+  await page.waitForSelector('body[data-state=idle]');
+}
+
 async function choosePolicy(page, name) {
   const [kind, quantum] = name.split(':');
   await page.getByRole('combobox', { name: 'Policy' }).selectOption(kind);
   if (quantum !== undefined) await page.getByRole('textbox', { name: 'Quantum' }).fill(quantum);
+  await settled(page);
 }
 
 async function downloaded(page, button) {
@@ -123,6 +131,7 @@ for (const where of ['disk', 'server']) {
     const { page, errors } = await open(origins[where]);
     const three = fs.readFileSync(path.join(examplesDir, 'three.txt'), 'utf8');
     await page.getByRole('combobox', { name: 'Example' }).selectOption('three.txt');
+    await settled(page);
     assert.equal(await page.getByRole('textbox', { name: 'Processes' }).inputValue(), three);
     if (where === 'disk') await page.screenshot({ path: path.join(pageDir, '..', 'page.png'), fullPage: true });
     for (const input of [three, ...generated(6)])
@@ -135,15 +144,18 @@ for (const where of ['disk', 'server']) {
 test('bad input shows cpusched\'s message and no stale result', async () => {
   const { page, errors } = await open(origins.disk);
   await page.getByRole('textbox', { name: 'Processes' }).fill('1\n0 1\n');
+  await settled(page);
   assert.ok(await page.getByLabel('Table').isVisible());
   for (const input of ['x', '-1', '2\n0 1\n', '1\n0 -1\n', '1\n0 99999999999\n', '2\n0 1\n1']) {
     const console = native('cpusched', [], input);
     assert.equal(console.status, 1, input);
     await page.getByRole('textbox', { name: 'Processes' }).fill(input);
+    await settled(page);
     assert.equal(await page.getByRole('status').textContent(), console.stderr.replace(/^cpusched: /, '').trimEnd(), input);
     assert.equal(await page.getByLabel('Table').isVisible(), false, input);
   }
   await page.getByRole('textbox', { name: 'Processes' }).fill('1\n0 1\nmore text');
+  await settled(page);
   assert.match(await page.getByRole('status').textContent(), /ignored/);
   assert.ok(await page.getByLabel('Table').isVisible());
   assert.deepEqual(errors, []);
@@ -155,6 +167,7 @@ test('a file chosen from disk is read as typed', async () => {
   const file = path.join(examplesDir, 'three.txt');
   await page.getByLabel('Open a file').setInputFiles(file);
   await page.waitForFunction(() => document.getElementById('processes').value !== '');
+  await settled(page);
   assert.equal(await page.getByRole('textbox', { name: 'Processes' }).inputValue(), fs.readFileSync(file, 'utf8'));
   assert.equal(await page.getByLabel('Table').textContent(),
     native('cpusched', [], fs.readFileSync(file)).stdout.replace(/^Enter no of process:/, ''));
@@ -170,26 +183,82 @@ test('the step-through shows who runs, who waits and who has finished', async ()
   };
   // The bundled example: 0 runs 0-1, 3-4 and 6-9; 1 runs 1-2 and 4-6; 2 runs 2-3.
   await page.getByRole('combobox', { name: 'Example' }).selectOption('three.txt');
+  await settled(page);
   assert.deepEqual(await at(2), ['At 2, process 2 runs.', 'Waiting (time left): 0 (4), 1 (2)', 'Finished: none']);
   assert.deepEqual(await at(5), ['At 5, process 1 runs.', 'Waiting (time left): 0 (3)', 'Finished: 2']);
   assert.deepEqual(await at(9), ['At 9, every process has finished.', 'Waiting (time left): none',
     'Finished: 0, 1, 2']);
   // cpusched's rule leaves the processor idle from 2 to 3 while 0 waits.
   await page.getByRole('textbox', { name: 'Processes' }).fill('4\n0 3\n3 4\n0 1\n3 3\n');
+  await settled(page);
   assert.deepEqual(await at(2), ['At 2, the processor is idle while 1 waiting process waits.',
     'Waiting (time left): 0 (2)', 'Finished: 1']);
   // Under srtf it is not: 0 runs on.
   await page.getByRole('combobox', { name: 'Policy' }).selectOption('srtf');
+  await settled(page);
   assert.deepEqual(await at(2), ['At 2, process 0 runs.', 'Waiting (time left): none', 'Finished: 1']);
   // A click on the chart moves the cursor there; playing runs to the end.
-  const chart = await page.getByRole('img', { name: 'Gantt chart' }).boundingBox();
+  const chart = page.getByRole('img', { name: 'Gantt chart' });
+  const width = (await chart.boundingBox()).width;
   const makespan = Number(await page.getByRole('slider', { name: 'Time' }).getAttribute('max'));
-  await page.mouse.click(chart.x + chart.width * (260 + 960 * (makespan / 2 + 0.2) / makespan) / 1260, chart.y + 60);
+  await chart.click({ position: { x: width * (260 + 960 * (makespan / 2 + 0.2) / makespan) / 1260, y: 60 } });
   assert.equal(await page.locator('#time-value').textContent(), String(Math.round(makespan / 2 + 0.2)));
   await page.getByRole('combobox', { name: 'Speed' }).selectOption('100');
   await page.getByRole('button', { name: 'Play' }).click();
   await page.getByRole('button', { name: 'Play' }).waitFor();
   assert.equal(await page.locator('#time-value').textContent(), String(makespan));
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// `count` processes of the random shape: arrivals over ten times the count,
+// execution times up to 1000; from a fixed generator.
+function largeSet(count) {
+  let state = 987654321;
+  const next = (n) => {
+    state = (state * 1103515245 + 12345) % 2147483648;
+    return Math.floor((state / 2147483648) * n);
+  };
+  const lines = [String(count)];
+  for (let i = 0; i < count; ++i) lines.push(`${next(10 * count)} ${next(1001)}`);
+  return lines.join('\n') + '\n';
+}
+
+test('a file of 10^5 processes is computed off the page and shown through a window', async () => {
+  const { page, errors } = await open(origins.disk);
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'page-')), 'large.txt');
+  const input = largeSet(100000);
+  fs.writeFileSync(file, input);
+  await page.getByLabel('Open a file').setInputFiles(file);
+  await page.waitForFunction(() => document.getElementById('processes').placeholder !== '');
+  await settled(page);
+  assert.equal(await page.getByLabel('Summary').textContent(), native('cpusched-trace', ['--summary'], input).stdout);
+  assert.equal(await downloaded(page, 'Download CSV'), native('cpusched-trace', ['--csv'], input).stdout);
+  // The table's window holds a screenful of rows, not all of them; at its
+  // end, the table's end.
+  const table = page.getByLabel('Table');
+  assert.ok((await table.textContent()).split('\n').length < 200);
+  await table.evaluate((box) => { box.scrollTop = box.scrollHeight; box.dispatchEvent(new Event('scroll')); });
+  const rows = native('cpusched', [], input).stdout.trimEnd().split('\n');
+  assert.ok((await table.textContent()).trimEnd().endsWith(rows.slice(-3).join('\n')));
+  assert.match(await page.getByRole('status').innerText(), /^$/);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a computation under way can be cancelled', async () => {
+  const { page, errors } = await open(origins.disk);
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'page-')), 'large.txt');
+  fs.writeFileSync(file, largeSet(1000000));
+  await page.getByLabel('Open a file').setInputFiles(file);
+  await page.getByRole('button', { name: 'Cancel' }).click();
+  await settled(page);
+  assert.equal(await page.getByRole('status').textContent(), 'Cancelled.');
+  assert.equal(await page.getByLabel('Table').isVisible(), false);
+  // The page computes again afterwards.
+  await page.getByRole('combobox', { name: 'Example' }).selectOption('three.txt');
+  await settled(page);
+  assert.ok(await page.getByLabel('Table').isVisible());
   assert.deepEqual(errors, []);
   await page.close();
 });
