@@ -37,7 +37,6 @@ struct Results {
     std::string table;          // as cpusched prints it after its prompt
     std::string summary;        // as cpusched-trace --summary prints it
     std::string timeline;       // as cpusched-trace prints it, when it fits
-    std::string csv;            // as cpusched-trace --csv prints it
     std::string svg;            // as cpusched-trace --svg prints it, when it draws one
     std::string chart_refusal;  // why there is no chart
     bool timeline_cut = false;  // too long to keep
@@ -137,7 +136,6 @@ Results run(std::string const& text, std::string const& policy_name, emscripten:
         results.makespan = static_cast<double>(summary.makespan);
         results.table = written([&](Output& o) { write_report(trace.table, o); });
         results.summary = written([&](Output& o) { write_summary(summary, o); });
-        results.csv = written([&](Output& o) { write_csv(trace, o); });
         if (!results.timeline_cut)
             results.timeline = timeline + "\n" + results.summary;
         if (processes > chart_limit)
@@ -177,6 +175,39 @@ Comparison compare(std::string const& text, std::string const& quantum_text)
     comparison.text = written([&](Output& o) { write_comparison(compared, o); });
     comparison.csv = written([&](Output& o) { write_comparison_csv(compared, o); });
     return comparison;
+}
+
+// The process set as entered, for the table the page edits it in:
+// [[arrival, execution], ...], or null when the text is refused.
+emscripten::val pairs(std::string const& text)
+{
+    using emscripten::val;
+    auto input = read_process_table(text);
+    if (std::holds_alternative<Error>(input))
+        return val::null();
+    auto const& table = std::get<ProcessTable>(input);
+    val rows = val::array();
+    for (std::size_t p = 0; p < table.size(); ++p) {
+        val row = val::array();
+        row.call<void>("push", table.AT[p]);
+        row.call<void>("push", table.ET[p]);
+        rows.call<void>("push", row);
+    }
+    return rows;
+}
+
+// The CSV of a policy's figures, as cpusched-trace --csv prints it, asked
+// for when it is downloaded; empty for input that is refused.
+std::string csv(std::string const& text, std::string const& policy_name)
+{
+    auto input = read_process_table(text);
+    auto const policy = parse_policy(policy_name);
+    if (std::holds_alternative<Error>(input) || !policy)
+        return "";
+    auto const traced = simulate(std::move(std::get<ProcessTable>(input)), *policy, nullptr);
+    if (std::holds_alternative<Error>(traced))
+        return "";
+    return written([&](Output& o) { write_csv(std::get<Trace>(traced), o); });
 }
 
 // The moment t of the schedule, for the step-through beside the chart (so
@@ -237,7 +268,6 @@ EMSCRIPTEN_BINDINGS(cpusched)
         .field("table", &Results::table)
         .field("summary", &Results::summary)
         .field("timeline", &Results::timeline)
-        .field("csv", &Results::csv)
         .field("svg", &Results::svg)
         .field("chartRefusal", &Results::chart_refusal)
         .field("timelineCut", &Results::timeline_cut)
@@ -249,6 +279,8 @@ EMSCRIPTEN_BINDINGS(cpusched)
         .field("csv", &Comparison::csv);
     function("run", &run);
     function("compare", &compare);
+    function("csv", &csv);
+    function("pairs", &pairs);
     function("moment", &moment);
     function("timeAt", &time_at);
 }

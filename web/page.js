@@ -25,6 +25,10 @@
     onmessage = async (event) => {
       const core = await ready;
       const job = event.data;
+      if (job.csv) {
+        postMessage({ id: job.id, csv: core.csv(job.text, job.policy) });
+        return;
+      }
       try {
         const progress = (stage, fraction) => postMessage({ id: job.id, progress: { stage, fraction } });
         const results = core.run(job.text, job.policy, progress);
@@ -102,6 +106,9 @@
       } else if (answer.results) {
         if (answer.results.error !== '') working(false);
         show(asked, answer.results);
+      } else if (answer.csv !== undefined) {
+        working(false);
+        download('processes.csv', 'text/csv', answer.csv);
       } else if (answer.comparison) {
         working(false);
         const c = answer.comparison;
@@ -259,12 +266,64 @@
       opened = null;
       processes.value = text;
     }
+    showRows();
     compute();
   }
 
   function typed() {
     opened = null;
     processes.placeholder = '';
+    showRows();
+    compute();
+  }
+
+  // The process table, in step with the text box: it shows the pairs the
+  // text holds (as the core reads them) and writes its edits back there.
+  const most = 500; // rows the table edits; larger sets are edited as text
+  function showRows() {
+    if (core === null) return;
+    const rows = opened === null ? core.pairs(processes.value) : null;
+    if (rows === null && opened === null) return; // refused text: the table keeps the last set it held
+    const body = $('rows').tBodies[0];
+    body.replaceChildren();
+    const large = rows === null || rows.length > most;
+    $('rows').hidden = large;
+    $('add-row').hidden = large;
+    $('rows-note').textContent = large ? 'The table edits sets of up to ' + most + ' processes.' : '';
+    if (large) return;
+    rows.forEach(([arrival, execution], p) => {
+      const row = body.insertRow();
+      row.insertCell().textContent = String(p);
+      for (const [value, what] of [[arrival, 'Arrival'], [execution, 'Execution']]) {
+        const input = document.createElement('input');
+        input.value = String(value);
+        input.inputMode = 'numeric';
+        input.setAttribute('aria-label', what + ' of process ' + p);
+        input.addEventListener('input', fromRows);
+        row.insertCell().append(input);
+      }
+      const remove = document.createElement('button');
+      remove.type = 'button';
+      remove.textContent = 'Remove';
+      remove.setAttribute('aria-label', 'Remove process ' + p);
+      remove.addEventListener('click', () => {
+        row.remove();
+        fromRows();
+        showRows();
+      });
+      row.insertCell().append(remove);
+    });
+  }
+
+  // The text box from the table: the count, then a pair a line.
+  function fromRows() {
+    const lines = [];
+    for (const row of $('rows').tBodies[0].rows) {
+      const [arrival, execution] = row.querySelectorAll('input');
+      lines.push(arrival.value.trim() + ' ' + execution.value.trim());
+    }
+    processes.value = lines.length + '\n' + lines.map((line) => line + '\n').join('');
+    opened = null;
     compute();
   }
 
@@ -288,12 +347,25 @@
   processes.addEventListener('input', typed);
   policy.addEventListener('change', compute);
   quantum.addEventListener('input', compute);
+  $('add-row').addEventListener('click', () => {
+    const rows = core === null ? null : processes.value.trim() === '' ? [] : core.pairs(processes.value);
+    if (rows === null) return;
+    rows.push([0, 1]);
+    processes.value = rows.length + '\n' + rows.map(([a, e]) => a + ' ' + e + '\n').join('');
+    typed();
+  });
   $('cancel').addEventListener('click', () => {
     drop();
     say('Cancelled.', false);
   });
   $('copy-table').addEventListener('click', () => results && navigator.clipboard.writeText(results.table));
-  $('download-csv').addEventListener('click', () => results && download('processes.csv', 'text/csv', results.csv));
+  // The CSV is written when asked for: at a million processes it is as
+  // large as the table, and often not wanted.
+  $('download-csv').addEventListener('click', () => {
+    if (results === null || busy) return;
+    working(true);
+    worker.postMessage({ id: job, csv: true, text: shown.text, policy: shown.policy });
+  });
   $('download-svg').addEventListener('click', () => results && download('chart.svg', 'image/svg+xml', results.svg));
   $('download-timeline').addEventListener('click', () =>
     results && download('timeline.txt', 'text/plain', results.timeline));
@@ -316,6 +388,7 @@
 
   createCpusched().then((loaded) => {
     core = loaded;
+    showRows();
     showMoment();
     document.body.dataset.ready = 'true';
   });

@@ -110,7 +110,7 @@ async function checkAgainstNative(page, input, policy) {
   const trace = (...args) => native('cpusched-trace', ['--policy', policy, ...args], input).stdout;
   if (policy === 'cpusched') {
     const console = native('cpusched', [], input).stdout;
-    assert.equal(await page.getByLabel('Table').textContent(), console.replace(/^Enter no of process:/, ''), why);
+    assert.equal(await page.getByLabel('Table', { exact: true }).textContent(), console.replace(/^Enter no of process:/, ''), why);
   }
   assert.equal(await page.getByLabel('Summary').textContent(), trace('--summary'), why);
   assert.equal(await page.getByLabel('Timeline').textContent(), trace(), why);
@@ -145,19 +145,19 @@ test('bad input shows cpusched\'s message and no stale result', async () => {
   const { page, errors } = await open(origins.disk);
   await page.getByRole('textbox', { name: 'Processes' }).fill('1\n0 1\n');
   await settled(page);
-  assert.ok(await page.getByLabel('Table').isVisible());
+  assert.ok(await page.getByLabel('Table', { exact: true }).isVisible());
   for (const input of ['x', '-1', '2\n0 1\n', '1\n0 -1\n', '1\n0 99999999999\n', '2\n0 1\n1']) {
     const console = native('cpusched', [], input);
     assert.equal(console.status, 1, input);
     await page.getByRole('textbox', { name: 'Processes' }).fill(input);
     await settled(page);
     assert.equal(await page.getByRole('status').textContent(), console.stderr.replace(/^cpusched: /, '').trimEnd(), input);
-    assert.equal(await page.getByLabel('Table').isVisible(), false, input);
+    assert.equal(await page.getByLabel('Table', { exact: true }).isVisible(), false, input);
   }
   await page.getByRole('textbox', { name: 'Processes' }).fill('1\n0 1\nmore text');
   await settled(page);
   assert.match(await page.getByRole('status').textContent(), /ignored/);
-  assert.ok(await page.getByLabel('Table').isVisible());
+  assert.ok(await page.getByLabel('Table', { exact: true }).isVisible());
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -169,7 +169,7 @@ test('a file chosen from disk is read as typed', async () => {
   await page.waitForFunction(() => document.getElementById('processes').value !== '');
   await settled(page);
   assert.equal(await page.getByRole('textbox', { name: 'Processes' }).inputValue(), fs.readFileSync(file, 'utf8'));
-  assert.equal(await page.getByLabel('Table').textContent(),
+  assert.equal(await page.getByLabel('Table', { exact: true }).textContent(),
     native('cpusched', [], fs.readFileSync(file)).stdout.replace(/^Enter no of process:/, ''));
   await page.close();
 });
@@ -236,7 +236,7 @@ test('a file of 10^5 processes is computed off the page and shown through a wind
   assert.equal(await downloaded(page, 'Download CSV'), native('cpusched-trace', ['--csv'], input).stdout);
   // The table's window holds a screenful of rows, not all of them; at its
   // end, the table's end.
-  const table = page.getByLabel('Table');
+  const table = page.getByLabel('Table', { exact: true });
   assert.ok((await table.textContent()).split('\n').length < 200);
   await table.evaluate((box) => { box.scrollTop = box.scrollHeight; box.dispatchEvent(new Event('scroll')); });
   const rows = native('cpusched', [], input).stdout.trimEnd().split('\n');
@@ -254,11 +254,40 @@ test('a computation under way can be cancelled', async () => {
   await page.getByRole('button', { name: 'Cancel' }).click();
   await settled(page);
   assert.equal(await page.getByRole('status').textContent(), 'Cancelled.');
-  assert.equal(await page.getByLabel('Table').isVisible(), false);
+  assert.equal(await page.getByLabel('Table', { exact: true }).isVisible(), false);
   // The page computes again afterwards.
   await page.getByRole('combobox', { name: 'Example' }).selectOption('three.txt');
   await settled(page);
-  assert.ok(await page.getByLabel('Table').isVisible());
+  assert.ok(await page.getByLabel('Table', { exact: true }).isVisible());
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the process table and the text box stay in step', async () => {
+  const { page, errors } = await open(origins.disk);
+  const text = page.getByRole('textbox', { name: 'Processes' });
+  await text.fill('2\n0 3\n1 2\n');
+  await settled(page);
+  const table = page.getByRole('table', { name: 'Process table' });
+  assert.equal(await table.getByRole('row').count(), 3); // the header and two processes
+  assert.equal(await page.getByRole('textbox', { name: 'Execution of process 1' }).inputValue(), '2');
+  await page.getByRole('textbox', { name: 'Execution of process 1' }).fill('5');
+  await settled(page);
+  assert.equal(await text.inputValue(), '2\n0 3\n1 5\n');
+  const native3 = (input) => native('cpusched', [], input).stdout.replace(/^Enter no of process:/, '');
+  assert.equal(await page.getByLabel('Table', { exact: true }).textContent(), native3('2\n0 3\n1 5\n'));
+  await page.getByRole('button', { name: 'Add process' }).click();
+  await settled(page);
+  assert.equal(await text.inputValue(), '3\n0 3\n1 5\n0 1\n');
+  await page.getByRole('button', { name: 'Remove process 0' }).click();
+  await settled(page);
+  assert.equal(await text.inputValue(), '2\n1 5\n0 1\n');
+  assert.equal(await page.getByLabel('Table', { exact: true }).textContent(), native3('2\n1 5\n0 1\n'));
+  // A value the reader refuses shows its message, as typed text does.
+  await page.getByRole('textbox', { name: 'Arrival of process 0' }).fill('x');
+  await settled(page);
+  assert.equal(await page.getByRole('status').textContent(),
+    native('cpusched', [], '2\nx 5\n0 1\n').stderr.replace(/^cpusched: /, '').trimEnd());
   assert.deepEqual(errors, []);
   await page.close();
 });
