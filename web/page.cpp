@@ -19,36 +19,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The most timeline text the page keeps: a timeline of a million
-// processes is tens of megabytes, but a round-robin timeline can be of
-// billions of lines, more than a browser holds; then the page names the
-// command that writes it.
-constexpr std::size_t timeline_limit = std::size_t{64} << 20;
-
-// One policy's results for the page, or why there are none.
-struct Results {
-    std::string error;          // the reader's message, when the input is refused
-    bool ignored = false;       // text followed the last number needed
-    std::string table;          // as cpusched prints it after its prompt
-    std::string summary;        // as cpusched-trace --summary prints it
-    std::string timeline;       // as cpusched-trace prints it, when it fits
-    std::string svg;            // as cpusched-trace --svg prints it, when it draws one
-    std::string chart_refusal;  // why there is no chart
-    bool timeline_cut = false;  // too long to keep
-    double makespan = 0;        // the last finish
-};
-
-struct Comparison {
-    std::string error;
-    bool ignored = false;
-    std::string text;  // as cpusched-trace --compare prints it
-    std::string csv;   // as cpusched-trace --compare --csv prints it
-};
+// The most steps a session keeps for its timeline: a million processes
+// take a few million, but a round-robin schedule can take billions, more
+// than a browser holds; then the page names the command that writes them.
+constexpr std::size_t step_limit = std::size_t{1} << 23;
 
 std::string written(auto&& write)
 {
@@ -59,123 +39,174 @@ std::string written(auto&& write)
     return text;
 }
 
-// The process set in `text`, with whether anything but white space
-// follows the last number needed.
-Result<ProcessTable> read(std::string const& text, bool& ignored)
+// Where each line of `text` starts, and its end.
+std::vector<std::size_t> line_starts(std::string const& text)
 {
-    std::size_t rest = 0;
-    auto table = read_process_table(text, &rest);
-    ignored = false;
-    for (std::size_t i = rest; i < text.size() && !ignored; ++i)
-        ignored = !std::isspace(static_cast<unsigned char>(text[i]));
-    return table;
+    std::vector<std::size_t> starts{0};
+    for (std::size_t i = text.find('\n'); i != std::string::npos && i + 1 < text.size(); i = text.find('\n', i + 1))
+        starts.push_back(i + 1);
+    starts.push_back(text.size());
+    return starts;
 }
 
-// Calls progress(stage, fraction) now and then, when it is a function:
-// how far the schedule is, by its time against the most it can take.
-Results run(std::string const& text, std::string const& policy_name, emscripten::val const& progress)
+emscripten::val bytes_of(std::string const& text)
 {
-    bool const reports = progress.typeOf().as<std::string>() == "function";
-    auto const report = [&](char const* stage, double fraction) {
-        if (reports)
-            progress(std::string(stage), fraction);
-    };
-    Results results;
-    auto input = read(text, results.ignored);
-    auto const policy = parse_policy(policy_name);
-    if (auto const* error = std::get_if<Error>(&input)) {
-        results.error = error->message;
-        return results;
-    }
-    if (!policy) {
-        results.error = "no policy: " + quoted(policy_name);
-        return results;
-    }
-    auto& entered = std::get<ProcessTable>(input);
-    std::size_t const processes = entered.size();
-    double longest = 0;  // the last arrival and every execution time after it
-    for (std::size_t p = 0; p < processes; ++p)
-        longest = std::max(longest, static_cast<double>(entered.AT[p]));
-    for (std::size_t p = 0; p < processes; ++p)
-        longest += static_cast<double>(entered.ET[p]);
-    report("simulating", 0);
+    return emscripten::val(
+        emscripten::typed_memory_view(text.size(), reinterpret_cast<unsigned char const*>(text.data())));
+}
 
-    std::vector<Step> steps;  // for the chart, while it can draw them
-    std::string timeline;
-    bool cut = false;
-    std::size_t count = 0;  // steps so far
+// One process set and its results under one policy, kept in the page's
+// worker while they are on screen: the figures come first, the texts
+// after, and the page reads the long ones a window at a time.
+class Session {
+public:
+    // Room for the input, which the page copies in as bytes.
+    emscripten::val room(double size)
     {
-        Output out(timeline);
-        write_timeline_header(out);
-        auto traced = simulate(entered, *policy, [&](Step const& step) {
-            if (timeline.size() > timeline_limit) {
-                cut = true;
-                return false;
-            }
-            write_step(step, out);
-            if (++count % (1 << 16) == 0 && longest > 0)
-                report("simulating", static_cast<double>(step.end) / longest);
-            if (steps.size() <= chart_step_limit)
-                steps.push_back(step);
-            return true;
-        });
-        out.flush();
-        if (cut) {
-            // Only round robin stops early; its figures are counted anew.
-            results.timeline_cut = true;
-            timeline.clear();
-            traced = simulate(std::move(entered), *policy, nullptr);
-        }
-        if (auto const* error = std::get_if<Error>(&traced)) {
-            results.error = error->message;
+        input_.assign(static_cast<std::size_t>(size), '\0');
+        return emscripten::val(
+            emscripten::typed_memory_view(input_.size(), reinterpret_cast<unsigned char*>(input_.data())));
+    }
+
+    // Reads the input and shares the processor by `policy_name`, calling
+    // progress(stage, fraction) now and then when it is a function:
+    // {error, ignored, summary, makespan, svg, chartRefusal, timelineCut}.
+    emscripten::val run(std::string const& policy_name, emscripten::val const& progress)
+    {
+        using emscripten::val;
+        val results = val::object();
+        std::size_t rest = 0;
+        auto input = read_process_table(input_, &rest);
+        bool ignored = false;
+        for (std::size_t i = rest; i < input_.size() && !ignored; ++i)
+            ignored = !std::isspace(static_cast<unsigned char>(input_[i]));
+        results.set("ignored", ignored);
+        auto const policy = parse_policy(policy_name);
+        if (auto const* error = std::get_if<Error>(&input)) {
+            results.set("error", error->message);
             return results;
         }
-        report("writing", 1);
-        auto const& trace = std::get<Trace>(traced);
-        auto const summary = summarise(trace);
-        results.makespan = static_cast<double>(summary.makespan);
-        results.table = written([&](Output& o) { write_report(trace.table, o); });
-        results.summary = written([&](Output& o) { write_summary(summary, o); });
-        if (!results.timeline_cut)
-            results.timeline = timeline + "\n" + results.summary;
-        if (processes > chart_limit)
-            results.chart_refusal = std::to_string(processes) +
-                                    " processes are more than a chart shows legibly (at most " +
-                                    std::to_string(chart_limit) + ")";
-        else if (results.timeline_cut || steps.size() > chart_step_limit)
-            results.chart_refusal = "the schedule has more than " + std::to_string(chart_step_limit) +
-                                    " steps, more than a chart shows legibly";
-        else
-            results.svg = written([&](Output& o) {
-                write_svg(trace, summary, steps, policy->kind == Policy::Kind::cpusched ? "" : policy_name, o);
-            });
-    }
-    return results;
-}
+        if (!policy) {
+            results.set("error", "no policy: " + quoted(policy_name));
+            return results;
+        }
+        results.set("error", std::string());
+        entered_ = std::move(std::get<ProcessTable>(input));
+        policy_ = *policy;
+        std::size_t const processes = entered_.size();
+        double longest = 0;  // the last arrival and every execution time after it
+        for (std::size_t p = 0; p < processes; ++p)
+            longest = std::max(longest, static_cast<double>(entered_.AT[p]));
+        for (std::size_t p = 0; p < processes; ++p)
+            longest += static_cast<double>(entered_.ET[p]);
+        bool const reports = progress.typeOf().as<std::string>() == "function";
 
-Comparison compare(std::string const& text, std::string const& quantum_text)
-{
-    Comparison comparison;
-    auto input = read(text, comparison.ignored);
-    auto const quantum = parse_quantum(quantum_text);
-    if (auto const* error = std::get_if<Error>(&input)) {
-        comparison.error = error->message;
-        return comparison;
+        auto traced = simulate(entered_, policy_, [&](Step const& step) {
+            if (steps_.size() == step_limit)
+                return false;
+            steps_.push_back(step);
+            if (reports && steps_.size() % (1 << 16) == 0 && longest > 0)
+                progress(std::string("simulating"), static_cast<double>(step.end) / longest);
+            return true;
+        });
+        if (steps_.size() == step_limit) {
+            // Only round robin stops early; its figures are counted anew.
+            cut_ = true;
+            std::vector<Step>().swap(steps_);
+            traced = simulate(entered_, policy_, nullptr);
+        }
+        if (auto const* error = std::get_if<Error>(&traced)) {
+            results.set("error", error->message);
+            return results;
+        }
+        trace_ = std::move(std::get<Trace>(traced));
+        summary_ = summarise(*trace_);
+        results.set("summary", written([&](Output& o) { write_summary(summary_, o); }));
+        results.set("makespan", static_cast<double>(summary_.makespan));
+        results.set("timelineCut", cut_);
+        std::string refusal;
+        if (processes > chart_limit)
+            refusal = std::to_string(processes) + " processes are more than a chart shows legibly (at most " +
+                      std::to_string(chart_limit) + ")";
+        else if (cut_ || steps_.size() > chart_step_limit)
+            refusal = "the schedule has more than " + std::to_string(chart_step_limit) +
+                      " steps, more than a chart shows legibly";
+        else
+            svg_ = written([&](Output& o) {
+                write_svg(*trace_, summary_, steps_, policy_.kind == Policy::Kind::cpusched ? "" : policy_name, o);
+            });
+        results.set("chartRefusal", refusal);
+        results.set("svg", svg_);
+        return results;
     }
-    if (!quantum) {
-        comparison.error = "quantum: " + quoted(quantum_text) + " is not a whole number from 1 to 2147483647";
-        return comparison;
+
+    // Writes the table and the timeline: {tableLines, timelineLines}.
+    emscripten::val write_texts()
+    {
+        table_ = written([&](Output& o) { write_report(trace_->table, o); });
+        table_starts_ = line_starts(table_);
+        if (!cut_) {
+            timeline_ = written([&](Output& o) {
+                write_timeline_header(o);
+                for (auto const& step : steps_)
+                    write_step(step, o);
+                o.put("\n");
+                write_summary(summary_, o);
+            });
+            timeline_starts_ = line_starts(timeline_);
+        }
+        emscripten::val counts = emscripten::val::object();
+        counts.set("tableLines", static_cast<double>(table_starts_.size() - 1));
+        counts.set("timelineLines", cut_ ? 0.0 : static_cast<double>(timeline_starts_.size() - 1));
+        return counts;
     }
-    auto rows = compare_policies(std::get<ProcessTable>(input), *quantum);
-    if (auto const* error = std::get_if<Error>(&rows)) {
-        comparison.error = error->message;
-        return comparison;
+
+    // Lines [from, to) of the table or the timeline.
+    std::string lines(std::string const& which, double from, double to) const
+    {
+        auto const& text = which == "table" ? table_ : timeline_;
+        auto const& starts = which == "table" ? table_starts_ : timeline_starts_;
+        std::size_t const lines = starts.empty() ? 0 : starts.size() - 1;
+        auto const first = std::min(static_cast<std::size_t>(std::max(from, 0.0)), lines);
+        auto const last = std::clamp(static_cast<std::size_t>(std::max(to, 0.0)), first, lines);
+        return lines == 0 ? "" : text.substr(starts[first], starts[last] - starts[first]);
     }
-    auto const& compared = std::get<std::vector<Compared>>(rows);
-    comparison.text = written([&](Output& o) { write_comparison(compared, o); });
-    comparison.csv = written([&](Output& o) { write_comparison_csv(compared, o); });
-    return comparison;
-}
+
+    // The whole of an output as bytes (a view, to be copied at once):
+    // "table", "timeline", "svg", or "csv", written when first asked for.
+    emscripten::val bytes(std::string const& which)
+    {
+        if (which == "csv") {
+            if (csv_.empty())
+                csv_ = written([&](Output& o) { write_csv(*trace_, o); });
+            return bytes_of(csv_);
+        }
+        return bytes_of(which == "table" ? table_ : which == "timeline" ? timeline_ : svg_);
+    }
+
+    // Every policy side by side, as cpusched-trace --compare prints it.
+    std::string compare(std::string const& quantum_text) const
+    {
+        auto const quantum = parse_quantum(quantum_text);
+        if (!quantum)
+            return "quantum: " + quoted(quantum_text) + " is not a whole number from 1 to 2147483647";
+        auto rows = compare_policies(entered_, *quantum);
+        if (auto const* error = std::get_if<Error>(&rows))
+            return error->message;
+        return written([&](Output& o) { write_comparison(std::get<std::vector<Compared>>(rows), o); });
+    }
+
+private:
+    std::string input_;
+    ProcessTable entered_;
+    Policy policy_;
+    std::vector<Step> steps_;  // all of them, unless cut_
+    bool cut_ = false;
+    std::optional<Trace> trace_;
+    Summary summary_;
+    std::string svg_, table_, timeline_, csv_;
+    std::vector<std::size_t> table_starts_, timeline_starts_;
+};
 
 // The process set as entered, for the table the page edits it in:
 // [[arrival, execution], ...], or null when the text is refused.
@@ -194,20 +225,6 @@ emscripten::val pairs(std::string const& text)
         rows.call<void>("push", row);
     }
     return rows;
-}
-
-// The CSV of a policy's figures, as cpusched-trace --csv prints it, asked
-// for when it is downloaded; empty for input that is refused.
-std::string csv(std::string const& text, std::string const& policy_name)
-{
-    auto input = read_process_table(text);
-    auto const policy = parse_policy(policy_name);
-    if (std::holds_alternative<Error>(input) || !policy)
-        return "";
-    auto const traced = simulate(std::move(std::get<ProcessTable>(input)), *policy, nullptr);
-    if (std::holds_alternative<Error>(traced))
-        return "";
-    return written([&](Output& o) { write_csv(std::get<Trace>(traced), o); });
 }
 
 // The moment t of the schedule, for the step-through beside the chart (so
@@ -257,30 +274,47 @@ double time_at(double position, double makespan)
     return static_cast<double>(chart_time(position, static_cast<std::int64_t>(makespan)));
 }
 
+// Reads and schedules a made-up set of a few hundred thousand processes
+// under cpusched's rule.  A browser runs WebAssembly first in a quickly
+// compiled form and switches a function to its fully compiled form only
+// between calls, so a first run on a person's million processes would run
+// through in the slow form; this run, while the page loads, lets the hot
+// code be compiled fully first.
+void warm_up()
+{
+    std::string text = "200000\n";
+    std::uint32_t x = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        x = x * 1103515245u + 12345u;
+        text += std::to_string(x % 2000000) + ' ' + std::to_string((x >> 8) % 1000000) + '\n';
+    }
+    auto input = read_process_table(text);
+    if (auto* table = std::get_if<ProcessTable>(&input)) {
+        std::vector<Step> steps;
+        auto const traced = simulate(std::move(*table), Policy{}, [&](Step const& step) {
+            steps.push_back(step);
+            return true;
+        });
+        if (auto const* trace = std::get_if<Trace>(&traced))
+            static_cast<void>(summarise(*trace));
+    }
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(cpusched)
 {
     using namespace emscripten;
-    value_object<Results>("Results")
-        .field("error", &Results::error)
-        .field("ignored", &Results::ignored)
-        .field("table", &Results::table)
-        .field("summary", &Results::summary)
-        .field("timeline", &Results::timeline)
-        .field("svg", &Results::svg)
-        .field("chartRefusal", &Results::chart_refusal)
-        .field("timelineCut", &Results::timeline_cut)
-        .field("makespan", &Results::makespan);
-    value_object<Comparison>("Comparison")
-        .field("error", &Comparison::error)
-        .field("ignored", &Comparison::ignored)
-        .field("text", &Comparison::text)
-        .field("csv", &Comparison::csv);
-    function("run", &run);
-    function("compare", &compare);
-    function("csv", &csv);
-    function("pairs", &pairs);
+    class_<Session>("Session")
+        .constructor<>()
+        .function("room", &Session::room)
+        .function("run", &Session::run)
+        .function("writeTexts", &Session::write_texts)
+        .function("lines", &Session::lines)
+        .function("bytes", &Session::bytes)
+        .function("compare", &Session::compare);
     function("moment", &moment);
     function("timeAt", &time_at);
+    function("pairs", &pairs);
+    function("warmUp", &warm_up);
 }

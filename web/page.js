@@ -18,22 +18,41 @@
   let shown = null; // the input and policy of the results on screen
   let playing = null; // the timer of the step-through while it plays
 
-  // The worker's program: it loads the core and answers each job with
-  // its progress, then its results, then the comparison of every policy.
-  function workerMain() {
-    const ready = createCpusched();
+  // The worker's program: it keeps a session of the core for the input
+  // on screen, and answers each job: a run with its progress, its figures,
+  // then the texts (whole when short), then every policy side by side; a
+  // window of lines; a download.
+  function workerMain(warm) {
+    const ready = createCpusched().then((core) => {
+      if (warm) core.warmUp();
+      postMessage({ ready: true });
+      return core;
+    });
+    let session = null;
     onmessage = async (event) => {
       const core = await ready;
       const job = event.data;
-      if (job.csv) {
-        postMessage({ id: job.id, csv: core.csv(job.text, job.policy) });
-        return;
-      }
       try {
-        const progress = (stage, fraction) => postMessage({ id: job.id, progress: { stage, fraction } });
-        const results = core.run(job.text, job.policy, progress);
-        postMessage({ id: job.id, results });
-        if (results.error === '') postMessage({ id: job.id, comparison: core.compare(job.text, job.quantum) });
+        if (job.run) {
+          if (session !== null) session.delete();
+          session = new core.Session();
+          session.room(job.input.byteLength).set(new Uint8Array(job.input));
+          const progress = (stage, fraction) => postMessage({ id: job.id, progress: { stage, fraction } });
+          const results = session.run(job.policy, progress);
+          postMessage({ id: job.id, results });
+          if (results.error !== '') return;
+          const texts = session.writeTexts();
+          for (const which of ['table', 'timeline']) {
+            const count = texts[which + 'Lines'];
+            texts[which] = count <= 2000 ? session.lines(which, 0, count) : null;
+          }
+          postMessage({ id: job.id, texts });
+          postMessage({ id: job.id, comparison: session.compare(job.quantum) });
+        } else if (job.lines) {
+          postMessage({ id: job.id, lines: job.lines, from: job.from, text: session.lines(job.lines, job.from, job.to) });
+        } else if (job.download) {
+          postMessage({ id: job.id, download: job.download, blob: new Blob([session.bytes(job.download)]) });
+        }
       } catch (error) {
         postMessage({ id: job.id, failed: String(error) });
       }
@@ -41,12 +60,21 @@
   }
 
   // A worker may not load a file from disk, but it may start from text.
-  function startWorker() {
-    const source = cpuschedSource + '\n(' + workerMain.toString() + ')();\n';
-    return new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+  let workerReady = false;
+  // Only the first worker warms up (see warmUp in page.cpp): one started
+  // anew, after a cancel, has a person's input waiting.
+  function startWorker(warm) {
+    const source = cpuschedSource + '\n(' + workerMain.toString() + ')(' + Boolean(warm) + ');\n';
+    const started = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+    started.addEventListener('message', (event) => {
+      if (!event.data.ready) return;
+      workerReady = true;
+      ready();
+    });
+    return started;
   }
 
-  let worker = startWorker();
+  let worker = startWorker(true);
   let job = 0;
   let busy = false;
 
@@ -82,13 +110,12 @@
     stop();
     // No result stays on screen as if it were current.
     $('results').hidden = true;
-    const text = opened !== null ? opened : processes.value;
-    if (text.trim() === '') {
+    if (opened === null && processes.value.trim() === '') {
       say('', false);
       return;
     }
     const id = ++job;
-    const asked = { text: text, policy: policyName() };
+    const asked = { text: opened === null ? processes.value : null, policy: policyName() };
     working(true);
     say('Computing…', false);
     worker.onmessage = (event) => {
@@ -101,33 +128,39 @@
         working(false);
         worker.terminate();
         worker = startWorker();
+        $('results').hidden = true;
         say('This input needs more memory than the page may have (' + answer.failed +
           '); cpusched-trace on the command line takes it.', true);
       } else if (answer.results) {
         if (answer.results.error !== '') working(false);
         show(asked, answer.results);
-      } else if (answer.csv !== undefined) {
+      } else if (answer.texts) {
+        showTexts(answer.texts);
+      } else if (answer.comparison !== undefined) {
         working(false);
-        download('processes.csv', 'text/csv', answer.csv);
-      } else if (answer.comparison) {
-        working(false);
-        const c = answer.comparison;
-        $('comparison').textContent = c.error === '' ? c.text : c.error;
+        $('comparison').textContent = answer.comparison;
+      } else if (answer.lines) {
+        windows[answer.lines]?.(answer.from, answer.text);
+      } else if (answer.download) {
+        saved(answer.download, answer.blob);
       }
     };
+    const input = opened !== null ? opened.slice(0) : new TextEncoder().encode(processes.value).buffer;
     const q = policy.value === 'rr' ? quantum.value.trim() : '1';
-    worker.postMessage({ id: id, text: text, policy: asked.policy, quantum: q });
+    worker.postMessage({ id: id, run: true, input: input, policy: asked.policy, quantum: q }, [input]);
   }
 
-  // Shows text in a box; a long one through a window of lines that
-  // scrolls, so that a million rows never enter the document at once.
-  function setText(box, text) {
+  // Each long text on screen, by name: how its window takes lines that
+  // come back from the worker.
+  const windows = {};
+
+  // Shows a text in a box: whole when short; when long, through a window
+  // of lines that scrolls, read from the worker as it is scrolled, so that
+  // a million rows never enter the document at once.
+  function showText(box, which, text, lines) {
     box.onscroll = null;
-    const starts = [0];
-    for (let i = text.indexOf('\n'); i !== -1 && i + 1 < text.length; i = text.indexOf('\n', i + 1)) starts.push(i + 1);
-    starts.push(text.length);
-    const lines = starts.length - 1;
-    if (lines <= 2000) {
+    delete windows[which];
+    if (text !== null) {
       box.textContent = text;
       return;
     }
@@ -140,14 +173,38 @@
     spacer.append(view);
     box.replaceChildren(spacer);
     box.scrollTop = 0;
-    const render = () => {
-      const first = Math.min(lines - 1, Math.floor(box.scrollTop / height));
-      const last = Math.min(lines, first + Math.ceil(box.clientHeight / height) + 10);
-      view.style.top = first * height + 'px';
-      view.textContent = text.slice(starts[first], starts[last]);
+    let wanted = -1;
+    windows[which] = (from, got) => {
+      if (from !== wanted) return;
+      view.style.top = from * height + 'px';
+      view.textContent = got;
     };
-    box.onscroll = render;
-    render();
+    const ask = () => {
+      const first = Math.min(lines - 1, Math.floor(box.scrollTop / height));
+      if (first === wanted) return;
+      wanted = first;
+      const last = Math.min(lines, first + Math.ceil(box.clientHeight / height) + 10);
+      worker.postMessage({ id: job, lines: which, from: first, to: last });
+    };
+    box.onscroll = ask;
+    ask();
+  }
+
+  function showTexts(texts) {
+    showText($('table'), 'table', texts.table, texts.tableLines);
+    showText($('timeline'), 'timeline', results.timelineCut
+      ? 'The timeline is too long to show here; cpusched-trace --policy ' + shown.policy + ' < file writes it.\n'
+      : texts.timeline, texts.timelineLines);
+  }
+
+  // A download the worker has written.
+  function saved(which, blob) {
+    if (which === 'table') {
+      blob.text().then((text) => navigator.clipboard.writeText(text));
+      return;
+    }
+    const names = { csv: 'processes.csv', timeline: 'timeline.txt' };
+    download(names[which], blob);
   }
 
   function show(asked, r) {
@@ -158,16 +215,16 @@
     results = r;
     shown = asked;
     say(r.ignored ? 'Text after the last number needed is ignored, as cpusched ignores it.' : '', false);
-    setText($('table'), r.table);
+    for (const which of ['table', 'timeline']) {
+      $(which).onscroll = null;
+      $(which).textContent = 'Writing…';
+    }
     $('summary').textContent = r.summary;
-    setText($('timeline'), r.timelineCut
-      ? 'The timeline is too long to show here; cpusched-trace --policy ' + asked.policy + ' < file writes it.\n'
-      : r.timeline);
     $('comparison').textContent = 'Computing…';
     if (chartUrl) URL.revokeObjectURL(chartUrl);
     chartUrl = null;
     const chart = $('chart');
-    if (r.svg !== '') {
+    if (r.svg !== '' && asked.text !== null) {
       chartUrl = URL.createObjectURL(new Blob([r.svg], { type: 'image/svg+xml' }));
       chart.src = chartUrl;
       $('chart-frame').hidden = false;
@@ -239,8 +296,8 @@
     }, 50);
   }
 
-  function download(name, type, text) {
-    const url = URL.createObjectURL(new Blob([text], { type: type }));
+  function download(name, blob) {
+    const url = URL.createObjectURL(blob);
     const a = document.createElement('a');
     a.href = url;
     a.download = name;
@@ -256,15 +313,14 @@
   async function load(file) {
     if (!file) return;
     say('Reading ' + file.name + '…', false);
-    const text = await file.text();
-    if (text.length > (1 << 20)) {
-      opened = text;
+    if (file.size > (1 << 20)) {
+      opened = await file.arrayBuffer();
       processes.value = '';
-      processes.placeholder = 'The input is ' + file.name + ' (' + text.length + ' bytes), too large to show here; ' +
+      processes.placeholder = 'The input is ' + file.name + ' (' + file.size + ' bytes), too large to show here; ' +
         'type here to replace it.';
     } else {
       opened = null;
-      processes.value = text;
+      processes.value = await file.text();
     }
     showRows();
     compute();
@@ -358,17 +414,14 @@
     drop();
     say('Cancelled.', false);
   });
-  $('copy-table').addEventListener('click', () => results && navigator.clipboard.writeText(results.table));
-  // The CSV is written when asked for: at a million processes it is as
-  // large as the table, and often not wanted.
-  $('download-csv').addEventListener('click', () => {
-    if (results === null || busy) return;
-    working(true);
-    worker.postMessage({ id: job, csv: true, text: shown.text, policy: shown.policy });
-  });
-  $('download-svg').addEventListener('click', () => results && download('chart.svg', 'image/svg+xml', results.svg));
-  $('download-timeline').addEventListener('click', () =>
-    results && download('timeline.txt', 'text/plain', results.timeline));
+  const ask = (which) => {
+    if (results !== null) worker.postMessage({ id: job, download: which });
+  };
+  $('copy-table').addEventListener('click', () => ask('table'));
+  $('download-csv').addEventListener('click', () => ask('csv'));
+  $('download-timeline').addEventListener('click', () => ask('timeline'));
+  $('download-svg').addEventListener('click', () =>
+    results && download('chart.svg', new Blob([results.svg], { type: 'image/svg+xml' })));
   $('time').addEventListener('input', showMoment);
   $('play').addEventListener('click', play);
   const frame = $('chart-frame');
@@ -386,11 +439,16 @@
     if (frame.hasPointerCapture(e.pointerId)) seek(e);
   });
 
+  // Ready once the page's copy of the core and the first worker's are.
+  function ready() {
+    if (core !== null && workerReady) document.body.dataset.ready = 'true';
+  }
+
   createCpusched().then((loaded) => {
     core = loaded;
     showRows();
     showMoment();
-    document.body.dataset.ready = 'true';
+    ready();
   });
   compute();
 })();

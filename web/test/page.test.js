@@ -237,10 +237,13 @@ test('a file of 10^5 processes is computed off the page and shown through a wind
   // The table's window holds a screenful of rows, not all of them; at its
   // end, the table's end.
   const table = page.getByLabel('Table', { exact: true });
+  const rows = native('cpusched', [], input).stdout.replace(/^Enter no of process:/, '').split('\n');
+  await page.waitForFunction((first) => document.getElementById('table').textContent.startsWith(first),
+    rows.slice(0, 5).join('\n'));
   assert.ok((await table.textContent()).split('\n').length < 200);
-  await table.evaluate((box) => { box.scrollTop = box.scrollHeight; box.dispatchEvent(new Event('scroll')); });
-  const rows = native('cpusched', [], input).stdout.trimEnd().split('\n');
-  assert.ok((await table.textContent()).trimEnd().endsWith(rows.slice(-3).join('\n')));
+  await table.evaluate((box) => { box.scrollTop = box.scrollHeight; });
+  await page.waitForFunction((last) => document.getElementById('table').textContent.endsWith(last),
+    rows.slice(-4).join('\n'));
   assert.match(await page.getByRole('status').innerText(), /^$/);
   assert.deepEqual(errors, []);
   await page.close();
