@@ -294,3 +294,49 @@ test('the process table and the text box stay in step', async () => {
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('a file dropped on the text box is read as opened', async () => {
+  const { page, errors } = await open(origins.disk);
+  const three = fs.readFileSync(path.join(examplesDir, 'three.txt'), 'utf8');
+  const dropped = await page.evaluateHandle((text) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([text], 'three.txt', { type: 'text/plain' }));
+    return transfer;
+  }, three);
+  await page.getByRole('textbox', { name: 'Processes' }).dispatchEvent('drop', { dataTransfer: dropped });
+  await page.waitForFunction(() => document.getElementById('processes').value !== '');
+  await settled(page);
+  assert.equal(await page.getByRole('textbox', { name: 'Processes' }).inputValue(), three);
+  assert.equal(await page.getByLabel('Table', { exact: true }).textContent(),
+    native('cpusched', [], three).stdout.replace(/^Enter no of process:/, ''));
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a timeline too long for the page names the command that writes it', async () => {
+  const { page, errors } = await open(origins.disk);
+  const input = '3\n0 4000000\n0 4000000\n0 4000000\n';
+  await page.getByRole('textbox', { name: 'Processes' }).fill(input);
+  await choosePolicy(page, 'rr:1');
+  assert.equal(await page.getByLabel('Timeline').textContent(),
+    'The timeline is too long to show here; cpusched-trace --policy rr:1 < file writes it.\n');
+  assert.ok(await page.getByRole('button', { name: 'Download timeline' }).isDisabled());
+  assert.equal(await page.getByLabel('Summary').textContent(),
+    native('cpusched-trace', ['--policy', 'rr:1', '--summary'], input).stdout);
+  assert.match(await page.getByText(/^No chart:/).textContent(), /more than a chart shows legibly/);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the page reads in a narrow window', async () => {
+  const page = await browser.newPage({ viewport: { width: 360, height: 740 } });
+  await page.goto(origins.disk);
+  await page.waitForSelector('body[data-ready=true]');
+  await page.getByRole('combobox', { name: 'Example' }).selectOption('three.txt');
+  await settled(page);
+  // Nothing but the long outputs themselves, which scroll inside their
+  // boxes, is wider than the window.
+  const widest = await page.evaluate(() => document.documentElement.scrollWidth);
+  assert.ok(widest <= 360, `the page is ${widest} pixels wide`);
+  await page.close();
+});
