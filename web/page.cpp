@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -102,16 +103,17 @@ public:
         bool const reports = progress.typeOf().as<std::string>() == "function";
 
         auto traced = simulate(entered_, policy_, [&](Step const& step) {
-            if (steps_.size() == step_limit)
+            if (steps_.size() == step_limit) {
+                cut_ = true;
                 return false;
+            }
             steps_.push_back(step);
             if (reports && steps_.size() % (1 << 16) == 0 && longest > 0)
                 progress(std::string("simulating"), static_cast<double>(step.end) / longest);
             return true;
         });
-        if (steps_.size() == step_limit) {
+        if (cut_) {
             // Only round robin stops early; its figures are counted anew.
-            cut_ = true;
             std::vector<Step>().swap(steps_);
             traced = simulate(entered_, policy_, nullptr);
         }
@@ -143,6 +145,8 @@ public:
     // Writes the table and the timeline: {tableLines, timelineLines}.
     emscripten::val write_texts()
     {
+        if (!trace_)
+            throw std::logic_error("no schedule");
         table_ = written([&](Output& o) { write_report(trace_->table, o); });
         table_starts_ = line_starts(table_);
         if (!cut_) {
@@ -154,6 +158,7 @@ public:
                 write_summary(summary_, o);
             });
             timeline_starts_ = line_starts(timeline_);
+            std::vector<Step>().swap(steps_);  // the timeline holds them now
         }
         emscripten::val counts = emscripten::val::object();
         counts.set("tableLines", static_cast<double>(table_starts_.size() - 1));
@@ -177,6 +182,8 @@ public:
     emscripten::val bytes(std::string const& which)
     {
         if (which == "csv") {
+            if (!trace_)
+                throw std::logic_error("no schedule");
             if (csv_.empty())
                 csv_ = written([&](Output& o) { write_csv(*trace_, o); });
             return bytes_of(csv_);
@@ -187,6 +194,8 @@ public:
     // Every policy side by side, as cpusched-trace --compare prints it.
     std::string compare(std::string const& quantum_text) const
     {
+        if (!trace_)
+            throw std::logic_error("no schedule");
         auto const quantum = parse_quantum(quantum_text);
         if (!quantum)
             return "quantum: " + quoted(quantum_text) + " is not a whole number from 1 to 2147483647";

@@ -101,6 +101,10 @@
     worker.terminate();
     worker = startWorker();
     working(false);
+    // Its session went with it: what it showed can no longer be read on.
+    results = null;
+    stop();
+    $('results').hidden = true;
   }
 
   function compute() {
@@ -115,7 +119,7 @@
       return;
     }
     const id = ++job;
-    const asked = { text: opened === null ? processes.value : null, policy: policyName() };
+    const asked = { text: opened === null ? processes.value : null, bytes: opened, policy: policyName() };
     working(true);
     say('Computing…', false);
     worker.onmessage = (event) => {
@@ -129,8 +133,8 @@
         worker.terminate();
         worker = startWorker();
         $('results').hidden = true;
-        say('This input needs more memory than the page may have (' + answer.failed +
-          '); cpusched-trace on the command line takes it.', true);
+        say('The page could not finish (' + answer.failed + '), most likely for want of memory; ' +
+          'cpusched-trace on the command line takes any input.', true);
       } else if (answer.results) {
         if (answer.results.error !== '') working(false);
         show(asked, answer.results);
@@ -164,10 +168,13 @@
       box.textContent = text;
       return;
     }
+    // Browsers cap an element's height (Chromium near 33 million pixels),
+    // so the scroll bar stands for the lines in proportion, not a line a
+    // line's height.
     const height = parseFloat(getComputedStyle(box).lineHeight);
     const spacer = document.createElement('div');
     spacer.className = 'spacer';
-    spacer.style.height = lines * height + 'px';
+    spacer.style.height = Math.min(lines * height, 1e7) + 'px';
     const view = document.createElement('div');
     view.className = 'view';
     spacer.append(view);
@@ -176,15 +183,16 @@
     let wanted = -1;
     windows[which] = (from, got) => {
       if (from !== wanted) return;
-      view.style.top = from * height + 'px';
+      view.style.top = box.scrollTop + 'px';
       view.textContent = got;
     };
     const ask = () => {
-      const first = Math.min(lines - 1, Math.floor(box.scrollTop / height));
+      const shown = Math.ceil(box.clientHeight / height);
+      const fraction = box.scrollTop / Math.max(1, box.scrollHeight - box.clientHeight);
+      const first = Math.round(Math.min(1, fraction) * Math.max(0, lines - shown));
       if (first === wanted) return;
       wanted = first;
-      const last = Math.min(lines, first + Math.ceil(box.clientHeight / height) + 10);
-      worker.postMessage({ id: job, lines: which, from: first, to: last });
+      worker.postMessage({ id: job, lines: which, from: first, to: Math.min(lines, first + shown + 1) });
     };
     box.onscroll = ask;
     ask();
@@ -200,7 +208,10 @@
   // A download the worker has written.
   function saved(which, blob) {
     if (which === 'table') {
-      blob.text().then((text) => navigator.clipboard.writeText(text));
+      blob.text()
+        .then((text) => navigator.clipboard.writeText(text))
+        .then(() => say('The table is copied.', false))
+        .catch(() => download('table.txt', blob));
       return;
     }
     const names = { csv: 'processes.csv', timeline: 'timeline.txt' };
@@ -224,7 +235,8 @@
     if (chartUrl) URL.revokeObjectURL(chartUrl);
     chartUrl = null;
     const chart = $('chart');
-    if (r.svg !== '' && asked.text !== null) {
+    if (r.svg !== '' && asked.text === null) asked.text = new TextDecoder().decode(asked.bytes); // for the step-through
+    if (r.svg !== '') {
       chartUrl = URL.createObjectURL(new Blob([r.svg], { type: 'image/svg+xml' }));
       chart.src = chartUrl;
       $('chart-frame').hidden = false;
@@ -304,7 +316,7 @@
     document.body.append(a);
     a.click();
     a.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 0);
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
   // A file is read as if typed; one of more than a megabyte is not put in
@@ -349,23 +361,24 @@
     if (large) return;
     rows.forEach(([arrival, execution], p) => {
       const row = body.insertRow();
-      row.insertCell().textContent = String(p);
+      row.insertCell().textContent = String(p + 1);
       for (const [value, what] of [[arrival, 'Arrival'], [execution, 'Execution']]) {
         const input = document.createElement('input');
         input.value = String(value);
         input.inputMode = 'numeric';
-        input.setAttribute('aria-label', what + ' of process ' + p);
+        input.setAttribute('aria-label', what + ' on line ' + (p + 1));
         input.addEventListener('input', fromRows);
         row.insertCell().append(input);
       }
       const remove = document.createElement('button');
       remove.type = 'button';
       remove.textContent = 'Remove';
-      remove.setAttribute('aria-label', 'Remove process ' + p);
+      remove.setAttribute('aria-label', 'Remove line ' + (p + 1));
       remove.addEventListener('click', () => {
         row.remove();
         fromRows();
         showRows();
+        $('add-row').focus();
       });
       row.insertCell().append(remove);
     });

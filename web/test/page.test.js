@@ -273,21 +273,21 @@ test('the process table and the text box stay in step', async () => {
   await settled(page);
   const table = page.getByRole('table', { name: 'Process table' });
   assert.equal(await table.getByRole('row').count(), 3); // the header and two processes
-  assert.equal(await page.getByRole('textbox', { name: 'Execution of process 1' }).inputValue(), '2');
-  await page.getByRole('textbox', { name: 'Execution of process 1' }).fill('5');
+  assert.equal(await page.getByRole('textbox', { name: 'Execution on line 2' }).inputValue(), '2');
+  await page.getByRole('textbox', { name: 'Execution on line 2' }).fill('5');
   await settled(page);
   assert.equal(await text.inputValue(), '2\n0 3\n1 5\n');
   const native3 = (input) => native('cpusched', [], input).stdout.replace(/^Enter no of process:/, '');
   assert.equal(await page.getByLabel('Table', { exact: true }).textContent(), native3('2\n0 3\n1 5\n'));
-  await page.getByRole('button', { name: 'Add process' }).click();
+  await page.getByRole('button', { name: 'Add a process' }).click();
   await settled(page);
   assert.equal(await text.inputValue(), '3\n0 3\n1 5\n0 1\n');
-  await page.getByRole('button', { name: 'Remove process 0' }).click();
+  await page.getByRole('button', { name: 'Remove line 1' }).click();
   await settled(page);
   assert.equal(await text.inputValue(), '2\n1 5\n0 1\n');
   assert.equal(await page.getByLabel('Table', { exact: true }).textContent(), native3('2\n1 5\n0 1\n'));
   // A value the reader refuses shows its message, as typed text does.
-  await page.getByRole('textbox', { name: 'Arrival of process 0' }).fill('x');
+  await page.getByRole('textbox', { name: 'Arrival on line 1' }).fill('x');
   await settled(page);
   assert.equal(await page.getByRole('status').textContent(),
     native('cpusched', [], '2\nx 5\n0 1\n').stderr.replace(/^cpusched: /, '').trimEnd());
