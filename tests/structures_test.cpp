@@ -196,14 +196,14 @@ TEST(PositionSet, MatchesAVectorCountedByAScan)
 // Round robin's queue, with nodes small enough that a few hundred members
 // make a tree of several levels, and with its own sizes.
 template <class Tree>
-void check_member_tree(std::uint32_t seed)
+void check_member_tree(std::uint32_t stream)
 {
     struct Plain {
         std::uint32_t p;
         std::int64_t key;
         bool unrun;
     };
-    Random random(seed);
+    Random random(stream);
     for (int c = 0; c < 40; ++c) {
         SCOPED_TRACE("case " + std::to_string(c));
         std::size_t const most = uniform(random, 1, c < 20 ? 300 : 3000);
