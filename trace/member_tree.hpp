@@ -199,16 +199,22 @@ private:
         size_ = 0;
     }
 
+    // A node of `pool`: one given back before, or a new one.
+    template <class Node>
+    static std::uint32_t take(std::vector<Node>& pool, std::vector<std::uint32_t>& given_back)
+    {
+        if (given_back.empty()) {
+            pool.emplace_back();
+            return static_cast<std::uint32_t>(pool.size() - 1);
+        }
+        std::uint32_t const id = given_back.back();
+        given_back.pop_back();
+        return id;
+    }
+
     std::uint32_t new_leaf()
     {
-        std::uint32_t id;
-        if (!free_leaves_.empty()) {
-            id = free_leaves_.back();
-            free_leaves_.pop_back();
-        } else {
-            id = static_cast<std::uint32_t>(leaves_.size());
-            leaves_.emplace_back();
-        }
+        std::uint32_t const id = take(leaves_, free_leaves_);
         leaves_[id].members = 0;
         leaves_[id].unrun = 0;
         return id;
@@ -216,14 +222,7 @@ private:
 
     std::uint32_t new_inner()
     {
-        std::uint32_t id;
-        if (!free_inners_.empty()) {
-            id = free_inners_.back();
-            free_inners_.pop_back();
-        } else {
-            id = static_cast<std::uint32_t>(inners_.size());
-            inners_.emplace_back();
-        }
+        std::uint32_t const id = take(inners_, free_inners_);
         inners_[id].members = 0;
         inners_[id].children = 0;
         inners_[id].unrun = 0;
@@ -232,21 +231,29 @@ private:
 
     std::int64_t least_of(unsigned level, std::uint32_t id) const
     {
-        return level == 0 ? least_in(leaves_[id].key.data(), leaves_[id].members)
-                          : least_in(inners_[id].least.data(), inners_[id].children);
+        if (level == 0) {
+            Leaf const& leaf = leaves_[id];
+            return *std::min_element(leaf.key.begin(), leaf.key.begin() + leaf.members);
+        }
+        Inner const& node = inners_[id];
+        return *std::min_element(node.least.begin(), node.least.begin() + node.children);
     }
 
-    // In four independent lanes, as this is most of what a removal costs.
-    static std::int64_t least_in(std::int64_t const* keys, std::size_t count)
+    // Calls each(i, from, to, start) for every child i of `node` that holds
+    // some of the node's ranks [from, to): with that part in the child's
+    // own ranks, and the node's rank of the child's first member.  Stops at
+    // the first call that returns true, and says whether one did.
+    template <class Each>
+    static bool for_children(Inner const& node, std::size_t from, std::size_t to, Each&& each)
     {
-        std::int64_t lane[4] = {none, none, none, none};
-        std::size_t j = 0;
-        for (; j + 4 <= count; j += 4)
-            for (std::size_t l = 0; l < 4; ++l)
-                lane[l] = std::min(lane[l], keys[j + l]);
-        for (; j < count; ++j)
-            lane[0] = std::min(lane[0], keys[j]);
-        return std::min(std::min(lane[0], lane[1]), std::min(lane[2], lane[3]));
+        std::size_t start = 0;
+        for (std::size_t i = 0; start < to; ++i) {
+            std::size_t const end = start + node.count[i];
+            if (end > from && each(i, std::max(from, start) - start, std::min(to, end) - start, start))
+                return true;
+            start = end;
+        }
+        return false;
     }
 
     std::uint32_t members_of(unsigned level, std::uint32_t id) const
@@ -424,18 +431,13 @@ private:
             return std::nullopt;
         }
         Inner const& node = inners_[id];
-        std::size_t start = 0;
-        for (std::size_t i = 0; start < to; ++i) {
-            std::size_t const end = start + node.count[i];
-            if (end > from && node.least[i] <= bound) {
-                auto const found = search_under(level - 1, node.child[i], std::max(from, start) - start,
-                                                std::min(to, end) - start, bound, offset + start);
-                if (found)
-                    return found;
-            }
-            start = end;
-        }
-        return std::nullopt;
+        std::optional<Member> found;
+        for_children(node, from, to, [&](std::size_t i, std::size_t lo, std::size_t hi, std::size_t start) {
+            if (node.least[i] <= bound)
+                found = search_under(level - 1, node.child[i], lo, hi, bound, offset + start);
+            return found.has_value();
+        });
+        return found;
     }
 
     template <class Visit>
@@ -449,14 +451,10 @@ private:
             return;
         }
         Inner const& node = inners_[id];
-        std::size_t start = 0;
-        for (std::size_t i = 0; start < to; ++i) {
-            std::size_t const end = start + node.count[i];
-            if (end > from)
-                visit_all(level - 1, node.child[i], std::max(from, start) - start, std::min(to, end) - start,
-                          offset + start, visit);
-            start = end;
-        }
+        for_children(node, from, to, [&](std::size_t i, std::size_t lo, std::size_t hi, std::size_t start) {
+            visit_all(level - 1, node.child[i], lo, hi, offset + start, visit);
+            return false;
+        });
     }
 
     template <class Reached>
@@ -474,17 +472,14 @@ private:
             return;
         }
         Inner& node = inners_[id];
-        std::size_t start = 0;
-        for (std::size_t i = 0; start < to; ++i) {
-            std::size_t const end = start + node.count[i];
-            if (end > from && (node.unrun >> i & 1)) {
-                visit_unrun(level - 1, node.child[i], std::max(from, start) - start, std::min(to, end) - start,
-                            offset + start, reached);
+        for_children(node, from, to, [&](std::size_t i, std::size_t lo, std::size_t hi, std::size_t start) {
+            if (node.unrun >> i & 1) {
+                visit_unrun(level - 1, node.child[i], lo, hi, offset + start, reached);
                 if (!unrun_under(level - 1, node.child[i]))
                     node.unrun &= ~(std::uint64_t{1} << i);
             }
-            start = end;
-        }
+            return false;
+        });
     }
 
     std::vector<Leaf> leaves_;
