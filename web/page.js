@@ -386,14 +386,16 @@
 
   // The text box from the table: the count, then a pair a line.
   function fromRows() {
-    const lines = [];
-    for (const row of $('rows').tBodies[0].rows) {
-      const [arrival, execution] = row.querySelectorAll('input');
-      lines.push(arrival.value.trim() + ' ' + execution.value.trim());
-    }
-    processes.value = lines.length + '\n' + lines.map((line) => line + '\n').join('');
+    const rows = [...$('rows').tBodies[0].rows].map((row) =>
+      [...row.querySelectorAll('input')].map((input) => input.value.trim()));
+    processes.value = textOf(rows);
     opened = null;
     compute();
+  }
+
+  // The text of a set of (arrival, execution) pairs.
+  function textOf(rows) {
+    return rows.length + '\n' + rows.map(([arrival, execution]) => arrival + ' ' + execution + '\n').join('');
   }
 
   for (const name of Object.keys(cpuschedExamples)) {
@@ -420,7 +422,7 @@
     const rows = core === null ? null : processes.value.trim() === '' ? [] : core.pairs(processes.value);
     if (rows === null) return;
     rows.push([0, 1]);
-    processes.value = rows.length + '\n' + rows.map(([a, e]) => a + ' ' + e + '\n').join('');
+    processes.value = textOf(rows);
     typed();
   });
   $('cancel').addEventListener('click', () => {

@@ -14,6 +14,7 @@ const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
+const { numbers, randomShape } = require('./sets.js');
 
 const pageDir = process.env.PAGE_DIR;
 const nativeBin = process.env.NATIVE_BIN;
@@ -29,11 +30,7 @@ function native(program, args, input) {
 // Small process sets from a fixed generator: ties, zeros, negative
 // arrivals and gaps.
 function generated(count) {
-  let state = 12345;
-  const next = (n) => {
-    state = (state * 1103515245 + 12345) % 2147483648;
-    return Math.floor((state / 2147483648) * n);
-  };
+  const next = numbers(12345);
   const sets = [];
   for (let c = 0; c < count; ++c) {
     const n = 1 + next(10);
@@ -211,23 +208,10 @@ test('the step-through shows who runs, who waits and who has finished', async ()
   await page.close();
 });
 
-// `count` processes of the random shape: arrivals over ten times the count,
-// execution times up to 1000; from a fixed generator.
-function largeSet(count) {
-  let state = 987654321;
-  const next = (n) => {
-    state = (state * 1103515245 + 12345) % 2147483648;
-    return Math.floor((state / 2147483648) * n);
-  };
-  const lines = [String(count)];
-  for (let i = 0; i < count; ++i) lines.push(`${next(10 * count)} ${next(1001)}`);
-  return lines.join('\n') + '\n';
-}
-
 test('a file of 10^5 processes is computed off the page and shown through a window', async () => {
   const { page, errors } = await open(origins.disk);
   const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'page-')), 'large.txt');
-  const input = largeSet(100000);
+  const input = randomShape(100000, 1000, 987654321);
   fs.writeFileSync(file, input);
   await page.getByLabel('Open a file').setInputFiles(file);
   await page.waitForFunction(() => document.getElementById('processes').placeholder !== '');
@@ -252,7 +236,7 @@ test('a file of 10^5 processes is computed off the page and shown through a wind
 test('a computation under way can be cancelled', async () => {
   const { page, errors } = await open(origins.disk);
   const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'page-')), 'large.txt');
-  fs.writeFileSync(file, largeSet(1000000));
+  fs.writeFileSync(file, randomShape(1000000, 1000, 987654321));
   await page.getByLabel('Open a file').setInputFiles(file);
   await page.getByRole('button', { name: 'Cancel' }).click();
   await settled(page);

@@ -12,22 +12,12 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
+const { randomShape } = require('./sets.js');
 
 const root = path.join(__dirname, '..', '..');
 const pageDir = path.resolve(process.argv[2] || path.join(root, 'build-web', 'web'));
 const nativeBin = path.resolve(process.argv[3] || path.join(root, 'build', 'bin'));
 const count = 1000000;
-
-function randomSet() {
-  let state = 20261212;
-  const next = (n) => {
-    state = (state * 1103515245 + 12345) % 2147483648;
-    return Math.floor((state / 2147483648) * n);
-  };
-  const lines = [String(count)];
-  for (let i = 0; i < count; ++i) lines.push(`${next(10 * count)} ${next(1000001)}`);
-  return lines.join('\n') + '\n';
-}
 
 function best(times) {
   return Math.min(...times);
@@ -35,7 +25,7 @@ function best(times) {
 
 (async () => {
   const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'page-bench-')), 'random.txt');
-  fs.writeFileSync(file, randomSet());
+  fs.writeFileSync(file, randomShape(count, 1000000, 20261212));
 
   const native = [];
   for (let i = 0; i < 3; ++i) {
