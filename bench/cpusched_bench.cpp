@@ -12,7 +12,7 @@
 //                                          the random shape: minutes, and
 //                                          about 5 GB of disk and memory)
 
-#include "run_program.hpp"
+#include "harness/run_program.hpp"
 
 #include <benchmark/benchmark.h>
 

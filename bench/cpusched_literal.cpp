@@ -1,8 +1,8 @@
 // cpusched with the step-by-step ordering and dispatch rules in place of
 // the engine, to measure what the engine gains.
 
-#include "literal_rules.hpp"
-#include "table_program.hpp"
+#include "bench/table_program.hpp"
+#include "reference/literal_rules.hpp"
 
 void fill_table(ProcessTable& table)
 {

@@ -2,7 +2,7 @@
 // a table of the same size, with times of the same magnitude (each process
 // served whole, in the order entered), but nothing ordered or simulated.
 
-#include "table_program.hpp"
+#include "bench/table_program.hpp"
 
 #include <algorithm>
 

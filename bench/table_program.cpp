@@ -1,8 +1,8 @@
-#include "table_program.hpp"
+#include "bench/table_program.hpp"
 
-#include "input.hpp"
-#include "output.hpp"
-#include "report.hpp"
+#include "cpusched/input.hpp"
+#include "cpusched/report.hpp"
+#include "io/output.hpp"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
-#include "dispatch.hpp"
-#include "dispatch_engine.hpp"
+#include "cpusched/dispatch.hpp"
+#include "cpusched/dispatch_engine.hpp"
 
 void dispatch(ProcessTable& table)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "process_table.hpp"
+#include "cpusched/process_table.hpp"
 
 // Simulates one processor serving the table (in arrival order) in slices
 // of one time unit until every process has finished, and fills WT and FT.

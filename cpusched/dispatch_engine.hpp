@@ -3,10 +3,10 @@
 // The dispatcher's engine, with a listener for its steps: dispatch() runs
 // it with one that listens to nothing, which compiles away.
 
-#include "process_table.hpp"
-#include "remaining_times.hpp"
-#include "steps.hpp"
-#include "unfinished.hpp"
+#include "cpusched/process_table.hpp"
+#include "schedule/steps.hpp"
+#include "structures/remaining_times.hpp"
+#include "structures/unfinished.hpp"
 
 #include <algorithm>
 #include <cassert>

@@ -1,4 +1,4 @@
-#include "input.hpp"
+#include "cpusched/input.hpp"
 
 #include <algorithm>
 #include <cassert>

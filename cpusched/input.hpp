@@ -1,7 +1,7 @@
 #pragma once
 
-#include "process_table.hpp"
-#include "result.hpp"
+#include "cpusched/process_table.hpp"
+#include "io/result.hpp"
 
 #include <string>
 #include <string_view>

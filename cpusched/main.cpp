@@ -2,12 +2,12 @@
 // slices of one unit, and prints each process's arrival, execution,
 // waiting, finish and turnaround times.
 
-#include "console.hpp"
-#include "dispatch.hpp"
-#include "input.hpp"
-#include "order.hpp"
-#include "output.hpp"
-#include "report.hpp"
+#include "cpusched/dispatch.hpp"
+#include "cpusched/input.hpp"
+#include "cpusched/order.hpp"
+#include "cpusched/report.hpp"
+#include "io/console.hpp"
+#include "io/output.hpp"
 
 #include <new>
 #include <unistd.h>

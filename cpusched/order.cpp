@@ -1,6 +1,6 @@
-#include "order.hpp"
-#include "position_set.hpp"
-#include "rotating_queue.hpp"
+#include "cpusched/order.hpp"
+#include "structures/position_set.hpp"
+#include "structures/rotating_queue.hpp"
 
 #include <algorithm>
 #include <cassert>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "process_table.hpp"
+#include "cpusched/process_table.hpp"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "report.hpp"
+#include "cpusched/report.hpp"
 
 #include <charconv>
 

@@ -4,11 +4,11 @@
 // step-by-step rules to finish quickly, the engine must agree with them,
 // and so must every textbook policy of cpusched-trace with its own rules.
 
-#include "dispatch.hpp"
-#include "input.hpp"
-#include "literal_rules.hpp"
-#include "order.hpp"
-#include "policy_check.hpp"
+#include "cpusched/dispatch.hpp"
+#include "cpusched/input.hpp"
+#include "cpusched/order.hpp"
+#include "reference/literal_rules.hpp"
+#include "reference/policy_check.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "literal_policies.hpp"
+#include "reference/literal_policies.hpp"
 
 #include <algorithm>
 #include <cassert>

@@ -4,8 +4,8 @@
 // their rules say: slow, and the reference the program's own policies are
 // checked against.
 
-#include "policy.hpp"
-#include "process_table.hpp"
+#include "cpusched/process_table.hpp"
+#include "policies/policy.hpp"
 
 #include <cstdint>
 #include <vector>

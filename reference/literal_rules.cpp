@@ -2,7 +2,7 @@
 // the rules state them: slow (quadratic ordering; a table scan after every
 // slice), and the reference the program's own engine is checked against.
 
-#include "literal_rules.hpp"
+#include "reference/literal_rules.hpp"
 
 #include <utility>
 

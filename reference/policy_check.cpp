@@ -1,9 +1,9 @@
-#include "policy_check.hpp"
+#include "reference/policy_check.hpp"
 
-#include "literal_policies.hpp"
-#include "literal_rules.hpp"
-#include "trace.hpp"
-#include "whole_timeline.hpp"
+#include "policies/simulate.hpp"
+#include "reference/literal_policies.hpp"
+#include "reference/literal_rules.hpp"
+#include "reference/whole_timeline.hpp"
 
 #include <string>
 

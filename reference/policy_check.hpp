@@ -1,7 +1,7 @@
 #pragma once
 
-#include "policy.hpp"
-#include "process_table.hpp"
+#include "cpusched/process_table.hpp"
+#include "policies/policy.hpp"
 
 #include <string>
 

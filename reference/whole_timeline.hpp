@@ -5,7 +5,7 @@
 // one-unit runs go p, q, p).  The timeline expanded unit by unit, for
 // comparing with a schedule followed slice by slice.
 
-#include "steps.hpp"
+#include "schedule/steps.hpp"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // blockcopy as a user runs it, each run in a scratch directory: what it
 // shows, what it leaves in copy.txt, and that a failure loses nothing.
 
-#include "run_program.hpp"
+#include "harness/run_program.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // cpusched as a user runs it: given standard input, the exact bytes on
 // standard output and standard error, and the exit status.
 
-#include "run_program.hpp"
+#include "harness/run_program.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // and the dispatcher are checked both in the program's engine and in the
 // step-by-step rules the engine is compared against elsewhere.
 
-#include "dispatch.hpp"
-#include "literal_rules.hpp"
-#include "order.hpp"
-#include "output.hpp"
-#include "pairs.hpp"
-#include "report.hpp"
+#include "cpusched/dispatch.hpp"
+#include "cpusched/order.hpp"
+#include "cpusched/report.hpp"
+#include "io/output.hpp"
+#include "reference/literal_rules.hpp"
+#include "tests/pairs.hpp"
 
 #include <gtest/gtest.h>
 

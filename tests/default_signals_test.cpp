@@ -3,7 +3,7 @@
 // (SIGXFSZ).  blockcopy reports the failed write and still makes its copy;
 // cpusched, a filter, ends quietly by the signal as filters do.
 
-#include "run_program.hpp"
+#include "harness/run_program.hpp"
 
 #include <gtest/gtest.h>
 

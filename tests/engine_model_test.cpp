@@ -3,11 +3,11 @@
 // stream, so a failure reproduces; a failing table is shrunk to a minimal
 // one and shown as the input that makes cpusched go wrong.
 
-#include "dispatch.hpp"
-#include "generated_tables.hpp"
-#include "literal_rules.hpp"
-#include "order.hpp"
-#include "pairs.hpp"
+#include "cpusched/dispatch.hpp"
+#include "cpusched/order.hpp"
+#include "reference/literal_rules.hpp"
+#include "tests/generated_tables.hpp"
+#include "tests/pairs.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // shrunk to a minimal one and shown as the input that makes cpusched go
 // wrong.
 
-#include "pairs.hpp"
+#include "tests/pairs.hpp"
 
 #include <gtest/gtest.h>
 

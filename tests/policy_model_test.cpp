@@ -3,12 +3,12 @@
 // run; every CSV column; and round robin counted without its quanta
 // agreeing with round robin listed quantum by quantum.
 
-#include "generated_tables.hpp"
-#include "moment.hpp"
-#include "pairs.hpp"
-#include "policy_check.hpp"
-#include "trace.hpp"
-#include "whole_timeline.hpp"
+#include "policies/simulate.hpp"
+#include "reference/policy_check.hpp"
+#include "reference/whole_timeline.hpp"
+#include "schedule/moment.hpp"
+#include "tests/generated_tables.hpp"
+#include "tests/pairs.hpp"
 
 #include <gtest/gtest.h>
 

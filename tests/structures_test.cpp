@@ -4,11 +4,11 @@
 // and plain vectors searched by a scan.  A fault shows here, pinned to its
 // structure, before it shows in a whole schedule.
 
-#include "member_tree.hpp"
-#include "position_set.hpp"
-#include "remaining_times.hpp"
-#include "rotating_queue.hpp"
-#include "unfinished.hpp"
+#include "structures/member_tree.hpp"
+#include "structures/position_set.hpp"
+#include "structures/remaining_times.hpp"
+#include "structures/rotating_queue.hpp"
+#include "structures/unfinished.hpp"
 
 #include <gtest/gtest.h>
 

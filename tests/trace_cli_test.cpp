@@ -2,8 +2,8 @@
 // table and the chart, byte for byte on hand-worked cases; its options and
 // errors; and the chart checked by real XML and SVG tools.
 
-#include "numbers.hpp"
-#include "run_program.hpp"
+#include "harness/run_program.hpp"
+#include "writers/numbers.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 // per-process figure must follow from those slices.  This checks the
 // engine step by step, not only its final columns.
 
-#include "generated_tables.hpp"
-#include "literal_rules.hpp"
-#include "pairs.hpp"
-#include "trace.hpp"
-#include "whole_timeline.hpp"
+#include "policies/simulate.hpp"
+#include "reference/literal_rules.hpp"
+#include "reference/whole_timeline.hpp"
+#include "tests/generated_tables.hpp"
+#include "tests/pairs.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // steps at random: the units it hands on are the units it was told, and
 // its steps are whole, however the schedule cut them.
 
-#include "whole_steps.hpp"
-#include "whole_timeline.hpp"
+#include "reference/whole_timeline.hpp"
+#include "schedule/whole_steps.hpp"
 
 #include <gtest/gtest.h>
 

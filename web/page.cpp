@@ -2,17 +2,17 @@
 // table, timeline, CSV and chart it shows is written here, by the same
 // writers as the console programs', so that they are the same bytes.
 
-#include "compare.hpp"
-#include "csv.hpp"
-#include "input.hpp"
-#include "moment.hpp"
-#include "output.hpp"
-#include "policy.hpp"
-#include "report.hpp"
-#include "summary.hpp"
-#include "svg.hpp"
-#include "timeline.hpp"
-#include "trace.hpp"
+#include "cpusched/input.hpp"
+#include "cpusched/report.hpp"
+#include "io/output.hpp"
+#include "policies/policy.hpp"
+#include "policies/simulate.hpp"
+#include "schedule/moment.hpp"
+#include "writers/compare.hpp"
+#include "writers/csv.hpp"
+#include "writers/summary.hpp"
+#include "writers/svg.hpp"
+#include "writers/timeline.hpp"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>

@@ -1,0 +1,405 @@
+#include "policies/round_robin.hpp"
+
+#include "policies/arrivals.hpp"
+#include "structures/member_tree.hpp"
+#include "structures/position_set.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <limits>
+#include <optional>
+#include <vector>
+
+// How round robin is counted without taking its quanta one by one.  The
+// queue is a circle read from its head: a turn ends and its process goes
+// to the tail, which is where the head was, so the circle stays as it is
+// and only the head moves on; arrivals go in where the tail meets the head.
+// While no process arrives, the head goes round and round: with k members
+// and the least time left L, every member takes (L - 1) / Q whole quanta
+// ("rounds") before anyone can end, and then the first member from the
+// head with at most one quantum left ends in its next turn.  Every turn
+// before that end is a whole quantum, so when it falls follows from the
+// rounds and that member's place.  An arrival stops the rounds where the
+// quantum under way at its time is: the members before that one have had
+// one turn more, and the head has moved on by that many places.
+//
+// A member's time left is then its execution time less a quantum for each
+// time the head passed it, which the circle (below) keeps as laps; so
+// nothing is written when the head moves, and each event costs a few
+// descents of a tree (member_tree.hpp).  Once nothing more arrives, the
+// order of the ends follows from one sort (drain, below).  First runs are
+// set as members are reached, each once; runs are each process's quanta,
+// ceil(ET / Q), less those that go on from its own last one, which happens
+// only to a process alone in the queue and is counted where it happens.
+
+namespace {
+
+constexpr std::int64_t never = std::numeric_limits<std::int64_t>::min();  // first_run of a process yet to run
+
+// The ready queue as a circle of members by rank, read from rank `head_`.
+// Invariant: a member's time left is its key less Q times its turns, which
+// are laps_ for every member and one more for those ranked before the
+// head: the head has passed them in the lap under way.
+class Circle {
+public:
+    struct Member {
+        std::size_t rank;
+        std::uint32_t p;
+        std::int64_t rest;
+    };
+
+    Circle(std::size_t processes, std::int64_t quantum) : members_(processes), quantum_(quantum) {}
+
+    std::size_t size() const { return members_.size(); }
+
+    // The member `place` places from the head, with its time left.
+    Member at(std::size_t place) const { return with_rest(members_.at(rank_of(place))); }
+
+    // The place from the head of the member at `rank`.
+    std::size_t place_of(std::size_t rank) const { return (rank + size() - head_) % size(); }
+
+    // At most the least time left, and no more than a quantum less; at
+    // the cost of no descent.  The circle is not empty.
+    std::int64_t least_or_less() const { return members_.least() - quantum_ * (laps_ + 1); }
+
+    // The least time left; the circle is not empty.
+    std::int64_t least() const
+    {
+        auto const [passed, ahead] = members_.least_around(head_);
+        return std::min(passed == MemberTree<>::none ? passed : passed - quantum_ * (laps_ + 1),
+                        ahead == MemberTree<>::none ? ahead : ahead - quantum_ * laps_);
+    }
+
+    // A process comes in behind every member: just before the head, or
+    // after the last rank when the head is at the first, so that members
+    // coming in one after another are put in one after another.
+    void join(std::uint32_t p, std::int64_t rest, bool has_run = false)
+    {
+        if (head_ == 0) {
+            members_.insert(size(), p, rest + quantum_ * laps_, !has_run);
+        } else {
+            members_.insert(head_, p, rest + quantum_ * (laps_ + 1), !has_run);
+            ++head_;
+        }
+    }
+
+    // Calls visit(p, place, rest) for every member, from the head.
+    template <class Visit>
+    void for_each(Visit&& visit) const
+    {
+        auto const at_place = [&](std::uint32_t p, std::size_t rank, std::int64_t key) {
+            visit(p, place_of(rank), with_rest({rank, p, key}).rest);
+        };
+        members_.for_each(head_, size(), at_place);
+        members_.for_each(0, head_, at_place);
+    }
+
+    // Empties the circle, giving its memory back.
+    void clear() { *this = Circle(0, quantum_); }
+
+    // Every member has `rounds` turns.
+    void go_round(std::int64_t rounds) { laps_ += rounds; }
+
+    // The `places` members from the head have a turn each; fewer than all.
+    void move_on(std::size_t places)
+    {
+        assert(places < size() || places == 1);
+        head_ += places;
+        if (head_ >= size()) {
+            head_ -= size();
+            ++laps_;
+        }
+    }
+
+    // Takes out the member at the head; the next one becomes the head.
+    std::uint32_t finish_head()
+    {
+        std::uint32_t const p = members_.erase(head_).p;
+        if (head_ == size()) {
+            head_ = 0;
+            ++laps_;
+        }
+        return p;
+    }
+
+    // The first member within `places` of the head with at most `bound`
+    // left.
+    std::optional<Member> first_at_most(std::size_t places, std::int64_t bound) const
+    {
+        std::size_t const end = head_ + std::min(places, size());
+        if (auto const found = members_.first_at_most(head_, std::min(end, size()), bound + quantum_ * laps_))
+            return with_rest(*found);
+        if (end <= size())
+            return std::nullopt;
+        if (auto const found = members_.first_at_most(0, end - size(), bound + quantum_ * (laps_ + 1)))
+            return with_rest(*found);
+        return std::nullopt;
+    }
+
+    // Calls reached(p, place) for each member within `places` of the head
+    // that has not run yet, and marks it run.
+    template <class Reached>
+    void first_runs(std::size_t places, Reached&& reached)
+    {
+        std::size_t const end = head_ + std::min(places, size());
+        auto const at_place = [&](std::uint32_t p, std::size_t rank) { reached(p, place_of(rank)); };
+        members_.first_runs(head_, std::min(end, size()), at_place);
+        if (end > size())
+            members_.first_runs(0, end - size(), at_place);
+    }
+
+private:
+    std::size_t rank_of(std::size_t place) const { return (head_ + place) % size(); }
+
+    Member with_rest(MemberTree<>::Member m) const
+    {
+        return {m.rank, m.p, m.key - quantum_ * (laps_ + (m.rank < head_ ? 1 : 0))};
+    }
+
+    MemberTree<> members_;
+    std::int64_t quantum_;
+    std::size_t head_ = 0;
+    std::int64_t laps_ = 0;
+};
+
+// Once nothing more arrives the circle only shrinks, and its members end
+// in the order of the lap in which each ends, then of its place from the
+// head: a member with r left has ceil(r / Q) turns (one if r is 0), all
+// whole quanta but its last.  So they are sorted once, and the time
+// between two ends is a quantum for each turn taken in between, by the
+// members still there, counted from their places.  The first lap reaches
+// every member, which sets the first runs still to be set.  With k >= 2
+// members and no turn under way, this ends all but one, and returns that
+// one with its time left; the circle is left empty.  No process of them
+// can follow itself: another one is always in between.
+struct LastOne {
+    std::uint32_t p;
+    std::int64_t rest;
+};
+
+LastOne drain(Trace& trace, Circle& queue, std::int64_t Q, std::int64_t& clock, std::uint32_t& last,
+              std::int64_t& last_end)
+{
+    auto& FT = trace.table.FT;  // each member's time left, until it ends
+    std::size_t const k = queue.size();
+    assert(k >= 2);
+    std::vector<std::uint32_t> at_place(k);
+    std::int64_t reached = clock;
+    queue.for_each([&](std::uint32_t p, std::size_t place, std::int64_t rest) {
+        at_place[place] = p;
+        FT[p] = rest;
+        if (trace.first_run[p] == never)
+            trace.first_run[p] = reached;
+        reached += std::min(rest, Q);
+    });
+    queue.clear();
+
+    std::vector<std::uint64_t> order(k);  // (lap of its end, place), as one number
+    for (std::size_t place = 0; place < k; ++place) {
+        std::int64_t const rest = FT[at_place[place]];
+        auto const laps = static_cast<std::uint64_t>(rest == 0 ? 1 : (rest + Q - 1) / Q);
+        order[place] = laps << 32 | place;
+    }
+    std::sort(order.begin(), order.end());
+
+    PositionSet there(k, true);  // the places of the members still there
+    std::int64_t members = static_cast<std::int64_t>(k);
+    // Where the last end was: before the first place of the first lap,
+    // to begin with.
+    std::int64_t lap = 1;
+    std::size_t place = 0;
+    for (std::size_t i = 0; i + 1 < k; ++i) {
+        // The members are read in no order that memory would follow: ask
+        // for them a few ends ahead.
+        if (i + 16 < k)
+            __builtin_prefetch(&at_place[order[i + 16] & 0xffffffffu]);
+        if (i + 8 < k)
+            __builtin_prefetch(&FT[at_place[order[i + 8] & 0xffffffffu]]);
+        auto const its_lap = static_cast<std::int64_t>(order[i] >> 32);
+        auto const its_place = static_cast<std::size_t>(order[i] & 0xffffffffu);
+        std::uint32_t const p = at_place[its_place];
+        std::int64_t const final_turn = FT[p] - (its_lap - 1) * Q;
+        std::int64_t const before_it = there.count_below(its_place);
+        std::int64_t const up_to_last = i > 0 ? there.count_below(place) : 0;
+        std::int64_t const turns = its_lap == lap ? before_it - up_to_last
+                                                  : members * (its_lap - lap - 1) + (members - up_to_last) + before_it;
+        clock += turns * Q + final_turn;
+        FT[p] = clock;
+        if (final_turn > 0) {
+            last = p;
+            last_end = clock;
+        } else if (turns > 0) {
+            last = at_place[there.kth(static_cast<std::uint32_t>(before_it - 1))];  // the turn just before
+            last_end = clock;
+        }
+        there.erase(its_place);
+        --members;
+        lap = its_lap;
+        place = its_place;
+    }
+    std::size_t const its_place = there.kth(0);
+    std::int64_t const turns = lap - 1 + (its_place < place ? 1 : 0);
+    return {at_place[its_place], FT[at_place[its_place]] - turns * Q};
+}
+
+// The member that can end first, from the head, if it can end by turn
+// `turns` from now (from 0): after `rounds` turns each, the first member
+// with at most a quantum left.  An end after that turn cannot come before
+// an arrival during it.  The circle is not empty.
+struct FirstEnd {
+    std::int64_t rounds;
+    std::optional<Circle::Member> member;
+};
+
+FirstEnd first_end(Circle const& queue, std::int64_t turns, std::int64_t Q)
+{
+    auto const k = static_cast<std::int64_t>(queue.size());
+    auto const rounds_before = [&](std::int64_t least) { return least >= 1 ? (least - 1) / Q : 0; };
+    // Found first with a bound on the least time left that costs no
+    // descent: the rounds it gives are right or one too few.
+    std::int64_t rounds = rounds_before(queue.least_or_less());
+    if (turns - (rounds + 1) * k >= k - 1) {
+        // The whole circle is searched either way, and one too few
+        // rounds find no one.
+        if (auto const member = queue.first_at_most(queue.size(), (rounds + 1) * Q))
+            return {rounds, member};
+        return {rounds + 1, queue.first_at_most(queue.size(), (rounds + 2) * Q)};
+    }
+    if (turns - rounds * k < 0)
+        return {rounds, std::nullopt};
+    rounds = rounds_before(queue.least());
+    if (turns - rounds * k < 0)
+        return {rounds, std::nullopt};
+    auto const within = static_cast<std::size_t>(std::min(turns - rounds * k, k - 1)) + 1;
+    return {rounds, queue.first_at_most(within, (rounds + 1) * Q)};
+}
+
+}  // namespace
+
+void count_round_robin(Trace& trace, std::int32_t quantum)
+{
+    auto& t = trace.table;
+    std::size_t const n = t.size();
+    std::int64_t const Q = quantum;
+    trace.first_run.assign(n, never);
+    trace.runs.resize(n);
+    for (std::size_t p = 0; p < n; ++p)
+        trace.runs[p] = static_cast<std::uint32_t>((std::int64_t{t.ET[p]} + Q - 1) / Q);  // its quanta
+
+    Circle queue(n, Q);
+    Arrivals arrivals(t, trace.entered);
+    std::int64_t clock = 0;
+    // The turn under way, when there is one: its process is at the head,
+    // with `runner_rest` left and `quantum_left` of its quantum.
+    bool running = false;
+    std::uint32_t runner = 0;
+    std::int64_t runner_rest = 0, quantum_left = 0;
+    // The process that ran last, and when; a turn of it that starts then
+    // goes on with it.
+    std::uint32_t last = 0;
+    std::int64_t last_end = never;
+
+    auto const join = [&] { arrivals.admit_until(clock, [&](std::uint32_t p) { queue.join(p, t.ET[p]); }); };
+    auto const first_runs = [&](std::size_t places) {
+        queue.first_runs(places, [&](std::uint32_t p, std::size_t place) {
+            trace.first_run[p] = clock + static_cast<std::int64_t>(place) * Q;
+        });
+    };
+    auto const finish_head = [&] { t.FT[queue.finish_head()] = clock; };
+
+    join();
+    for (std::size_t finished = 0; finished < n;) {
+        std::int64_t const next_arrival = arrivals.next_time_or_never();
+        if (running) {
+            // On with the turn under way, up to its end, the process's end
+            // or the next arrival, whichever comes first.
+            std::int64_t const ran = std::min({quantum_left, runner_rest, next_arrival - clock});
+            runner_rest -= ran;
+            quantum_left -= ran;
+            clock += ran;
+            last = runner;
+            last_end = clock;
+            join();
+            if (runner_rest == 0) {
+                finish_head();
+                ++finished;
+                running = false;
+            } else if (quantum_left == 0) {
+                queue.move_on(1);  // now behind every process arrived up to now
+                running = false;
+            }
+            continue;
+        }
+        if (queue.size() == 0) {
+            std::int64_t const next = arrivals.next_time();
+            trace.idle += next - clock;
+            clock = next;
+            join();
+            continue;
+        }
+
+        if (arrivals.empty() && queue.size() >= 2) {
+            std::size_t const k = queue.size();
+            auto const left = drain(trace, queue, Q, clock, last, last_end);
+            finished += k - 1;
+            queue.join(left.p, left.rest, true);
+            continue;
+        }
+
+        // The head starts a turn, with a whole quantum.  Only a process
+        // alone in the queue can follow itself.
+        std::size_t const k = queue.size();
+        if (k == 1 && clock == last_end) {
+            auto const first = queue.at(0);
+            if (first.p == last && first.rest > 0)
+                --trace.runs[first.p];  // goes on from its own last quantum
+        }
+        // The next arrival comes during turn `turns` from now (from 0).
+        std::int64_t const turns = (next_arrival - clock - 1) / Q;
+        auto const [rounds, ending] = first_end(queue, turns, Q);
+        if (ending) {
+            std::size_t const place = queue.place_of(ending->rank);
+            std::int64_t const final_turn = ending->rest - rounds * Q;  // at most a quantum
+            std::int64_t const end =
+                clock + (rounds * static_cast<std::int64_t>(k) + static_cast<std::int64_t>(place)) * Q + final_turn;
+            // An arrival at the end comes first where the turn that ends
+            // then is not a last one: its owner goes behind it.
+            if (end < next_arrival || (end == next_arrival && final_turn > 0)) {
+                first_runs(rounds >= 1 ? k : place + 1);
+                if (k == 1)
+                    trace.runs[ending->p] -= static_cast<std::uint32_t>(rounds);  // its turns go on from each other
+                if (final_turn > 0 || place > 0) {
+                    last = final_turn > 0 ? ending->p : queue.at(place - 1).p;
+                    last_end = end;
+                }
+                queue.go_round(rounds);
+                queue.move_on(place);
+                clock = end;
+                finish_head();
+                ++finished;
+                join();
+                continue;
+            }
+        }
+
+        // The arrival comes first, during a turn that starts `turns` quanta
+        // from now: the turns round the queue before it are taken, and its
+        // owner is the process running then.
+        std::int64_t const turned = turns / static_cast<std::int64_t>(k);
+        auto const places = static_cast<std::size_t>(turns % static_cast<std::int64_t>(k));
+        first_runs(turned >= 1 ? k : places + 1);
+        queue.go_round(turned);
+        queue.move_on(places);
+        auto const owner = queue.at(0);
+        if (k == 1)
+            trace.runs[owner.p] -= static_cast<std::uint32_t>(turns);  // its turns go on from each other
+        clock += turns * Q;
+        running = true;
+        runner = owner.p;
+        runner_rest = owner.rest;
+        quantum_left = Q;
+    }
+    trace.dispatches = 0;
+    for (auto runs : trace.runs)
+        trace.dispatches += runs;
+}

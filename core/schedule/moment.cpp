@@ -1,0 +1,47 @@
+#include "schedule/moment.hpp"
+
+#include <algorithm>
+
+Moment moment_at(Trace const& trace, std::vector<Step> const& steps, std::int64_t t)
+{
+    auto const& table = trace.table;
+    std::size_t const n = table.size();
+    Moment moment;
+    moment.time = t;
+    std::vector<std::int64_t> ran(n, 0);  // units run before t
+    for (auto const& step : steps) {
+        if (step.start >= t)
+            break;
+        std::int64_t const until = std::min(step.end, t);
+        std::int64_t const units = until - step.start;
+        if (step.kind == Step::Kind::run) {
+            ran[step.p] += units;
+        } else if (step.kind == Step::Kind::alternate) {
+            ran[step.p] += (units + 1) / 2;  // p has the first unit of every two
+            ran[step.q] += units / 2;
+        }
+    }
+    // The step that holds the unit from t.
+    auto const holder = std::upper_bound(steps.begin(), steps.end(), t,
+                                         [](std::int64_t time, Step const& step) { return time < step.end; });
+    if (holder != steps.end() && holder->start <= t) {
+        switch (holder->kind) {
+        case Step::Kind::run:
+            moment.running = holder->p;
+            break;
+        case Step::Kind::alternate:
+            moment.running = (t - holder->start) % 2 == 0 ? holder->p : holder->q;
+            break;
+        case Step::Kind::idle:
+            moment.idle = true;
+            break;
+        }
+    }
+    for (std::size_t p = 0; p < n; ++p) {
+        if (table.FT[p] <= t)
+            moment.finished.push_back(static_cast<std::uint32_t>(p));
+        else if (table.AT[p] <= t && static_cast<std::int64_t>(p) != moment.running)
+            moment.waiting.emplace_back(static_cast<std::uint32_t>(p), table.ET[p] - ran[p]);
+    }
+    return moment;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+// What cpusched-trace reports: the table cpusched computes, with what the
+// processor did step by step and the figures that follow from it.
+
+#include "cpusched/process_table.hpp"
+#include "schedule/steps.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct Trace {
+    ProcessTable table;                 // as cpusched prints it
+    std::vector<std::int32_t> entered;  // each position's index in the input
+    std::vector<std::int64_t> first_run;
+    std::vector<std::uint32_t> runs;  // separate stretches each process ran
+    std::uint64_t dispatches = 0;     // times the processor passed to another process
+    std::int64_t idle = 0;            // time in which nothing ran
+};
+
+// Where each whole step (whole_steps.hpp) goes as it happens, in time
+// order.  Returning false asks the schedule to stop there: round robin,
+// which can take a step for every quantum, stops; the others have a few
+// steps a process and end all the same.  With no sink, round robin is
+// counted without listing its quanta.
+using StepSink = std::function<bool(Step const&)>;

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "schedule/steps.hpp"
+
+#include <cassert>
+#include <cstdint>
+
+// Joins the steps a schedule tells, however it cuts them, into whole steps
+// for `Next`, as they come:
+// - a run is a maximal stretch of one process;
+// - an alternation is three or more one-unit stretches of two processes in
+//   turn (p, q, p, ...), as long as the turns go on; it may end on either;
+// - idle stretches in a row with the same number waiting are one.
+// So no two neighbouring steps could be told as one, and no three one-unit
+// runs in a row go p, q, p.  Where two alternations share a unit
+// (0 1 0 2 0 2), the first takes it.  Every step is handed on unchanged in
+// time; the units it covers are those the schedule told.
+//
+// Held back, in time order: a pending idle step; or else the closed
+// one-unit stretches that may still turn into an alternation (`group_`),
+// then the last stretch, which may still grow (`open_`).
+// Invariants: idle_ held only when group_ and open_ are empty; group_
+// alternates a, b from its start, with no two neighbouring units of one
+// process; open_ never continues the unit before it with the same process.
+template <StepListener Next>
+class WholeSteps {
+public:
+    explicit WholeSteps(Next& next) : next_(next) {}
+    WholeSteps(WholeSteps const&) = delete;
+    WholeSteps& operator=(WholeSteps const&) = delete;
+
+    void step(Step const& s)
+    {
+        assert(s.start == end_ && s.start < s.end);  // the contract: in time order, no gaps
+        end_ = s.end;
+        switch (s.kind) {
+        case Step::Kind::idle:
+            close_open();
+            close_group();
+            if (idle_held_ && idle_.waiting == s.waiting) {
+                idle_.end = s.end;
+            } else {
+                hand_on_idle();
+                idle_ = s;
+                idle_held_ = true;
+            }
+            break;
+        case Step::Kind::run:
+            hand_on_idle();
+            add_stretch(s.p, s.start, s.end - s.start);
+            break;
+        case Step::Kind::alternate: {
+            assert(s.p != s.q && s.end - s.start >= 2);
+            hand_on_idle();
+            std::int64_t const units = s.end - s.start;
+            add_stretch(s.p, s.start, 1);  // may go on from the stretch before
+            close_open();
+            // The middle units are closed by their neighbours; the last may grow.
+            add_units(s.q, s.p, s.start + 1, units - 2);
+            open_ = {(units - 1) % 2 == 0 ? s.p : s.q, s.end - 1, 1};
+            open_held_ = true;
+            break;
+        }
+        }
+    }
+
+    // Hands on what is held: the schedule has ended.
+    void finish()
+    {
+        close_open();
+        close_group();
+        hand_on_idle();
+    }
+
+private:
+    struct Stretch {
+        std::uint32_t p;
+        std::int64_t start, length;
+    };
+
+    void add_stretch(std::uint32_t p, std::int64_t start, std::int64_t length)
+    {
+        if (open_held_ && open_.p == p) {
+            open_.length += length;
+            return;
+        }
+        close_open();
+        open_ = {p, start, length};
+        open_held_ = true;
+    }
+
+    void close_open()
+    {
+        if (!open_held_)
+            return;
+        open_held_ = false;
+        if (open_.length == 1) {
+            add_unit(open_.p, open_.start);
+        } else {
+            close_group();
+            next_.step({Step::Kind::run, open_.start, open_.start + open_.length, open_.p});
+        }
+    }
+
+    // One closed one-unit stretch of x at `at`, right after the group.
+    void add_unit(std::uint32_t x, std::int64_t at)
+    {
+        if (group_.units == 0) {
+            group_ = {x, 0, at, 1};
+        } else if (group_.units == 1) {
+            group_.b = x;
+            group_.units = 2;
+        } else if (x == (group_.units % 2 == 0 ? group_.a : group_.b)) {
+            ++group_.units;  // the turns go on
+        } else if (group_.units == 2) {
+            // a, b, x with x != a: a stands alone; b, x may still begin turns.
+            next_.step({Step::Kind::run, group_.start, group_.start + 1, group_.a});
+            group_ = {group_.b, x, group_.start + 1, 2};
+        } else {
+            close_group();
+            group_ = {x, 0, at, 1};
+        }
+    }
+
+    // `count` closed one-unit stretches from `at`: x, y, x, ...  After the
+    // first three the group holds at least two units ending y, x (or x, y),
+    // so every later unit goes on with its turns.
+    void add_units(std::uint32_t x, std::uint32_t y, std::int64_t at, std::int64_t count)
+    {
+        std::int64_t const one_by_one = count < 3 ? count : 3;
+        for (std::int64_t i = 0; i < one_by_one; ++i)
+            add_unit(i % 2 == 0 ? x : y, at + i);
+        group_.units += count - one_by_one;
+    }
+
+    void close_group()
+    {
+        auto const [a, b, start, units] = group_;
+        group_.units = 0;
+        if (units >= 3) {
+            next_.step({Step::Kind::alternate, start, start + units, a, b});
+            return;
+        }
+        if (units >= 1)
+            next_.step({Step::Kind::run, start, start + 1, a});
+        if (units == 2)
+            next_.step({Step::Kind::run, start + 1, start + 2, b});
+    }
+
+    void hand_on_idle()
+    {
+        if (idle_held_)
+            next_.step(idle_);
+        idle_held_ = false;
+    }
+
+    struct Group {
+        std::uint32_t a, b;
+        std::int64_t start, units;
+    };
+
+    Next& next_;
+    std::int64_t end_ = 0;  // where the last step told ended
+    Step idle_{Step::Kind::idle, 0, 0};
+    bool idle_held_ = false;
+    Group group_{0, 0, 0, 0};
+    Stretch open_{0, 0, 0};
+    bool open_held_ = false;
+};

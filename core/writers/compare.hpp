@@ -1,0 +1,25 @@
+#pragma once
+
+#include "cpusched/process_table.hpp"
+#include "io/output.hpp"
+#include "io/result.hpp"
+#include "policies/policy.hpp"
+#include "writers/summary.hpp"
+
+#include <vector>
+
+// One policy's figures in a comparison.
+struct Compared {
+    Policy policy;
+    Summary summary;
+};
+
+// The same processes under cpusched's rule, fcfs, sjf, srtf and rr:quantum,
+// in that order.  Running out of memory comes back as an Error.
+Result<std::vector<Compared>> compare_policies(ProcessTable const& entered, std::int32_t quantum);
+
+// For a person: a header line, then a row a policy, in aligned columns.
+void write_comparison(std::vector<Compared> const& rows, Output& out);
+
+// The same as RFC 4180 CSV, with a header.
+void write_comparison_csv(std::vector<Compared> const& rows, Output& out);

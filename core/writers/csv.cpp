@@ -1,0 +1,34 @@
+#include "writers/csv.hpp"
+
+#include <charconv>
+#include <iterator>
+#include <string_view>
+
+void write_csv(Trace const& trace, Output& out)
+{
+    constexpr std::string_view end = csv_line_end;
+    out.put("position,entered,arrival,execution,waiting,finish,turnaround,first_run,response,runs");
+    out.put(end);
+    auto const& t = trace.table;
+    for (std::size_t p = 0; p < t.size(); ++p) {
+        std::int64_t const fields[] = {static_cast<std::int64_t>(p),
+                                       trace.entered[p],
+                                       t.AT[p],
+                                       t.ET[p],
+                                       t.WT[p],
+                                       t.FT[p],
+                                       t.WT[p] + t.ET[p],
+                                       trace.first_run[p],
+                                       trace.first_run[p] - t.AT[p],
+                                       trace.runs[p]};
+        char* at = out.room(10 * 21 + 2);
+        for (std::size_t f = 0; f < std::size(fields); ++f) {
+            if (f > 0)
+                *at++ = ',';
+            at = std::to_chars(at, at + 20, fields[f]).ptr;
+        }
+        for (char c : end)
+            *at++ = c;
+        out.commit(at);
+    }
+}

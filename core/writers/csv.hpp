@@ -1,0 +1,16 @@
+#pragma once
+
+#include "io/output.hpp"
+#include "schedule/trace.hpp"
+
+#include <string_view>
+
+// RFC 4180 ends records with CR LF; Windows' text mode makes that of LF.
+#ifdef _WIN32
+constexpr std::string_view csv_line_end = "\n";
+#else
+constexpr std::string_view csv_line_end = "\r\n";
+#endif
+
+// One RFC 4180 record a process, in table order, after a header.
+void write_csv(Trace const& trace, Output& out);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "io/output.hpp"
+#include "schedule/steps.hpp"
+#include "schedule/trace.hpp"
+#include "writers/summary.hpp"
+
+#include <vector>
+
+#include <string_view>
+
+// The most processes and steps a chart shows; past them, it would not be
+// legible.
+constexpr std::size_t chart_limit = 500;
+constexpr std::size_t chart_step_limit = 10000;
+
+// A Gantt chart as SVG, the same bytes for the same input: one row per
+// process, a time axis from 0 to the last finish, the steps as bars (idle
+// stretches shaded across every row, an alternation striped in both of its
+// rows), and the key figures in the title, with the policy's name unless
+// `policy` is empty (cpusched's rule).  At most chart_limit processes and
+// chart_step_limit steps.
+void write_svg(Trace const& trace, Summary const& summary, std::vector<Step> const& steps, std::string_view policy,
+               Output& out);
+
+// Where time t is drawn on the chart of a schedule that ends at `makespan`,
+// as a fraction of the chart's width; and the time drawn nearest to a
+// fraction of it (within the schedule), for a cursor over the chart.
+double chart_position(std::int64_t t, std::int64_t makespan);
+std::int64_t chart_time(double position, std::int64_t makespan);

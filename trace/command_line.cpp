@@ -1,0 +1,140 @@
+#include "trace/command_line.hpp"
+
+#include "cpusched/input.hpp"
+#include "writers/svg.hpp"
+
+#include <string>
+
+namespace {
+
+class Parser {
+public:
+    Parser(int argc, char** argv) : argc_(argc), argv_(argv) {}
+
+    Request parse()
+    {
+        for (i_ = 1; i_ < argc_ && request_.action == Request::Action::run; ++i_)
+            take(argv_[i_]);
+        if (request_.action == Request::Action::run && request_.quantum && !request_.compare)
+            refuse("--quantum goes with --compare");
+        return request_;
+    }
+
+private:
+    void take(std::string_view arg)
+    {
+        if (arg == "--help" || arg == "-h") {
+            request_.action = Request::Action::help;
+        } else if (arg == "--version") {
+            request_.action = Request::Action::version;
+        } else if (arg == "--csv" || arg == "--svg" || arg == "--summary") {
+            choose_format(arg);
+        } else if (arg == "--compare") {
+            request_.compare = true;
+            if (request_.policy_given)
+                exclusive("--compare", "--policy");
+            else if (request_.format == Format::svg || request_.format == Format::summary)
+                exclusive("--compare", request_.format_option);
+        } else if (std::string_view name; is_option(arg, "--policy", name)) {
+            if (request_.action == Request::Action::refuse)
+                return;  // no name
+            auto const policy = parse_policy(name);
+            if (!policy) {
+                refuse(std::string("--policy: ") + quoted(name) + " is no policy (cpusched, fcfs, sjf, srtf or rr:Q, " +
+                       "Q from 1 to 2147483647)");
+                return;
+            }
+            request_.policy = *policy;
+            request_.policy_given = true;
+            if (request_.compare)
+                exclusive("--compare", "--policy");
+        } else if (std::string_view text; is_option(arg, "--quantum", text)) {
+            if (request_.action == Request::Action::refuse)
+                return;  // no number
+            request_.quantum = parse_quantum(text);
+            if (!request_.quantum)
+                refuse(std::string("--quantum: ") + quoted(text) + " is not a whole number from 1 to 2147483647");
+        } else {
+            refuse("unknown argument: " + quoted(arg));
+        }
+    }
+
+    void choose_format(std::string_view option)
+    {
+        Format const asked = option == "--csv" ? Format::csv : option == "--svg" ? Format::svg : Format::summary;
+        if (request_.format != Format::timeline && request_.format != asked) {
+            exclusive(request_.format_option, option);
+            return;
+        }
+        if (request_.compare && asked != Format::csv) {
+            exclusive("--compare", option);
+            return;
+        }
+        request_.format = asked;
+        request_.format_option = option;
+    }
+
+    // Whether `arg` is the option `name`, which takes a value, as
+    // "name VALUE" or "name=VALUE"; the value goes to `value`, and a
+    // missing one is refused.
+    bool is_option(std::string_view arg, std::string_view name, std::string_view& value)
+    {
+        if (arg == name) {
+            if (i_ + 1 < argc_)
+                value = argv_[++i_];
+            else
+                refuse(std::string(name) + " needs a value");
+            return true;
+        }
+        if (!arg.starts_with(name) || arg.size() == name.size() || arg[name.size()] != '=')
+            return false;
+        value = arg.substr(name.size() + 1);
+        return true;
+    }
+
+    void exclusive(std::string_view a, std::string_view b)
+    {
+        refuse(std::string(a) + " and " + std::string(b) + " exclude each other");
+    }
+
+    void refuse(std::string why)
+    {
+        request_.action = Request::Action::refuse;
+        request_.error = std::move(why);
+    }
+
+    int argc_;
+    char** argv_;
+    int i_ = 1;
+    Request request_;
+};
+
+}  // namespace
+
+Request parse_command_line(int argc, char** argv) { return Parser(argc, argv).parse(); }
+
+void write_help(Output& out)
+{
+    out.put(usage);
+    out.put("Reads a process count and (arrival, execution) pairs as cpusched does, and shows\n"
+            "how the processor was shared.\n"
+            "  (no option)    a timeline of what ran when, then a summary\n"
+            "  --summary      the summary alone\n"
+            "  --csv          one CSV record a process\n"
+            "  --svg          a Gantt chart (at most " +
+            std::to_string(chart_limit) + " processes and " + std::to_string(chart_step_limit) +
+            " steps)\n"
+            "  --policy NAME  share it by another policy (the rows stay cpusched's):\n"
+            "                   cpusched  cpusched's own rule (the default)\n"
+            "                   fcfs      first come, first served\n"
+            "                   sjf       shortest job first, not preemptive\n"
+            "                   srtf      shortest remaining time first, preemptive\n"
+            "                   rr:Q      round robin with a quantum of Q units\n"
+            "                 ties go to the earlier arrival, then to the earlier input line;\n"
+            "                 round robin's new arrivals join the queue before the process\n"
+            "                 whose quantum ends at that moment\n"
+            "  --compare      every policy's figures side by side (rr with --quantum Q,\n"
+            "                 1 unless given); with --csv, as CSV\n"
+            "  --help         this text\n"
+            "  --version      the version\n");
+}

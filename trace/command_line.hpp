@@ -1,0 +1,35 @@
+#pragma once
+
+// cpusched-trace's command line: what it asks for, read as GNU tools read
+// arguments, and the help that describes it.
+
+#include "io/output.hpp"
+#include "policies/policy.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+inline constexpr char usage[] = "usage: cpusched-trace [--policy NAME] [--csv | --svg | --summary] < processes\n"
+                                "       cpusched-trace --compare [--quantum Q] [--csv] < processes\n";
+
+enum class Format { timeline, csv, svg, summary };
+
+// What the command line asks for.  Arguments are taken in order, as GNU
+// tools take them: the first of --help, --version or an error decides.
+struct Request {
+    enum class Action { run, help, version, refuse } action = Action::run;
+    Format format = Format::timeline;
+    std::string_view format_option;  // the option that chose the format
+    Policy policy;
+    bool policy_given = false;
+    bool compare = false;
+    std::optional<std::int32_t> quantum;
+    std::string error;  // why, when refused
+};
+
+Request parse_command_line(int argc, char** argv);
+
+// What --help prints.
+void write_help(Output& out);
