@@ -13,6 +13,7 @@
 //                                          about 5 GB of disk and memory)
 
 #include "harness/run_program.hpp"
+#include "reference/policy_check.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -38,8 +39,15 @@ constexpr std::size_t million = 1000000;
 // The largest count at which the step-by-step rules finish the "wide"
 // shape in about ten seconds on the reference machine.
 constexpr std::size_t literal_count = 100;
-// cpusched-trace's policies, its own rule first, as --policy names them.
-constexpr char const* policies[] = {"cpusched", "fcfs", "sjf", "srtf", "rr:1", "rr:1000"};
+// cpusched-trace's policies as --policy names them, in the table's order
+// (its own rule first); one that takes a quantum with 1 and with 1000.
+std::vector<std::string> policies()
+{
+    std::vector<std::string> names;
+    for (Policy const policy : every_policy({1, 1000}))
+        names.push_back(policy_name(policy));
+    return names;
+}
 
 std::int32_t uniform(Random& random, std::int64_t low, std::int64_t high)
 {
@@ -262,8 +270,8 @@ int main(int argc, char** argv)
         register_run(std::string("trace_csv/") + shape.name, trace, input(shape.name), 3, {"--csv"});
     }
     register_run("cpusched/empty", engine, input("empty"), 5);
-    for (char const* policy : policies)
-        register_run(std::string("policy_csv/") + policy, trace, input("random"), 3, {"--policy", policy, "--csv"});
+    for (auto const& policy : policies())
+        register_run("policy_csv/" + policy, trace, input("random"), 3, {"--policy", policy, "--csv"});
     register_run("literal/" + small, literal, input(small), 1);
     register_run("cpusched/" + small, engine, input(small), 5);
 
@@ -326,13 +334,13 @@ int main(int argc, char** argv)
         std::printf("cpusched-trace, most memory of any shape: %.1f bytes per process (goal 64)\n",
                     (worst_trace - zero.peak_kib) * 1024.0 / million);
     std::printf("cpusched-trace timeline of long_first_alternating: %zu lines for 10^6 processes\n", alternating_lines);
-    auto const own = get(std::string("policy_csv/") + policies[0]);
+    auto const own = get("policy_csv/" + policies().front());
     std::printf("\n%-28s %10s %10s %14s\n", "--policy P --csv, random", "ms", "ratio", "bytes/process");
     std::printf("%-28s %10s %10s %14s\n", "(10^6 processes)", "", "(goal 3)", "(goal 64)");
-    for (char const* policy : policies) {
-        auto const m = get(std::string("policy_csv/") + policy);
+    for (auto const& policy : policies()) {
+        auto const m = get("policy_csv/" + policy);
         if (m.seconds > 0 && own.seconds > 0)
-            std::printf("%-28s %10.1f %10.2f %14.1f\n", policy, m.seconds * 1e3, m.seconds / own.seconds,
+            std::printf("%-28s %10.1f %10.2f %14.1f\n", policy.c_str(), m.seconds * 1e3, m.seconds / own.seconds,
                         (m.peak_kib - zero.peak_kib) * 1024.0 / million);
     }
     if (large)

@@ -49,9 +49,11 @@ public:
         move_clock(0);
     }
 
+    // Runs the table to its last finish, or until the steps' listener
+    // stops listening.
     void run()
     {
-        while (finished_ < n_) {
+        while (finished_ < n_ && steps_.go_on()) {
             if (AT_[cur_] > clock_)
                 idle_until(AT_[cur_]);  // only a process that has not run yet
             if (RT_[cur_] <= 1) {
@@ -186,7 +188,8 @@ private:
     std::size_t finished_ = 0;
 };
 
-// Fills FT, then WT (fact 3), telling `steps` what the processor does.
+// Fills FT, then WT (fact 3), telling `steps` what the processor does;
+// when `steps` stops listening, they are left half filled.
 template <StepListener Steps>
 void dispatch_with_steps(ProcessTable& table, Steps& steps)
 {

@@ -2,7 +2,7 @@
 // may crash; every schedule must be one that a single processor can run;
 // and wherever the bytes parse into a table small enough for the
 // step-by-step rules to finish quickly, the engine must agree with them,
-// and so must every textbook policy of cpusched-trace with its own rules.
+// and so must every policy of cpusched-trace with its own rules.
 
 #include "cpusched/dispatch.hpp"
 #include "cpusched/input.hpp"
@@ -99,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         last_arrival = std::max<std::int64_t>(last_arrival, arrival);
     if (n * (work + last_arrival) > 4'000'000)
         return 0;
-    for (char const* name : {"fcfs", "sjf", "srtf", "rr:1", "rr:2", "rr:5"})
-        if (!policy_disagreement(*entered, *parse_policy(name)).empty())
+    for (Policy const policy : every_policy({1, 2, 5}))
+        if (!policy_disagreement(*entered, policy).empty())
             std::abort();
     return 0;
 }

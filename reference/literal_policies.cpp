@@ -1,14 +1,15 @@
 #include "reference/literal_policies.hpp"
 
+#include "reference/literal_rules.hpp"
+
 #include <algorithm>
 #include <cassert>
 #include <deque>
 #include <limits>
+#include <string_view>
 #include <tuple>
 
 namespace {
-
-using Kind = Policy::Kind;
 
 // One unit at a time: the clock, what has arrived, what is left to run.
 struct Processor {
@@ -149,23 +150,48 @@ LiteralSchedule round_robin(Processor& cpu, std::int64_t quantum)
     return cpu.done;
 }
 
+// cpusched's rule, as literal_dispatch() follows it, unit by unit: the
+// clock jumps to the arrival of the process looked at even while others
+// wait, so its idle units count who waits.
+LiteralSchedule cpuscheds_rule(ProcessTable const& table)
+{
+    ProcessTable ruled = table;
+    std::vector<Slice> slices;
+    literal_dispatch(ruled, &slices);
+    LiteralSchedule done{ruled.FT, {}};
+    auto const idle_until = [&](std::int64_t end) {
+        for (auto u = static_cast<std::int64_t>(done.units.size()); u < end; ++u) {
+            std::int64_t waiting = 0;
+            for (std::size_t p = 0; p < table.size(); ++p)
+                waiting += table.AT[p] <= u && done.FT[p] > u;
+            done.units.push_back(-1 - waiting);
+        }
+    };
+    for (auto const& slice : slices) {
+        idle_until(slice.start);
+        done.units.insert(done.units.end(), static_cast<std::size_t>(slice.end - slice.start),
+                          static_cast<std::int64_t>(slice.position));
+    }
+    idle_until(done.FT.empty() ? 0 : *std::max_element(done.FT.begin(), done.FT.end()));
+    return done;
+}
+
 }  // namespace
 
-LiteralSchedule literal_policy(ProcessTable const& table, std::vector<std::int32_t> const& entered, Policy policy)
+std::optional<LiteralSchedule> literal_policy(ProcessTable const& table, std::vector<std::int32_t> const& entered,
+                                              Policy policy)
 {
+    std::string_view const name = policy.entry->name;
     Processor cpu(table, entered);
-    switch (policy.kind) {
-    case Kind::fcfs:
+    if (name == "cpusched")
+        return cpuscheds_rule(table);
+    if (name == "fcfs")
         return run_to_end_in_turn(cpu, false);
-    case Kind::sjf:
+    if (name == "sjf")
         return run_to_end_in_turn(cpu, true);
-    case Kind::srtf:
+    if (name == "srtf")
         return shortest_remaining(cpu);
-    case Kind::rr:
+    if (name == "rr")
         return round_robin(cpu, policy.quantum);
-    case Kind::cpusched:
-        break;
-    }
-    assert(false);  // cpusched's rule has literal_dispatch()
-    return {};
+    return std::nullopt;
 }

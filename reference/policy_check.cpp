@@ -29,7 +29,10 @@ std::string policy_disagreement(ProcessTable const& entered, Policy policy)
         return "no trace";
     auto const& trace = std::get<Trace>(listed);
     auto const& t = trace.table;
-    auto rules = literal_policy(t, trace.entered, policy);
+    auto const model = literal_policy(t, trace.entered, policy);
+    if (!model)
+        return "no literal model of " + std::string(policy.entry->name);
+    auto const& rules = *model;
 
     // The rows are cpusched's, as its rules order them.
     auto ordered = entered;
@@ -57,6 +60,9 @@ std::string policy_disagreement(ProcessTable const& entered, Policy policy)
                 return how + column("first run", p, traced->first_run[p], first_run[p]);
             if (traced->runs[p] != runs[p])
                 return how + column("runs", p, traced->runs[p], runs[p]);
+            if (!policy.entry->preemptive && traced->runs[p] > 1)
+                return how + "position " + std::to_string(p) + " ran in " + std::to_string(traced->runs[p]) +
+                       " stretches, though the policy does not preempt";
         }
         if (traced->dispatches != dispatches)
             return how + "dispatches: " + std::to_string(traced->dispatches) + ", the rules " +
@@ -65,4 +71,17 @@ std::string policy_disagreement(ProcessTable const& entered, Policy policy)
             return how + "idle: " + std::to_string(traced->idle) + ", the rules " + std::to_string(idle);
     }
     return "";
+}
+
+std::vector<Policy> every_policy(std::initializer_list<std::int32_t> quanta)
+{
+    std::vector<Policy> policies;
+    for (auto const& entry : policy_table()) {
+        if (!entry.takes_quantum)
+            policies.push_back(Policy{&entry});
+        else
+            for (std::int32_t quantum : quanta)
+                policies.push_back(Policy{&entry, quantum});
+    }
+    return policies;
 }

@@ -3,10 +3,18 @@
 #include "cpusched/process_table.hpp"
 #include "policies/policy.hpp"
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
-// Where cpusched-trace's `policy` (not cpusched's rule) and the policy's
-// rules followed unit by unit part on the processes `entered`, or "" where
+// Where cpusched-trace's `policy` and the policy's rules followed unit by
+// unit (literal_policies.hpp) part on the processes `entered`, or "" where
 // they agree: the rows, the timeline (whole, and unit by unit the rules'),
-// every column, and round robin counted against round robin listed.
+// every column, a policy that does not preempt running each process in one
+// stretch, and a policy counted against the same policy listed.
 std::string policy_disagreement(ProcessTable const& entered, Policy policy);
+
+// Every policy in the table, in its order; one that takes a quantum under
+// each of `quanta`.
+std::vector<Policy> every_policy(std::initializer_list<std::int32_t> quanta);

@@ -1,4 +1,4 @@
-// Every textbook policy against its rules followed unit by unit, on many
+// Every policy against its rules followed unit by unit, on many
 // generated tables: the timeline whole and, expanded, the units the rules
 // run; every CSV column; and round robin counted without its quanta
 // agreeing with round robin listed quantum by quantum.
@@ -20,9 +20,8 @@ namespace {
 
 TEST(PolicyModel, EveryPolicyFollowsItsRulesUnitByUnit)
 {
-    for (char const* name : {"fcfs", "sjf", "srtf", "rr:1", "rr:2", "rr:3", "rr:7"}) {
-        SCOPED_TRACE(name);
-        auto const policy = *parse_policy(name);
+    for (Policy const policy : every_policy({1, 2, 3, 7})) {
+        SCOPED_TRACE(policy_name(policy));
         expect_no_problem_on_generated_tables(
             [&](Pairs const& entered) { return policy_disagreement(table_of(entered), policy); });
     }
@@ -110,7 +109,7 @@ TEST(PolicyModel, RoundRobinCountedAgreesWithListedOnLongTimes)
                                  std::uniform_int_distribution<std::int32_t>(0, longest)(random));
         for (std::int32_t quantum : {1, 2, 37, 1000}) {
             SCOPED_TRACE("case " + std::to_string(c) + ", rr:" + std::to_string(quantum) + "\n" + as_input(entered));
-            Policy const policy{Policy::Kind::rr, quantum};
+            Policy const policy = *parse_policy("rr:" + std::to_string(quantum));
             auto const listed = simulate(table_of(entered), policy, [](Step const&) { return true; });
             auto const counted = simulate(table_of(entered), policy, nullptr);
             auto const& a = std::get<Trace>(listed);

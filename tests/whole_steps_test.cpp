@@ -74,6 +74,7 @@ std::vector<Step> cut(Units const& units, Random& random)
 struct Collect {
     std::vector<Step> steps;
     void step(Step const& s) { steps.push_back(s); }
+    static bool go_on() { return true; }
 };
 
 std::string show(std::vector<Step> const& steps)

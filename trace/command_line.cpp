@@ -3,9 +3,74 @@
 #include "cpusched/input.hpp"
 #include "writers/svg.hpp"
 
+#include <algorithm>
 #include <string>
 
 namespace {
+
+// "cpusched, fcfs, sjf, srtf or rr:Q, Q from 1 to 2147483647": every
+// policy as --policy takes it.
+std::string policy_choices()
+{
+    auto const table = policy_table();
+    std::string choices;
+    bool quantum = false;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        choices += (i == 0 ? "" : i + 1 == table.size() ? " or " : ", ") + policy_form(table[i]);
+        quantum = quantum || table[i].takes_quantum;
+    }
+    return quantum ? choices + ", Q from 1 to 2147483647" : choices;
+}
+
+// "rr": the policies that take a quantum, by name.
+std::string names_taking_quantum()
+{
+    std::string names;
+    for (auto const& entry : policy_table())
+        if (entry.takes_quantum)
+            names += (names.empty() ? "" : " and ") + std::string(entry.name);
+    return names;
+}
+
+// `text` broken between words into lines of at most `width` columns, each
+// after `indent` spaces.
+std::string wrapped(std::string_view text, std::size_t indent, std::size_t width)
+{
+    std::string lines, line;
+    auto const end_line = [&] {
+        lines += std::string(indent, ' ') + line + "\n";
+        line.clear();
+    };
+    while (!text.empty()) {
+        std::string_view const word = text.substr(0, text.find(' '));
+        text.remove_prefix(std::min(text.size(), word.size() + 1));
+        if (!line.empty() && indent + line.size() + 1 + word.size() > width)
+            end_line();
+        line += (line.empty() ? "" : " ") + std::string(word);
+    }
+    if (!line.empty())
+        end_line();
+    return lines;
+}
+
+// The policies for --help: each with its summary in a column, then what
+// holds for their rules.
+std::string policy_help()
+{
+    std::size_t width = 0;
+    for (auto const& entry : policy_table())
+        width = std::max(width, policy_form(entry).size());
+    std::string text;
+    std::string notes = "ties go to the earlier arrival, then to the earlier input line";
+    for (auto const& entry : policy_table()) {
+        std::string const form = policy_form(entry);
+        text += std::string(19, ' ') + form + std::string(width + 2 - form.size(), ' ') + std::string(entry.summary) +
+                (&entry == &policy_table().front() ? " (the default)" : "") + "\n";
+        if (!entry.note.empty())
+            notes += "; " + std::string(entry.note);
+    }
+    return text + wrapped(notes, 17, 80);
+}
 
 class Parser {
 public:
@@ -40,8 +105,7 @@ private:
                 return;  // no name
             auto const policy = parse_policy(name);
             if (!policy) {
-                refuse(std::string("--policy: ") + quoted(name) + " is no policy (cpusched, fcfs, sjf, srtf or rr:Q, " +
-                       "Q from 1 to 2147483647)");
+                refuse(std::string("--policy: ") + quoted(name) + " is no policy (" + policy_choices() + ")");
                 return;
             }
             request_.policy = *policy;
@@ -124,16 +188,9 @@ void write_help(Output& out)
             "  --svg          a Gantt chart (at most " +
             std::to_string(chart_limit) + " processes and " + std::to_string(chart_step_limit) +
             " steps)\n"
-            "  --policy NAME  share it by another policy (the rows stay cpusched's):\n"
-            "                   cpusched  cpusched's own rule (the default)\n"
-            "                   fcfs      first come, first served\n"
-            "                   sjf       shortest job first, not preemptive\n"
-            "                   srtf      shortest remaining time first, preemptive\n"
-            "                   rr:Q      round robin with a quantum of Q units\n"
-            "                 ties go to the earlier arrival, then to the earlier input line;\n"
-            "                 round robin's new arrivals join the queue before the process\n"
-            "                 whose quantum ends at that moment\n"
-            "  --compare      every policy's figures side by side (rr with --quantum Q,\n"
+            "  --policy NAME  share it by another policy (the rows stay cpusched's):\n" +
+            policy_help() + "  --compare      every policy's figures side by side (" + names_taking_quantum() +
+            " with --quantum Q,\n"
             "                 1 unless given); with --csv, as CSV\n"
             "  --help         this text\n"
             "  --version      the version\n");

@@ -67,13 +67,18 @@ int trace(Request const& request, Output& out)
         };
     } else if (format == Format::svg) {
         on_step = [&](Step const& step) {
+            if (steps.size() == chart_step_limit)
+                return false;
             steps.push_back(step);
-            return steps.size() <= chart_step_limit;
+            return true;
         };
     }
     auto traced = simulate(std::move(entered), request.policy, on_step);
     if (auto const* error = std::get_if<Error>(&traced))
         return fail(program, error->message);
+    if (std::holds_alternative<Stopped>(traced))  // only the chart's sink stops
+        return refuse_chart("the schedule has more than " + std::to_string(chart_step_limit) +
+                            " steps, more than a chart shows legibly");
     auto const& result = std::get<Trace>(traced);
     switch (format) {
     case Format::timeline:
@@ -87,11 +92,7 @@ int trace(Request const& request, Output& out)
         write_csv(result, out);
         break;
     case Format::svg:
-        if (steps.size() > chart_step_limit)
-            return refuse_chart("the schedule has more than " + std::to_string(chart_step_limit) +
-                                " steps, more than a chart shows legibly");
-        write_svg(result, summarise(result), steps,
-                  request.policy.kind == Policy::Kind::cpusched ? "" : policy_name(request.policy), out);
+        write_svg(result, summarise(result), steps, policy_title(request.policy), out);
         break;
     }
     return flush_output(program, out);

@@ -134,9 +134,7 @@ public:
             refusal = "the schedule has more than " + std::to_string(chart_step_limit) +
                       " steps, more than a chart shows legibly";
         else
-            svg_ = written([&](Output& o) {
-                write_svg(*trace_, summary_, steps_, policy_.kind == Policy::Kind::cpusched ? "" : policy_name, o);
-            });
+            svg_ = written([&](Output& o) { write_svg(*trace_, summary_, steps_, policy_title(policy_), o); });
         results.set("chartRefusal", refusal);
         results.set("svg", svg_);
         return results;

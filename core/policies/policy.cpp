@@ -1,6 +1,57 @@
 #include "policies/policy.hpp"
 
-#include <utility>
+#include "policies/runs.hpp"
+
+namespace {
+
+constexpr PolicyEntry table[] = {
+    {.name = "cpusched",
+     .takes_quantum = false,
+     .preemptive = true,
+     .needs = {},
+     .summary = "cpusched's own rule",
+     .note = "",
+     .listed = run_cpusched,
+     .fills_waiting = true},
+    {.name = "fcfs",
+     .takes_quantum = false,
+     .preemptive = false,
+     .needs = {},
+     .summary = "first come, first served",
+     .note = "",
+     .listed = run_fcfs},
+    {.name = "sjf",
+     .takes_quantum = false,
+     .preemptive = false,
+     .needs = {},
+     .summary = "shortest job first, not preemptive",
+     .note = "",
+     .listed = run_sjf},
+    {.name = "srtf",
+     .takes_quantum = false,
+     .preemptive = true,
+     .needs = {},
+     .summary = "shortest remaining time first, preemptive",
+     .note = "",
+     .listed = run_srtf},
+    {.name = "rr",
+     .takes_quantum = true,
+     .preemptive = true,
+     .needs = {},
+     .summary = "round robin with a quantum of Q units",
+     .note = "round robin's new arrivals join the queue before the process whose quantum ends at that moment",
+     .listed = list_round_robin,
+     .counted = count_round_robin},
+};
+
+}  // namespace
+
+std::span<PolicyEntry const> policy_table() { return table; }
+
+Policy with_quantum(PolicyEntry const& entry, std::int32_t quantum)
+{
+    return {&entry, entry.takes_quantum ? quantum : 1};
+}
 
 std::optional<std::int32_t> parse_quantum(std::string_view text)
 {
@@ -21,30 +72,29 @@ std::optional<std::int32_t> parse_quantum(std::string_view text)
 
 std::optional<Policy> parse_policy(std::string_view name)
 {
-    using Kind = Policy::Kind;
-    for (auto [word, kind] : {std::pair{"cpusched", Kind::cpusched}, std::pair{"fcfs", Kind::fcfs},
-                              std::pair{"sjf", Kind::sjf}, std::pair{"srtf", Kind::srtf}})
-        if (name == word)
-            return Policy{kind};
-    if (name.starts_with("rr:"))
-        if (auto const quantum = parse_quantum(name.substr(3)))
-            return Policy{Kind::rr, *quantum};
+    for (auto const& entry : policy_table()) {
+        if (!name.starts_with(entry.name))
+            continue;
+        std::string_view const rest = name.substr(entry.name.size());
+        if (!entry.takes_quantum && rest.empty())
+            return Policy{&entry};
+        if (entry.takes_quantum && rest.starts_with(':'))
+            if (auto const quantum = parse_quantum(rest.substr(1)))
+                return Policy{&entry, *quantum};
+    }
     return std::nullopt;
 }
 
 std::string policy_name(Policy policy)
 {
-    switch (policy.kind) {
-    case Policy::Kind::cpusched:
-        return "cpusched";
-    case Policy::Kind::fcfs:
-        return "fcfs";
-    case Policy::Kind::sjf:
-        return "sjf";
-    case Policy::Kind::srtf:
-        return "srtf";
-    case Policy::Kind::rr:
-        break;
-    }
-    return "rr:" + std::to_string(policy.quantum);
+    std::string name(policy.entry->name);
+    return policy.entry->takes_quantum ? name + ":" + std::to_string(policy.quantum) : name;
 }
+
+std::string policy_form(PolicyEntry const& entry)
+{
+    std::string form(entry.name);
+    return entry.takes_quantum ? form + ":Q" : form;
+}
+
+std::string policy_title(Policy policy) { return policy.entry == &policy_table().front() ? "" : policy_name(policy); }

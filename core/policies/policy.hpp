@@ -1,25 +1,81 @@
 #pragma once
 
-// The policies by which cpusched-trace can share the processor.
+// The policies by which cpusched-trace and the page can share the
+// processor: one table, from which everything that lists, names, describes
+// or runs a policy is made.  Adding a policy is its own file, which
+// defines its run (runs.hpp), and an entry here.
+
+#include "cpusched/process_table.hpp"
+#include "schedule/step_recorder.hpp"
+#include "schedule/trace.hpp"
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+// What a policy reads of each process besides its arrival and execution
+// times.  The input carries nothing more yet.
+struct PolicyNeeds {
+    bool priority = false;
+};
+
+// A policy's entry in the table.
+// - `listed` fills FT of a table in cpusched's order (with `entered`, each
+//   position's input index, for its ties), telling its steps in time order
+//   and stopping when they are no longer listened to (steps.hpp); a policy
+//   that takes no quantum is handed 1.
+// - `counted`, where there is one, fills FT, first_run, runs, dispatches
+//   and idle of a Trace without telling any step: for a policy whose steps
+//   can be far more than its processes.
+struct PolicyEntry {
+    using Listed = void (*)(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
+                            RecordedSteps& steps);
+    using Counted = void (*)(Trace& trace, std::int32_t quantum);
+
+    std::string_view name;     // as --policy takes it, or with ":Q" after it
+    bool takes_quantum;        // named "name:Q", Q from 1 to 2147483647
+    bool preemptive;           // may take the processor from a process before its end
+    PolicyNeeds needs;         // what it reads of each process
+    std::string_view summary;  // one line, for --help and the page: "first come, first served"
+    std::string_view note;     // what --help adds on its rules, or nothing
+    Listed listed;
+    Counted counted = nullptr;
+    bool fills_waiting = false;  // `listed` fills WT too; for the others WT follows from FT
+};
+
+// Every policy, in the order --help and --compare list them; the first,
+// cpusched's own rule, is the default.
+std::span<PolicyEntry const> policy_table();
+
+// One policy as chosen: its entry, and its quantum if it takes one (1 if
+// it takes none).
 struct Policy {
-    enum class Kind { cpusched, fcfs, sjf, srtf, rr };
-    Kind kind = Kind::cpusched;
-    std::int32_t quantum = 1;  // rr only: from 1 to 2147483647
+    PolicyEntry const* entry = &policy_table().front();
+    std::int32_t quantum = 1;
 
     bool operator==(Policy const&) const = default;
 };
 
+// The entry under its quantum: `quantum` is kept only if it takes one.
+Policy with_quantum(PolicyEntry const& entry, std::int32_t quantum);
+
 // A quantum as written: a whole number from 1 to 2147483647, digits only.
 std::optional<std::int32_t> parse_quantum(std::string_view text);
 
-// A policy as named: cpusched, fcfs, sjf, srtf or rr:Q.
+// A policy as named: an entry's name, followed by ":Q" for one that takes
+// a quantum.
 std::optional<Policy> parse_policy(std::string_view name);
 
 // Its name, as parse_policy() reads it.
 std::string policy_name(Policy policy);
+
+// How a policy is written where the quantum is yet to be chosen: "fcfs",
+// "rr:Q".
+std::string policy_form(PolicyEntry const& entry);
+
+// The name a chart's title gives the policy: none for the default, whose
+// chart cpusched-trace draws unless asked for another.
+std::string policy_title(Policy policy);

@@ -1,4 +1,4 @@
-#include "policies/round_robin.hpp"
+#include "policies/runs.hpp"
 
 #include "policies/arrivals.hpp"
 #include "structures/member_tree.hpp"

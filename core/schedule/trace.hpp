@@ -20,8 +20,8 @@ struct Trace {
 };
 
 // Where each whole step (whole_steps.hpp) goes as it happens, in time
-// order.  Returning false asks the schedule to stop there: round robin,
-// which can take a step for every quantum, stops; the others have a few
-// steps a process and end all the same.  With no sink, round robin is
-// counted without listing its quanta.
+// order.  Returning false stops the schedule there, under every policy:
+// the sink is handed no more steps, and the run leaves no figures (see
+// simulate.hpp).  With no sink, a policy that can be counted without
+// listing its steps (round robin, whose steps can be one a quantum) is.
 using StepSink = std::function<bool(Step const&)>;

@@ -64,6 +64,9 @@ public:
         }
     }
 
+    // The schedule goes on as long as `Next` listens.
+    bool go_on() const { return next_.go_on(); }
+
     // Hands on what is held: the schedule has ended.
     void finish()
     {

@@ -40,15 +40,14 @@ std::array<std::string, columns> cells(Compared const& row)
 
 Result<std::vector<Compared>> compare_policies(ProcessTable const& entered, std::int32_t quantum)
 {
-    using Kind = Policy::Kind;
     try {
         std::vector<Compared> rows;
-        for (Policy const policy : {Policy{Kind::cpusched}, Policy{Kind::fcfs}, Policy{Kind::sjf}, Policy{Kind::srtf},
-                                    Policy{Kind::rr, quantum}}) {
+        for (auto const& entry : policy_table()) {
+            Policy const policy = with_quantum(entry, quantum);
             auto traced = simulate(entered, policy, nullptr);
             if (auto const* error = std::get_if<Error>(&traced))
                 return *error;
-            rows.push_back({policy, summarise(std::get<Trace>(traced))});
+            rows.push_back({policy, summarise(std::get<Trace>(traced))});  // no sink, so never stopped
         }
         return rows;
     } catch (std::bad_alloc const&) {

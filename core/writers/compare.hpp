@@ -14,8 +14,9 @@ struct Compared {
     Summary summary;
 };
 
-// The same processes under cpusched's rule, fcfs, sjf, srtf and rr:quantum,
-// in that order.  Running out of memory comes back as an Error.
+// The same processes under every policy, in the table's order, those that
+// take a quantum under `quantum`.  Running out of memory comes back as an
+// Error.
 Result<std::vector<Compared>> compare_policies(ProcessTable const& entered, std::int32_t quantum);
 
 // For a person: a header line, then a row a policy, in aligned columns.

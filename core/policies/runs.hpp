@@ -1,0 +1,30 @@
+#pragma once
+
+// Each policy's runs, as its entry in the table (policy.cpp) names them;
+// each is defined in the policy's own file.
+
+#include "cpusched/process_table.hpp"
+#include "schedule/step_recorder.hpp"
+#include "schedule/trace.hpp"
+
+#include <cstdint>
+#include <vector>
+
+// cpusched's own rule, by its engine (cpusched.cpp); fills WT as well.
+void run_cpusched(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
+                  RecordedSteps& steps);
+
+// The textbook policies (fcfs.cpp, sjf.cpp, srtf.cpp, round_robin_listed.cpp).
+void run_fcfs(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
+              RecordedSteps& steps);
+void run_sjf(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum, RecordedSteps& steps);
+void run_srtf(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
+              RecordedSteps& steps);
+void list_round_robin(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
+                      RecordedSteps& steps);
+
+// Round robin counted without its quanta (round_robin.cpp): fills FT,
+// first_run, runs, dispatches and idle of `trace`, whose table is in
+// cpusched's order with `entered` filled, in O(n log n) whatever the times
+// and the quantum.
+void count_round_robin(Trace& trace, std::int32_t quantum);
