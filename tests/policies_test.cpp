@@ -1,0 +1,121 @@
+// The table of policies and the run of one: every policy's name reads back
+// as it is printed, and a sink that asks to stop ends the run under every
+// policy at once, which then leaves no figures.
+
+#include "policies/simulate.hpp"
+#include "reference/policy_check.hpp"
+#include "schedule/step_recorder.hpp"
+#include "tests/pairs.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <set>
+#include <string>
+
+namespace {
+
+TEST(PolicyTable, EveryNameReadsBackAsItIsPrinted)
+{
+    EXPECT_EQ(Policy{}.entry, &policy_table().front());  // the default, cpusched's own rule
+    std::set<std::string_view> names;
+    for (Policy const policy : every_policy({1, 7, 2147483647})) {
+        SCOPED_TRACE(policy_name(policy));
+        EXPECT_EQ(parse_policy(policy_name(policy)), policy);
+        names.insert(policy.entry->name);
+    }
+    EXPECT_EQ(names.size(), policy_table().size());  // no two entries share a name
+    // A quantum only where one is taken, and then always.
+    for (auto const& entry : policy_table()) {
+        SCOPED_TRACE(entry.name);
+        std::string const name(entry.name);
+        EXPECT_EQ(parse_policy(name).has_value(), !entry.takes_quantum);
+        EXPECT_EQ(parse_policy(name + ":1").has_value(), entry.takes_quantum);
+        for (std::string const& bad : {name + ":", name + ":0", name + ":1:1", name + "x", " " + name})
+            EXPECT_FALSE(parse_policy(bad)) << bad;
+    }
+}
+
+// Schedules of a few processes with ties, idle time and processes of no
+// time, from a fixed stream, and the three-process example.
+std::vector<Pairs> schedules()
+{
+    std::vector<Pairs> all{{{0, 5}, {1, 3}, {2, 1}}, {{0, 3}, {1, 1}, {10, 1}}, {{5, 2}, {6, 1}, {6, 0}}};
+    std::mt19937 random(77);
+    for (int c = 0; c < 40; ++c) {
+        Pairs entered(std::uniform_int_distribution<std::size_t>(1, 10)(random));
+        for (auto& [arrival, execution] : entered) {
+            arrival = std::uniform_int_distribution<std::int32_t>(-2, 30)(random);
+            execution = std::uniform_int_distribution<std::int32_t>(0, 6)(random);
+        }
+        all.push_back(entered);
+    }
+    return all;
+}
+
+TEST(Simulate, ASinkThatStopsEndsEveryPolicyWithoutFigures)
+{
+    for (Policy const policy : every_policy({1, 2})) {
+        for (auto const& entered : schedules()) {
+            SCOPED_TRACE(policy_name(policy) + " on " + std::to_string(entered.size()) + " processes");
+            std::vector<Step> all;
+            auto const whole = simulate(table_of(entered), policy, [&](Step const& step) {
+                all.push_back(step);
+                return true;
+            });
+            ASSERT_TRUE(std::holds_alternative<Trace>(whole));
+            // Asked to stop at its k-th step, even the last, the run stops
+            // there and hands the sink nothing more.
+            for (std::size_t k = 1; k <= all.size(); ++k) {
+                std::vector<Step> told;
+                auto const stopped = simulate(table_of(entered), policy, [&](Step const& step) {
+                    told.push_back(step);
+                    return told.size() < k;
+                });
+                ASSERT_TRUE(std::holds_alternative<Stopped>(stopped)) << "stopped at step " << k;
+                ASSERT_EQ(told.size(), k);
+                for (std::size_t i = 0; i < k; ++i)
+                    ASSERT_TRUE(told[i].start == all[i].start && told[i].end == all[i].end &&
+                                told[i].kind == all[i].kind && told[i].p == all[i].p && told[i].q == all[i].q &&
+                                told[i].waiting == all[i].waiting)
+                        << "step " << i;
+            }
+        }
+    }
+}
+
+TEST(Simulate, EveryPolicyStopsWithinAStepOfBeingAsked)
+{
+    // A hundred processes one after another, with idle time between: a
+    // policy that went on after the sink asked it to stop would finish
+    // them all.
+    ProcessTable table;
+    for (std::int32_t p = 0; p < 100; ++p) {
+        table.AT.push_back(10 * p + 1);
+        table.ET.push_back(5);
+    }
+    std::vector<std::int32_t> entered(table.size());
+    std::iota(entered.begin(), entered.end(), 0);
+    for (Policy const policy : every_policy({1})) {
+        for (bool const stop : {false, true}) {
+            SCOPED_TRACE(policy_name(policy) + (stop ? ", stopped at the first step" : ", not stopped"));
+            Trace trace{table, entered, std::vector<std::int64_t>(table.size()),
+                        std::vector<std::uint32_t>(table.size())};
+            trace.table.FT.assign(table.size(), 0);
+            StepSink const sink = [&](Step const&) { return !stop; };
+            StepRecorder recorder(trace, sink);
+            RecordedSteps steps(recorder);
+            policy.entry->listed(trace.table, trace.entered, policy.quantum, steps);
+            auto const finished = std::count_if(trace.table.FT.begin(), trace.table.FT.end(),
+                                                [](std::int64_t finish) { return finish > 0; });
+            if (stop)
+                EXPECT_LE(finished, 2);
+            else
+                EXPECT_EQ(finished, 100);
+        }
+    }
+}
+
+}  // namespace
