@@ -301,12 +301,34 @@ TEST(Trace, ReportsAnOutputThatCannotBeWritten)
 #ifdef _WIN32
     GTEST_SKIP() << "needs /dev/full";
 #else
-    for (std::vector<std::string> args : {std::vector<std::string>{}, {"--help"}, {"--version"}}) {
-        SCOPED_TRACE(args.empty() ? "the timeline" : args.front());
-        auto full = run_program(program, {.input = "1 0 1", .args = args, .stdout_path = "/dev/full"});
+    // The first failed write ends the run: a round-robin timeline of six
+    // billion quanta among three processes too, instead of going on
+    // through them unwritten (the test's time limit catches that).
+    std::string const billions = "3\n0 2000000000\n0 2000000000\n0 1999999999\n";
+    struct Case {
+        char const* name;
+        std::vector<std::string> args;
+        std::string input;
+    };
+    Case const cases[] = {
+        {"the timeline", {}, "1 0 1"},
+        {"--help", {"--help"}, ""},
+        {"--version", {"--version"}, ""},
+        {"round robin's quanta", {"--policy", "rr:1"}, billions},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto full = run_program(program, {.input = c.input, .args = c.args, .stdout_path = "/dev/full"});
         EXPECT_EQ(full.err, "cpusched-trace: standard output: No space left on device\n");
         EXPECT_EQ(full.status, 1);
+        auto closed = run_program(program, {.input = c.input, .args = c.args, .stdout_closed = true});
+        EXPECT_EQ(closed.err, "cpusched-trace: standard output: Bad file descriptor\n");
+        EXPECT_EQ(closed.status, 1);
     }
+    // A reader that has gone ends it by SIGPIPE, as it ends any filter.
+    auto gone = run_program(program, {.input = billions, .args = {"--policy", "rr:1"}, .stdout_reader_gone = true});
+    EXPECT_EQ(gone.err, "");
+    EXPECT_EQ(gone.status, 128 + 13);
 #endif
 }
 

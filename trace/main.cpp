@@ -15,6 +15,7 @@
 #include "writers/svg.hpp"
 #include "writers/timeline.hpp"
 
+#include <cassert>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -63,7 +64,7 @@ int trace(Request const& request, Output& out)
         write_timeline_header(out);
         on_step = [&](Step const& step) {
             write_step(step, out);
-            return true;
+            return out.good();  // a timeline that cannot be written is not worked out
         };
     } else if (format == Format::svg) {
         on_step = [&](Step const& step) {
@@ -76,9 +77,13 @@ int trace(Request const& request, Output& out)
     auto traced = simulate(std::move(entered), request.policy, on_step);
     if (auto const* error = std::get_if<Error>(&traced))
         return fail(program, error->message);
-    if (std::holds_alternative<Stopped>(traced))  // only the chart's sink stops
-        return refuse_chart("the schedule has more than " + std::to_string(chart_step_limit) +
-                            " steps, more than a chart shows legibly");
+    if (std::holds_alternative<Stopped>(traced)) {
+        if (format == Format::svg)
+            return refuse_chart("the schedule has more than " + std::to_string(chart_step_limit) +
+                                " steps, more than a chart shows legibly");
+        assert(!out.good());  // the timeline stops only once writing has failed
+        return flush_output(program, out);
+    }
     auto const& result = std::get<Trace>(traced);
     switch (format) {
     case Format::timeline:

@@ -10,7 +10,8 @@
 // repeated until every byte is out (a write that writes nothing is an
 // error, EIO); or a string in memory (no room left there is ENOMEM).  The
 // first failure is remembered in error(); nothing is written after it, so
-// a caller checks once, at the end.
+// a caller checks once, at the end, or asks good() to stop work whose
+// output would be lost.
 // Invariant: buf_[0, used_) holds the bytes added since the last flush.
 class Output {
 public:
@@ -37,6 +38,9 @@ public:
     // Writes what is buffered; false once anything has failed.
     bool flush();
     int error() const { return errno_; }
+    // Whether nothing has failed so far: what is buffered is yet to be
+    // written.
+    bool good() const { return errno_ == 0; }
 
 private:
     int fd_ = -1;
