@@ -226,7 +226,7 @@ TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
     };
     Answer const answers[] = {
         {{"--help"}, true},     {{"-h", "--bogus"}, true},        {{"--csv", "--help", "--svg"}, true},
-        {{"--version"}, false}, {{"--version", "--help"}, false},
+        {{"--version"}, false}, {{"--version", "--help"}, false}, {{"--help", "--", "x"}, true},
     };
     for (auto const& c : answers) {
         SCOPED_TRACE(c.args.front() + " first");
@@ -237,6 +237,17 @@ TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
             EXPECT_EQ(run.out, console_text(version));
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.status, 0);
+    }
+
+    // "--" ends the options, alone or after some: nothing else changes.
+    for (std::vector<std::string> args : {std::vector<std::string>{}, {"--csv"}, {"--compare", "--quantum", "2"}}) {
+        auto plain = run_program(program, {.input = "3 0 5 1 3 2 1", .args = args});
+        args.push_back("--");
+        SCOPED_TRACE(args.front());
+        auto ended = run_program(program, {.input = "3 0 5 1 3 2 1", .args = args});
+        EXPECT_EQ(ended.out, plain.out);
+        EXPECT_EQ(ended.err, "");
+        EXPECT_EQ(ended.status, 0);
     }
 
     std::string many = "501\n";
@@ -253,6 +264,10 @@ TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
     };
     Refusal const cases[] = {
         {{"--bogus", "--help"}, "0", "cpusched-trace: unknown argument: \"--bogus\"\n" + usage, 2},
+        // After "--" every argument is an operand, and it takes none.
+        {{"--", "x"}, "0", "cpusched-trace: unexpected argument: \"x\"\n" + usage, 2},
+        {{"--csv", "--", "--help"}, "0", "cpusched-trace: unexpected argument: \"--help\"\n" + usage, 2},
+        {{"--", "--"}, "0", "cpusched-trace: unexpected argument: \"--\"\n" + usage, 2},
         {{"--csv", "\x1b[2J"}, "0", "cpusched-trace: unknown argument: \"\\x1b[2J\"\n" + usage, 2},
         {{"--csv", "--svg", "--help"}, "0", "cpusched-trace: --csv and --svg exclude each other\n" + usage, 2},
         {{"--summary", "--csv"}, "0", "cpusched-trace: --summary and --csv exclude each other\n" + usage, 2},

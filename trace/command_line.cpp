@@ -88,7 +88,11 @@ public:
 private:
     void take(std::string_view arg)
     {
-        if (arg == "--help" || arg == "-h") {
+        if (operands_) {
+            refuse("unexpected argument: " + quoted(arg));  // it takes no operands
+        } else if (arg == "--") {
+            operands_ = true;  // the options end here
+        } else if (arg == "--help" || arg == "-h") {
             request_.action = Request::Action::help;
         } else if (arg == "--version") {
             request_.action = Request::Action::version;
@@ -170,6 +174,7 @@ private:
     int argc_;
     char** argv_;
     int i_ = 1;
+    bool operands_ = false;  // past "--"
     Request request_;
 };
 
