@@ -51,7 +51,8 @@ struct Picked {
 // arrival, after which it is picked among the others anew.  Only an
 // arrival can change a preemptive policy's pick.
 template <class Ready>
-concept ReadyProcesses = requires(Ready& ready, Ready const& asked, std::uint32_t p, std::int64_t time)
+concept ReadyProcesses = requires(Ready& ready, Ready const& asked, std::uint32_t p, std::int64_t time,
+                                  std::int64_t units)
 {
     {
         Ready::preemptive
@@ -63,7 +64,7 @@ concept ReadyProcesses = requires(Ready& ready, Ready const& asked, std::uint32_
     {
         ready.pick(time)
         } -> std::same_as<Picked>;
-    ready.ran(time);
+    ready.ran(units);
 };
 
 // Fills FT of a table in cpusched's order, whose positions were entered at

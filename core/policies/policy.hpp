@@ -3,7 +3,9 @@
 // The policies by which cpusched-trace and the page can share the
 // processor: one table, from which everything that lists, names, describes
 // or runs a policy is made.  Adding a policy is its own file, which
-// defines its run (runs.hpp), and an entry here.
+// defines its run (declared in runs.hpp), its entry in the table
+// (policy.cpp), its literal model (reference/literal_policies.cpp) and its
+// cases in the tests.
 
 #include "cpusched/process_table.hpp"
 #include "schedule/step_recorder.hpp"
