@@ -54,9 +54,7 @@ int trace(Request const& request, Output& out)
 
     Format const format = request.format;
     if (format == Format::svg && entered.size() > chart_limit)
-        return refuse_chart(std::to_string(entered.size()) +
-                            " processes are more than a chart shows legibly (at most " + std::to_string(chart_limit) +
-                            ")");
+        return refuse_chart(chart_refusal(entered.size(), 0));
     std::vector<Step> steps;  // kept for the chart only
     StepSink on_step;         // none: only figures are wanted
     if (format == Format::timeline) {
@@ -88,8 +86,7 @@ int trace(Request const& request, Output& out)
         break;
     case Format::svg:
         if (steps.size() > chart_step_limit)
-            return refuse_chart("the schedule has more than " + std::to_string(chart_step_limit) +
-                                " steps, more than a chart shows legibly");
+            return refuse_chart(chart_refusal(result.table.size(), steps.size()));
         write_svg(result, summarise(result), steps,
                   request.policy.kind == Policy::Kind::cpusched ? "" : policy_name(request.policy), out);
         break;
