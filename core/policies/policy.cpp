@@ -48,3 +48,15 @@ std::string policy_name(Policy policy)
     }
     return "rr:" + std::to_string(policy.quantum);
 }
+
+std::span<PolicyEntry const> policy_table()
+{
+    static constexpr PolicyEntry table[] = {
+        {"cpusched", false, "cpusched's own rule"},
+        {"fcfs", false, "first come, first served"},
+        {"sjf", false, "shortest job first"},
+        {"srtf", false, "shortest remaining time first"},
+        {"rr", true, "round robin"},
+    };
+    return table;
+}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,3 +24,15 @@ std::optional<Policy> parse_policy(std::string_view name);
 
 // Its name, as parse_policy() reads it.
 std::string policy_name(Policy policy);
+
+// A policy as a front end lists it: its name as parse_policy() reads it
+// (round robin's without ":Q"), whether it takes a quantum, and what it
+// does, in a few words.
+struct PolicyEntry {
+    std::string_view name;
+    bool takes_quantum;
+    std::string_view summary;
+};
+
+// Every policy, cpusched's rule first.
+std::span<PolicyEntry const> policy_table();
