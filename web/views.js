@@ -195,9 +195,22 @@ function cpuschedViews(doc, actions) {
     for (const [name, got] of Object.entries(state.lines)) {
       const shown = windows[name];
       if (shown === undefined || got.from !== shown.wanted) continue;
-      shown.view.style.top = shown.box.scrollTop + 'px';
       shown.view.textContent = got.text;
+      place(shown);
     }
+  }
+
+  // Puts a window's lines where the box shows them: at the top of what is
+  // in sight when the box is scrolled to its start, at the bottom at its
+  // end, and in proportion between, so that the first and last lines can
+  // be read in full.
+  function place({ box, spacer, view }) {
+    const scrolled = box.scrollTop;
+    const fraction = Math.min(1, scrolled / Math.max(1, box.scrollHeight - box.clientHeight));
+    const padding = parseFloat(getComputedStyle(box).paddingTop);
+    const top = Math.max(0, scrolled - padding); // what is in sight, within the spacer
+    const bottom = Math.min(spacer.offsetHeight, scrolled - padding + box.clientHeight);
+    view.style.top = top + fraction * (bottom - top - view.offsetHeight) + 'px';
   }
 
   function drawComparison(state) {

@@ -388,6 +388,32 @@ test('the comparison\'s means are exact where the sums pass 2^53', async () => {
   await page.close();
 });
 
+test('a long timeline scrolled to its end shows the native timeline\'s last lines', async () => {
+  const { page, errors } = await open(origins.disk);
+  const input = randomShape(50000, 1000, 13579);
+  const timeline = native('cpusched-trace', [], input).stdout.split('\n');
+  assert.ok(timeline.length > 30000, `${timeline.length} lines`);
+  await page.getByLabel('Open a file').setInputFiles(scratchFile('long.txt', input));
+  await page.waitForFunction(() => document.getElementById('processes').value !== '');
+  await settled(page);
+  const box = page.getByLabel('Timeline');
+  await page.waitForFunction((first) => document.getElementById('timeline').textContent.startsWith(first),
+    timeline.slice(0, 10).join('\n'));
+  assert.ok((await box.textContent()).split('\n').length < 200);
+  // Scrolled as a person scrolls: the wheel, then the End key.
+  await box.hover();
+  await page.mouse.wheel(0, 5000);
+  await box.focus();
+  await page.keyboard.press('End');
+  await page.waitForFunction((last) => document.getElementById('timeline').textContent.endsWith(last),
+    timeline.slice(-10).join('\n'));
+  // The last line is in sight, not under the box's lower edge.
+  assert.ok(await box.evaluate((shown) => shown.lastChild.lastChild.getBoundingClientRect().bottom <=
+    shown.getBoundingClientRect().top + shown.clientTop + shown.clientHeight + 0.5));
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('a click on a chart of a long schedule puts the time cursor at the time under the pointer', async () => {
   const { page, errors } = await open(origins.disk);
   const input = '3\n0 400000000\n100 300000000\n200 300000000\n';
