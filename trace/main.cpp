@@ -55,9 +55,7 @@ int trace(Request const& request, Output& out)
 
     Format const format = request.format;
     if (format == Format::svg && entered.size() > chart_limit)
-        return refuse_chart(std::to_string(entered.size()) +
-                            " processes are more than a chart shows legibly (at most " + std::to_string(chart_limit) +
-                            ")");
+        return refuse_chart(chart_refusal(entered.size(), 0));
     std::vector<Step> steps;  // kept for the chart only
     StepSink on_step;         // none: only figures are wanted
     if (format == Format::timeline) {
@@ -79,8 +77,7 @@ int trace(Request const& request, Output& out)
         return fail(program, error->message);
     if (std::holds_alternative<Stopped>(traced)) {
         if (format == Format::svg)
-            return refuse_chart("the schedule has more than " + std::to_string(chart_step_limit) +
-                                " steps, more than a chart shows legibly");
+            return refuse_chart(chart_refusal(0, steps.size() + 1));  // a step past those kept stopped it
         assert(!out.good());  // the timeline stops only once writing has failed
         return flush_output(program, out);
     }

@@ -1,6 +1,12 @@
 // What the page asks of the core, compiled to WebAssembly: every figure,
 // table, timeline, CSV and chart it shows is written here, by the same
 // writers as the console programs', so that they are the same bytes.
+//
+// Every entry point answers with a value.  A refusal (bad input, a
+// quantum that is not one, a name it does not know, a call out of turn)
+// is an object {error: why}; only a failure of the core itself, such as
+// running out of memory, ends in an exception or an abort, after which the
+// page drops the worker and starts a fresh one.
 
 #include "cpusched/input.hpp"
 #include "cpusched/report.hpp"
@@ -18,18 +24,30 @@
 #include <emscripten/val.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
+using emscripten::val;
+
 // The most steps a session keeps for its timeline: a million processes
 // take a few million, but a round-robin schedule can take billions, more
 // than a browser holds; then the page names the command that writes them.
 constexpr std::size_t step_limit = std::size_t{1} << 23;
+
+// A session's texts shown whole; longer ones are read a window at a time.
+constexpr double whole_text_lines = 2000;
+
+val refused(std::string const& why)
+{
+    val refusal = val::object();
+    refusal.set("error", why);
+    return refusal;
+}
 
 std::string written(auto&& write)
 {
@@ -38,6 +56,20 @@ std::string written(auto&& write)
     write(out);
     out.flush();
     return text;
+}
+
+// An integer in decimal: figures that may pass 2^53 cross to JavaScript
+// as text, which a Number would round.
+std::string decimal(Wide value)
+{
+    bool const negative = value < 0;
+    std::string digits;
+    do {
+        auto const digit = static_cast<int>(value % 10);
+        digits.insert(digits.begin(), static_cast<char>('0' + (negative ? -digit : digit)));
+        value /= 10;
+    } while (value != 0);
+    return negative ? "-" + digits : digits;
 }
 
 // Where each line of `text` starts, and its end.
@@ -50,59 +82,262 @@ std::vector<std::size_t> line_starts(std::string const& text)
     return starts;
 }
 
-emscripten::val bytes_of(std::string const& text)
+// A count from JavaScript as an index from 0 to `most`: what is not a
+// number, or lies outside, is taken as the nearer end.
+std::size_t index_from(double x, std::size_t most)
 {
-    return emscripten::val(
-        emscripten::typed_memory_view(text.size(), reinterpret_cast<unsigned char const*>(text.data())));
+    if (!(x > 0))
+        return 0;
+    return x < static_cast<double>(most) ? static_cast<std::size_t>(x) : most;
 }
+
+// A view of `text` as bytes, to be copied at once (it moves when the
+// memory grows).
+val bytes_of(std::string const& text)
+{
+    val answer = val::object();
+    answer.set("bytes",
+               val(emscripten::typed_memory_view(text.size(), reinterpret_cast<unsigned char const*>(text.data()))));
+    return answer;
+}
+
+// A long text with where its lines start.
+struct Lines {
+    std::string text;
+    std::vector<std::size_t> starts;  // each line's first byte, then the text's size; empty until written
+
+    std::size_t count() const { return starts.empty() ? 0 : starts.size() - 1; }
+};
 
 // One process set and its results under one policy, kept in the page's
 // worker while they are on screen: the figures come first, the texts
 // after, and the page reads the long ones a window at a time.
+//
+// A session runs once: its input goes in through room() before run(),
+// every output after it comes from that run, and a second run() is
+// refused.  Its trace is there once the run has succeeded; the steps are
+// all of the schedule's until the texts are written (none once cut_), and
+// after that only while the chart is drawn, for the step-through.
 class Session {
 public:
-    // Room for the input, which the page copies in as bytes.
-    emscripten::val room(double size)
+    // Room for the input, which the page copies in as bytes; null once the
+    // session has run.
+    val room(double size)
     {
-        input_.assign(static_cast<std::size_t>(size), '\0');
-        return emscripten::val(
-            emscripten::typed_memory_view(input_.size(), reinterpret_cast<unsigned char*>(input_.data())));
+        if (ran_)
+            return val::null();
+        input_.assign(static_cast<std::size_t>(std::max(size, 0.0)), '\0');
+        return val(emscripten::typed_memory_view(input_.size(), reinterpret_cast<unsigned char*>(input_.data())));
     }
 
-    // Reads the input and shares the processor by `policy_name`, calling
-    // progress(stage, fraction) now and then when it is a function:
-    // {error, ignored, summary, makespan, svg, chartRefusal, timelineCut}.
-    emscripten::val run(std::string const& policy_name, emscripten::val const& progress)
+    // Reads the input and shares the processor by the policy named
+    // `chosen`, with `quantum` (text) when it takes one, or null;
+    // calls progress(stage, fraction) now and then when it is a function:
+    // {policy, ignored, summary, makespan, svg, chartRefusal, timelineCut}.
+    // makespan is exact for a set the chart draws.
+    val run(std::string const& chosen, val const& quantum, val const& progress)
     {
-        using emscripten::val;
-        val results = val::object();
+        if (ran_)
+            return refused("a session runs once; a new input takes a new session");
+        ran_ = true;
         std::size_t rest = 0;
         auto input = read_process_table(input_, &rest);
         bool ignored = false;
         for (std::size_t i = rest; i < input_.size() && !ignored; ++i)
             ignored = !std::isspace(static_cast<unsigned char>(input_[i]));
-        results.set("ignored", ignored);
-        auto const policy = parse_policy(policy_name);
-        if (auto const* error = std::get_if<Error>(&input)) {
-            results.set("error", error->message);
-            return results;
-        }
-        if (!policy) {
-            results.set("error", "no policy: " + quoted(policy_name));
-            return results;
-        }
-        results.set("error", std::string());
+        std::string().swap(input_);  // read: the table holds it now
+        if (auto const* error = std::get_if<Error>(&input))
+            return refused(error->message);
         entered_ = std::move(std::get<ProcessTable>(input));
+        std::string name = chosen;
+        if (quantum.isString()) {
+            auto const text = quantum.as<std::string>();
+            auto const q = parse_quantum(text);
+            if (!q)
+                return refused("quantum: " + quoted(text) + " is not a whole number from 1 to 2147483647");
+            compare_quantum_ = *q;
+            name += ":" + text;
+        }
+        auto const policy = parse_policy(name);
+        if (!policy)
+            return refused("no policy: " + quoted(name));
         policy_ = *policy;
-        std::size_t const processes = entered_.size();
-        double longest = 0;  // the last arrival and every execution time after it
-        for (std::size_t p = 0; p < processes; ++p)
-            longest = std::max(longest, static_cast<double>(entered_.AT[p]));
-        for (std::size_t p = 0; p < processes; ++p)
-            longest += static_cast<double>(entered_.ET[p]);
-        bool const reports = progress.typeOf().as<std::string>() == "function";
 
-        auto traced = simulate(entered_, policy_, [&](Step const& step) {
+        auto traced = simulate(entered_, policy_, progress_reporter(progress));
+        std::string const refusal = chart_refusal(entered_.size(), steps_.size());
+        if (cut_) {
+            // More steps than a session keeps (round robin's quanta can be
+            // billions): the figures are counted anew, without a sink.
+            std::vector<Step>().swap(steps_);
+            traced = simulate(entered_, policy_, nullptr);
+        }
+        if (auto const* error = std::get_if<Error>(&traced))
+            return refused(error->message);
+        assert(std::holds_alternative<Trace>(traced));  // the sink stops only when cut_
+        trace_ = std::move(std::get<Trace>(traced));
+        summary_ = summarise(*trace_);
+        if (refusal.empty())
+            svg_ = written([&](Output& o) { write_svg(*trace_, summary_, steps_, policy_title(policy_), o); });
+        val results = val::object();
+        results.set("policy", policy_name(policy_));
+        results.set("ignored", ignored);
+        results.set("summary", written([&](Output& o) { write_summary(summary_, o); }));
+        results.set("makespan", static_cast<double>(summary_.makespan));
+        results.set("svg", svg_);
+        results.set("chartRefusal", refusal);
+        results.set("timelineCut", cut_);
+        return results;
+    }
+
+    // Writes the table and the timeline: {tableLines, timelineLines, table,
+    // timeline}, each text whole when it is short, else null.
+    val write_texts()
+    {
+        if (!trace_)
+            return refused("no schedule to write");
+        if (table_.starts.empty()) {
+            table_.text = written([&](Output& o) { write_report(trace_->table, o); });
+            table_.starts = line_starts(table_.text);
+            if (!cut_) {
+                timeline_.text = written([&](Output& o) {
+                    write_timeline_header(o);
+                    for (auto const& step : steps_)
+                        write_step(step, o);
+                    o.put("\n");
+                    write_summary(summary_, o);
+                });
+                timeline_.starts = line_starts(timeline_.text);
+            }
+            if (svg_.empty())
+                std::vector<Step>().swap(steps_);  // the timeline holds them now
+        }
+        val texts = val::object();
+        for (auto [name, lines] : {std::pair{"table", &table_}, std::pair{"timeline", &timeline_}}) {
+            auto const count = static_cast<double>(lines->count());
+            texts.set(std::string(name) + "Lines", count);
+            texts.set(name, count <= whole_text_lines ? val(lines->text) : val::null());
+        }
+        return texts;
+    }
+
+    // Lines [from, to) of the table or the timeline: {text}.
+    val lines(std::string const& which, double from, double to) const
+    {
+        auto const* lines = text_named(which);
+        if (lines == nullptr)
+            return refused("no text named " + quoted(which));
+        if (lines->starts.empty())
+            return refused(which == "timeline" && cut_ ? "the timeline is too long to keep"
+                                                       : "the texts are not written yet");
+        auto const first = index_from(from, lines->count());
+        auto const last = std::max(first, index_from(to, lines->count()));
+        val answer = val::object();
+        answer.set("text", lines->text.substr(lines->starts[first], lines->starts[last] - lines->starts[first]));
+        return answer;
+    }
+
+    // The whole of an output as bytes: {bytes}, a view to be copied at once,
+    // of "table", "timeline", "svg", or "csv", written when first asked for.
+    val bytes(std::string const& which)
+    {
+        if (which == "csv") {
+            if (!trace_)
+                return refused("no schedule to write");
+            if (csv_.empty())
+                csv_ = written([&](Output& o) { write_csv(*trace_, o); });
+            return bytes_of(csv_);
+        }
+        if (which == "svg")
+            return svg_.empty() ? refused("no chart") : bytes_of(svg_);
+        auto const* lines = text_named(which);
+        if (lines == nullptr)
+            return refused("no output named " + quoted(which));
+        if (lines->starts.empty())
+            return refused(which == "timeline" && cut_ ? "the timeline is too long to keep"
+                                                       : "the texts are not written yet");
+        return bytes_of(lines->text);
+    }
+
+    // Every policy's figures, exact, with round robin's quantum the run's
+    // when its policy took one, else 1 (as cpusched-trace --compare takes
+    // without --quantum): {quantum, rows: [{policy, processes, makespan,
+    // idle, dispatches, waiting, turnaround, response}]}, each figure in
+    // decimal and the last three {sum, largest}.
+    val compare() const
+    {
+        if (!trace_)
+            return refused("no schedule to compare");
+        auto compared = compare_policies(entered_, compare_quantum_);
+        if (auto const* error = std::get_if<Error>(&compared))
+            return refused(error->message);
+        val rows = val::array();
+        for (auto const& [policy, s] : std::get<std::vector<Compared>>(compared)) {
+            val row = val::object();
+            row.set("policy", policy_name(policy));
+            row.set("processes", decimal(static_cast<Wide>(s.processes)));
+            row.set("makespan", decimal(s.makespan));
+            row.set("idle", decimal(s.idle));
+            row.set("dispatches", decimal(static_cast<Wide>(s.dispatches)));
+            for (auto [name, figure] : {std::pair{"waiting", &s.waiting}, std::pair{"turnaround", &s.turnaround},
+                                        std::pair{"response", &s.response}}) {
+                val both = val::object();
+                both.set("sum", decimal(figure->sum));
+                both.set("largest", decimal(figure->largest));
+                row.set(name, both);
+            }
+            rows.call<void>("push", row);
+        }
+        val answer = val::object();
+        answer.set("quantum", compare_quantum_);
+        answer.set("rows", rows);
+        return answer;
+    }
+
+    // The moment `time` of the schedule (within it), for the step-through
+    // beside the chart, from the steps the session kept: {time, running (a
+    // position or -1), idle, waiting: [[position, time left], ...],
+    // finished: [position, ...], position: where it is on the chart}.
+    val moment(double time) const
+    {
+        if (svg_.empty())
+            return refused("no chart to step through");
+        std::int64_t const makespan = summary_.makespan;
+        std::int64_t const t = time >= static_cast<double>(makespan) ? makespan
+                               : time > 0                            ? static_cast<std::int64_t>(time)
+                                                                     : 0;
+        auto const now = moment_at(*trace_, steps_, t);
+        val waiting = val::array();
+        for (auto const& [p, left] : now.waiting) {
+            val entry = val::array();
+            entry.call<void>("push", p);
+            entry.call<void>("push", static_cast<double>(left));
+            waiting.call<void>("push", entry);
+        }
+        val finished = val::array();
+        for (auto const p : now.finished)
+            finished.call<void>("push", p);
+        val answer = val::object();
+        answer.set("time", static_cast<double>(t));
+        answer.set("running", static_cast<double>(now.running));
+        answer.set("idle", now.idle);
+        answer.set("waiting", waiting);
+        answer.set("finished", finished);
+        answer.set("position", chart_position(t, makespan));
+        return answer;
+    }
+
+private:
+    // Keeps the steps (up to step_limit, past which cut_) and tells their
+    // progress to `progress` when it is a function.
+    StepSink progress_reporter(val const& progress)
+    {
+        bool const reports = progress.typeOf().as<std::string>() == "function";
+        double longest = 0;  // the last arrival and every execution time after it
+        for (std::size_t p = 0; p < entered_.size(); ++p)
+            longest = std::max(longest, static_cast<double>(entered_.AT[p]));
+        for (std::size_t p = 0; p < entered_.size(); ++p)
+            longest += static_cast<double>(entered_.ET[p]);
+        return [this, reports, longest, progress](Step const& step) {
             if (steps_.size() == step_limit) {
                 cut_ = true;
                 return false;
@@ -111,115 +346,31 @@ public:
             if (reports && steps_.size() % (1 << 16) == 0 && longest > 0)
                 progress(std::string("simulating"), static_cast<double>(step.end) / longest);
             return true;
-        });
-        if (cut_) {
-            // Only round robin stops early; its figures are counted anew.
-            std::vector<Step>().swap(steps_);
-            traced = simulate(entered_, policy_, nullptr);
-        }
-        if (auto const* error = std::get_if<Error>(&traced)) {
-            results.set("error", error->message);
-            return results;
-        }
-        trace_ = std::move(std::get<Trace>(traced));
-        summary_ = summarise(*trace_);
-        results.set("summary", written([&](Output& o) { write_summary(summary_, o); }));
-        results.set("makespan", static_cast<double>(summary_.makespan));
-        results.set("timelineCut", cut_);
-        std::string refusal;
-        if (processes > chart_limit)
-            refusal = std::to_string(processes) + " processes are more than a chart shows legibly (at most " +
-                      std::to_string(chart_limit) + ")";
-        else if (cut_ || steps_.size() > chart_step_limit)
-            refusal = "the schedule has more than " + std::to_string(chart_step_limit) +
-                      " steps, more than a chart shows legibly";
-        else
-            svg_ = written([&](Output& o) { write_svg(*trace_, summary_, steps_, policy_title(policy_), o); });
-        results.set("chartRefusal", refusal);
-        results.set("svg", svg_);
-        return results;
+        };
     }
 
-    // Writes the table and the timeline: {tableLines, timelineLines}.
-    emscripten::val write_texts()
+    Lines const* text_named(std::string const& which) const
     {
-        if (!trace_)
-            throw std::logic_error("no schedule");
-        table_ = written([&](Output& o) { write_report(trace_->table, o); });
-        table_starts_ = line_starts(table_);
-        if (!cut_) {
-            timeline_ = written([&](Output& o) {
-                write_timeline_header(o);
-                for (auto const& step : steps_)
-                    write_step(step, o);
-                o.put("\n");
-                write_summary(summary_, o);
-            });
-            timeline_starts_ = line_starts(timeline_);
-            std::vector<Step>().swap(steps_);  // the timeline holds them now
-        }
-        emscripten::val counts = emscripten::val::object();
-        counts.set("tableLines", static_cast<double>(table_starts_.size() - 1));
-        counts.set("timelineLines", cut_ ? 0.0 : static_cast<double>(timeline_starts_.size() - 1));
-        return counts;
+        return which == "table" ? &table_ : which == "timeline" ? &timeline_ : nullptr;
     }
 
-    // Lines [from, to) of the table or the timeline.
-    std::string lines(std::string const& which, double from, double to) const
-    {
-        auto const& text = which == "table" ? table_ : timeline_;
-        auto const& starts = which == "table" ? table_starts_ : timeline_starts_;
-        std::size_t const lines = starts.empty() ? 0 : starts.size() - 1;
-        auto const first = std::min(static_cast<std::size_t>(std::max(from, 0.0)), lines);
-        auto const last = std::clamp(static_cast<std::size_t>(std::max(to, 0.0)), first, lines);
-        return lines == 0 ? "" : text.substr(starts[first], starts[last] - starts[first]);
-    }
-
-    // The whole of an output as bytes (a view, to be copied at once):
-    // "table", "timeline", "svg", or "csv", written when first asked for.
-    emscripten::val bytes(std::string const& which)
-    {
-        if (which == "csv") {
-            if (!trace_)
-                throw std::logic_error("no schedule");
-            if (csv_.empty())
-                csv_ = written([&](Output& o) { write_csv(*trace_, o); });
-            return bytes_of(csv_);
-        }
-        return bytes_of(which == "table" ? table_ : which == "timeline" ? timeline_ : svg_);
-    }
-
-    // Every policy side by side, as cpusched-trace --compare prints it.
-    std::string compare(std::string const& quantum_text) const
-    {
-        if (!trace_)
-            throw std::logic_error("no schedule");
-        auto const quantum = parse_quantum(quantum_text);
-        if (!quantum)
-            return "quantum: " + quoted(quantum_text) + " is not a whole number from 1 to 2147483647";
-        auto rows = compare_policies(entered_, *quantum);
-        if (auto const* error = std::get_if<Error>(&rows))
-            return error->message;
-        return written([&](Output& o) { write_comparison(std::get<std::vector<Compared>>(rows), o); });
-    }
-
-private:
-    std::string input_;
+    bool ran_ = false;
+    std::string input_;  // until the run reads it
     ProcessTable entered_;
     Policy policy_;
-    std::vector<Step> steps_;  // all of them, unless cut_
-    bool cut_ = false;
+    std::int32_t compare_quantum_ = 1;
+    std::vector<Step> steps_;
+    bool cut_ = false;  // the schedule had more than step_limit steps
     std::optional<Trace> trace_;
     Summary summary_;
-    std::string svg_, table_, timeline_, csv_;
-    std::vector<std::size_t> table_starts_, timeline_starts_;
+    std::string svg_, csv_;  // svg_ empty when the chart is refused
+    Lines table_, timeline_;
 };
 
 // The process set as entered, for the table the page edits it in:
 // [[arrival, execution], ...], or null when the text is refused.
-emscripten::val pairs(std::string const& text)
+val pairs(std::string const& text)
 {
-    using emscripten::val;
     auto input = read_process_table(text);
     if (std::holds_alternative<Error>(input))
         return val::null();
@@ -234,46 +385,18 @@ emscripten::val pairs(std::string const& text)
     return rows;
 }
 
-// The moment t of the schedule, for the step-through beside the chart (so
-// for a set the chart draws): {time, running (a position or -1), idle,
-// waiting: [[position, time left], ...], finished: [position, ...],
-// position: where t is on the chart}.
-emscripten::val moment(std::string const& text, std::string const& policy_name, double time)
+// The policies a person chooses from: [{name, takesQuantum, summary}].
+val policies()
 {
-    using emscripten::val;
-    auto input = read_process_table(text);
-    auto const policy = parse_policy(policy_name);
-    if (std::holds_alternative<Error>(input) || !policy)
-        return val::null();
-    std::vector<Step> steps;
-    auto traced = simulate(std::move(std::get<ProcessTable>(input)), *policy, [&](Step const& step) {
-        steps.push_back(step);
-        return steps.size() <= chart_step_limit;
-    });
-    if (std::holds_alternative<Error>(traced) || steps.size() > chart_step_limit)
-        return val::null();
-    auto const& trace = std::get<Trace>(traced);
-    std::int64_t const makespan = steps.empty() ? 0 : steps.back().end;
-    auto const t = std::clamp<std::int64_t>(static_cast<std::int64_t>(time), 0, makespan);
-    auto const now = moment_at(trace, steps, t);
-    val waiting = val::array();
-    for (auto const& [p, left] : now.waiting) {
-        val entry = val::array();
-        entry.call<void>("push", p);
-        entry.call<void>("push", static_cast<double>(left));
-        waiting.call<void>("push", entry);
+    val list = val::array();
+    for (auto const& entry : policy_table()) {
+        val policy = val::object();
+        policy.set("name", std::string(entry.name));
+        policy.set("takesQuantum", entry.takes_quantum);
+        policy.set("summary", std::string(entry.summary));
+        list.call<void>("push", policy);
     }
-    val finished = val::array();
-    for (auto const p : now.finished)
-        finished.call<void>("push", p);
-    val result = val::object();
-    result.set("time", static_cast<double>(t));
-    result.set("running", static_cast<double>(now.running));
-    result.set("idle", now.idle);
-    result.set("waiting", waiting);
-    result.set("finished", finished);
-    result.set("position", chart_position(t, makespan));
-    return result;
+    return list;
 }
 
 double time_at(double position, double makespan)
@@ -319,8 +442,9 @@ EMSCRIPTEN_BINDINGS(cpusched)
         .function("writeTexts", &Session::write_texts)
         .function("lines", &Session::lines)
         .function("bytes", &Session::bytes)
-        .function("compare", &Session::compare);
-    function("moment", &moment);
+        .function("compare", &Session::compare)
+        .function("moment", &Session::moment);
+    function("policies", &policies);
     function("timeAt", &time_at);
     function("pairs", &pairs);
     function("warmUp", &warm_up);

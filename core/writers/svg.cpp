@@ -214,6 +214,17 @@ void write_svg(Trace const& trace, Summary const& summary, std::vector<Step> con
     chart.put("</svg>\n");
 }
 
+std::string chart_refusal(std::size_t processes, std::size_t steps)
+{
+    if (processes > chart_limit)
+        return std::to_string(processes) + " processes are more than a chart shows legibly (at most " +
+               std::to_string(chart_limit) + ")";
+    if (steps > chart_step_limit)
+        return "the schedule has more than " + std::to_string(chart_step_limit) +
+               " steps, more than a chart shows legibly";
+    return {};
+}
+
 double chart_position(std::int64_t t, std::int64_t makespan)
 {
     std::int64_t const span = makespan > 0 ? makespan : 1;

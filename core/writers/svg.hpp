@@ -5,14 +5,19 @@
 #include "schedule/trace.hpp"
 #include "writers/summary.hpp"
 
-#include <vector>
-
+#include <string>
 #include <string_view>
+#include <vector>
 
 // The most processes and steps a chart shows; past them, it would not be
 // legible.
 constexpr std::size_t chart_limit = 500;
 constexpr std::size_t chart_step_limit = 10000;
+
+// Why a schedule of `processes` processes and `steps` whole steps gets no
+// chart, as every front end says it ("the schedule has more than 10000
+// steps, more than a chart shows legibly"); empty when the chart is drawn.
+std::string chart_refusal(std::size_t processes, std::size_t steps);
 
 // A Gantt chart as SVG, the same bytes for the same input: one row per
 // process, a time axis from 0 to the last finish, the steps as bars (idle

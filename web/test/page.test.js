@@ -17,6 +17,8 @@ const { chromium } = require('playwright-core');
 const { numbers, randomShape } = require('./sets.js');
 
 const pageDir = process.env.PAGE_DIR;
+// The same page with a core that may take far less memory.
+const smallPageDir = process.env.SMALL_PAGE_DIR || pageDir + '-small';
 const nativeBin = process.env.NATIVE_BIN;
 const examplesDir = process.env.EXAMPLES;
 
@@ -25,6 +27,13 @@ function native(program, args, input) {
   const run = spawnSync(path.join(nativeBin, program), args, { input, env: {}, maxBuffer: 1 << 30 });
   assert.equal(run.error, undefined, `${program} did not start: ${run.error}`);
   return { stdout: run.stdout.toString(), stderr: run.stderr.toString(), status: run.status };
+}
+
+// A file of `text` in a fresh scratch directory.
+function scratchFile(name, text) {
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'page-')), name);
+  fs.writeFileSync(file, text);
+  return file;
 }
 
 // Small process sets from a fixed generator: ties, zeros, negative
@@ -119,8 +128,20 @@ async function checkAgainstNative(page, input, policy) {
     assert.ok(await page.getByRole('img', { name: 'Gantt chart' }).isVisible(), why);
   }
   const quantum = policy.startsWith('rr:') ? policy.slice(3) : '1';
-  const comparison = native('cpusched-trace', ['--compare', '--quantum', quantum], input).stdout;
-  assert.equal(await page.getByLabel('Comparison').textContent(), comparison, why);
+  assert.deepEqual(await comparisonCells(page), nativeComparison(input, quantum), why);
+}
+
+// The comparison as cpusched-trace --compare prints it, cell by cell: the
+// header's cells are two or more spaces apart, the rows' one or more.
+function nativeComparison(input, quantum) {
+  const [header, ...rows] = native('cpusched-trace', ['--compare', '--quantum', quantum], input).stdout.trimEnd().split('\n');
+  return [header.split(/ {2,}/), ...rows.map((row) => row.split(/ +/))];
+}
+
+// The page's comparison table, cell by cell.
+async function comparisonCells(page) {
+  return page.getByRole('table', { name: 'Comparison' }).evaluate((table) =>
+    [...table.rows].map((row) => [...row.cells].map((cell) => cell.textContent)));
 }
 
 for (const where of ['disk', 'server']) {
@@ -176,6 +197,7 @@ test('the step-through shows who runs, who waits and who has finished', async ()
   const moment = page.getByRole('region', { name: 'Moment' });
   const at = async (time) => {
     await page.getByRole('slider', { name: 'Time' }).fill(String(time));
+    await moment.getByText(new RegExp(`^At ${time},`)).waitFor();
     return (await moment.innerText()).split('\n').filter((line) => line !== '');
   };
   // The bundled example: 0 runs 0-1, 3-4 and 6-9; 1 runs 1-2 and 4-6; 2 runs 2-3.
@@ -210,10 +232,8 @@ test('the step-through shows who runs, who waits and who has finished', async ()
 
 test('a file of 10^5 processes is computed off the page and shown through a window', async () => {
   const { page, errors } = await open(origins.disk);
-  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'page-')), 'large.txt');
   const input = randomShape(100000, 1000, 987654321);
-  fs.writeFileSync(file, input);
-  await page.getByLabel('Open a file').setInputFiles(file);
+  await page.getByLabel('Open a file').setInputFiles(scratchFile('large.txt', input));
   await page.waitForFunction(() => document.getElementById('processes').placeholder !== '');
   await settled(page);
   assert.equal(await page.getByLabel('Summary').textContent(), native('cpusched-trace', ['--summary'], input).stdout);
@@ -235,9 +255,7 @@ test('a file of 10^5 processes is computed off the page and shown through a wind
 
 test('a computation under way can be cancelled', async () => {
   const { page, errors } = await open(origins.disk);
-  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'page-')), 'large.txt');
-  fs.writeFileSync(file, randomShape(1000000, 1000, 987654321));
-  await page.getByLabel('Open a file').setInputFiles(file);
+  await page.getByLabel('Open a file').setInputFiles(scratchFile('large.txt', randomShape(1000000, 1000, 987654321)));
   await page.getByRole('button', { name: 'Cancel' }).click();
   await settled(page);
   assert.equal(await page.getByRole('status').textContent(), 'Cancelled.');
@@ -322,5 +340,182 @@ test('the page reads in a narrow window', async () => {
   // boxes, is wider than the window.
   const widest = await page.evaluate(() => document.documentElement.scrollWidth);
   assert.ok(widest <= 360, `the page is ${widest} pixels wide`);
+  await page.close();
+});
+
+test('a quantum that is not one shows a message and no stale result; the comparison says its quantum', async () => {
+  const { page, errors } = await open(origins.disk);
+  await page.getByRole('combobox', { name: 'Example' }).selectOption('three.txt');
+  await choosePolicy(page, 'rr:4');
+  assert.equal(await page.getByText(/^Round robin with/).textContent(), 'Round robin with the quantum chosen above, 4.');
+  const three = fs.readFileSync(path.join(examplesDir, 'three.txt'), 'utf8');
+  assert.deepEqual(await comparisonCells(page), nativeComparison(three, '4'));
+  for (const quantum of ['0', 'x', '', '2147483648', '+5']) {
+    await page.getByRole('textbox', { name: 'Quantum' }).fill(quantum);
+    await settled(page);
+    assert.equal(await page.getByRole('status').textContent(),
+      `quantum: "${quantum}" is not a whole number from 1 to 2147483647`, quantum);
+    assert.equal(await page.getByLabel('Table', { exact: true }).isVisible(), false, quantum);
+    assert.equal(await page.getByRole('table', { name: 'Comparison' }).isVisible(), false, quantum);
+  }
+  // Under another policy the box is not read: round robin is compared
+  // with a quantum of 1, as cpusched-trace --compare takes it, and the
+  // page says so.
+  await page.getByRole('combobox', { name: 'Policy' }).selectOption('fcfs');
+  await settled(page);
+  assert.ok(await page.getByRole('textbox', { name: 'Quantum' }).isDisabled());
+  assert.equal(await page.getByRole('status').textContent(), '');
+  assert.match(await page.getByText(/^Round robin with/).textContent(), /^Round robin with a quantum of 1, /);
+  assert.deepEqual(await comparisonCells(page), nativeComparison(three, '1'));
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the comparison\'s means are exact where the sums pass 2^53', async () => {
+  const { page, errors } = await open(origins.disk);
+  // Under fcfs the k-th of 3000 processes of 2^31 units waits k of them:
+  // the waiting times add up to about 10^16.
+  const next = numbers(424242);
+  let input = '3000\n';
+  for (let i = 0; i < 3000; ++i) input += `${next(10)} ${2147483647 - next(1000)}\n`;
+  await page.getByLabel('Open a file').setInputFiles(scratchFile('wide.txt', input));
+  await page.waitForFunction(() => document.getElementById('processes').value !== '');
+  await settled(page);
+  const expected = nativeComparison(input, '1');
+  assert.ok(Number(expected[2][1]) * 3000 > 2 ** 53, 'the sums pass 2^53');
+  assert.deepEqual(await comparisonCells(page), expected);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a long timeline scrolled to its end shows the native timeline\'s last lines', async () => {
+  const { page, errors } = await open(origins.disk);
+  const input = randomShape(50000, 1000, 13579);
+  const timeline = native('cpusched-trace', [], input).stdout.split('\n');
+  assert.ok(timeline.length > 30000, `${timeline.length} lines`);
+  await page.getByLabel('Open a file').setInputFiles(scratchFile('long.txt', input));
+  await page.waitForFunction(() => document.getElementById('processes').value !== '');
+  await settled(page);
+  const box = page.getByLabel('Timeline');
+  await page.waitForFunction((first) => document.getElementById('timeline').textContent.startsWith(first),
+    timeline.slice(0, 10).join('\n'));
+  assert.ok((await box.textContent()).split('\n').length < 200);
+  // Scrolled as a person scrolls: the wheel, then the End key.
+  await box.hover();
+  await page.mouse.wheel(0, 5000);
+  await box.focus();
+  await page.keyboard.press('End');
+  await page.waitForFunction((last) => document.getElementById('timeline').textContent.endsWith(last),
+    timeline.slice(-10).join('\n'));
+  // The last line is in sight, not under the box's lower edge.
+  assert.ok(await box.evaluate((shown) => shown.lastChild.lastChild.getBoundingClientRect().bottom <=
+    shown.getBoundingClientRect().top + shown.clientTop + shown.clientHeight + 0.5));
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a click on a chart of a long schedule puts the time cursor at the time under the pointer', async () => {
+  const { page, errors } = await open(origins.disk);
+  const input = '3\n0 400000000\n100 300000000\n200 300000000\n';
+  const svg = native('cpusched-trace', ['--svg'], input).stdout;
+  const makespan = 1000000000;
+  await page.getByRole('textbox', { name: 'Processes' }).fill(input);
+  await settled(page);
+  const chart = page.getByRole('img', { name: 'Gantt chart' });
+  const box = await chart.boundingBox();
+  const scale = box.width / Number(/<svg [^>]*width="(\d+)"/.exec(svg)[1]);
+  // The bars wide enough to aim at, with their times.
+  const bars = [...svg.matchAll(/<rect class="run" x="([\d.]+)" y="(\d+)" width="([\d.]+)" height="(\d+)"[^>]*data-start="(\d+)" data-end="(\d+)"><title>(\d+) runs/g)]
+    .filter(([, , , width]) => Number(width) * scale > 20);
+  assert.ok(bars.length >= 3);
+  for (const [, x, y, width, height, start, end, p] of bars) {
+    // A third of the way into the bar, off any round time.
+    const at = { x: (Number(x) + Number(width) / 3) * scale, y: (Number(y) + Number(height) / 2) * scale };
+    await chart.click({ position: at });
+    const time = Number(await page.locator('#time-value').textContent());
+    // The time the chart draws under the pointer, to within a pixel.
+    const drawn = ((at.x / scale - 260) / 960) * makespan;
+    assert.ok(Math.abs(time - drawn) <= makespan / (960 * scale), `${time} is not near ${drawn}`);
+    assert.ok(Number(start) <= time && time < Number(end), `${time} is not in ${start} to ${end}`);
+    await page.getByRole('region', { name: 'Moment' }).getByText(`At ${time}, process ${p} runs.`).waitFor();
+  }
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a core that runs out of memory is reported, and the page goes on with a fresh one', async () => {
+  const { page, errors } = await open('file://' + path.join(smallPageDir, 'index.html'));
+  await page.getByLabel('Open a file').setInputFiles(scratchFile('large.txt', randomShape(1000000, 1000, 987654321)));
+  await page.waitForFunction(() => document.getElementById('processes').placeholder !== '');
+  await settled(page);
+  assert.equal(await page.getByRole('status').textContent(),
+    'The page could not finish (out of memory); cpusched-trace on the command line takes any input.');
+  assert.equal(await page.getByLabel('Table', { exact: true }).isVisible(), false);
+  const three = fs.readFileSync(path.join(examplesDir, 'three.txt'), 'utf8');
+  await page.getByRole('combobox', { name: 'Example' }).selectOption('three.txt');
+  await settled(page);
+  assert.equal(await page.getByRole('status').textContent(), '');
+  assert.equal(await page.getByLabel('Summary').textContent(), native('cpusched-trace', ['--summary'], three).stdout);
+  assert.deepEqual(await comparisonCells(page), nativeComparison(three, '1'));
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the worker and the core refuse what they do not know, as values', async () => {
+  const { page, errors } = await open(origins.disk);
+  // The worker as the page starts it, sent what the page never sends.
+  const replies = await page.evaluate(async () => {
+    const text = [cpuschedSources.core, cpuschedSources.protocol, cpuschedSources.worker, 'cpuschedWorker(self, false);'];
+    const worker = new Worker(URL.createObjectURL(new Blob([text.join('\n')], { type: 'text/javascript' })));
+    const got = [];
+    const sent = [
+      { type: 'lines', id: 1, name: 'table', from: 0, to: 1 },
+      { type: 'nonsense', id: 2 },
+      'not a message',
+      { type: 'run', id: 3, input: new TextEncoder().encode('1\n0 1\n').buffer, policy: 'cpusched', quantum: null },
+      { type: 'lines', id: 4, name: 'nonsense', from: 0, to: 1 },
+      { type: 'download', id: 5, name: 'nonsense' },
+      { type: 'lines', id: 6, name: 'table', from: 3, to: 4 },
+      { type: 'run', id: 7, input: new TextEncoder().encode('1\n0 1\n').buffer, policy: 'nonsense', quantum: null },
+    ];
+    await new Promise((resolve) => {
+      worker.onmessage = (event) => {
+        if (event.data.type === 'ready') return;
+        got.push(event.data);
+        if (event.data.id === 7) resolve();
+      };
+      for (const message of sent) worker.postMessage(message);
+    });
+    worker.terminate();
+    return got.map((reply) => reply.type === 'error' ? [reply.id, reply.answers, reply.message] : [reply.id, reply.type]);
+  });
+  assert.deepEqual(replies, [
+    [1, 'lines', 'nothing has run yet'],
+    [2, 'nonsense', 'no message of type "nonsense"'],
+    [undefined, 'undefined', 'a message without a type'],
+    [3, 'results'], [3, 'texts'], [3, 'comparison'],
+    [4, 'lines', 'no text named "nonsense"'],
+    [5, 'download', 'no output named "nonsense"'],
+    [6, 'lines'],
+    [7, 'run', 'no policy: "nonsense"'],
+  ]);
+  // A session runs once, and answers nothing out of turn.
+  const session = await page.evaluate(async () => {
+    const core = await createCpusched();
+    const s = new core.Session();
+    const early = [s.writeTexts(), s.compare(), s.moment(0), s.bytes('csv'), s.lines('table', 0, 1)];
+    s.room(6).set(new TextEncoder().encode('1\n0 1\n'));
+    const first = s.run('cpusched', null, null);
+    const again = [s.run('cpusched', null, null), s.room(6)];
+    s.delete();
+    return { early: early.map((answer) => answer.error), first: first.error, again };
+  });
+  assert.deepEqual(session, {
+    early: ['no schedule to write', 'no schedule to compare', 'no chart to step through', 'no schedule to write',
+      'the texts are not written yet'],
+    first: undefined,
+    again: [{ error: 'a session runs once; a new input takes a new session' }, null],
+  });
+  assert.deepEqual(errors, []);
   await page.close();
 });

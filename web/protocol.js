@@ -1,0 +1,102 @@
+// How the page and its worker talk: every message and every reply is an
+// object with a `type` from this table and the `id` of the run it belongs
+// to (a run's own messages carry the id the page gave it), with the fields
+// the table names.  Loaded by the page, and by the worker as text.
+'use strict';
+
+const cpuschedProtocol = Object.freeze({
+  // From the page to the worker, each with the replies it may get besides
+  // `error` and `failed`.
+  messages: Object.freeze({
+    // Reads `input` (bytes) and shares the processor by the policy named
+    // `policy`, with `quantum` (text) when that policy takes one, else null.
+    run: { fields: ['input', 'policy', 'quantum'], replies: ['progress', 'results', 'texts', 'comparison'] },
+    // Lines [from, to) of the run's "table" or "timeline".
+    lines: { fields: ['name', 'from', 'to'], replies: ['lines'] },
+    // The whole of "table", "timeline", "csv" or "svg".
+    download: { fields: ['name'], replies: ['download'] },
+    // The run's schedule at `time`, for a run that has a chart.
+    moment: { fields: ['time'], replies: ['moment'] },
+  }),
+  // From the worker to the page.
+  replies: Object.freeze({
+    ready: { fields: [] }, // the core has started: no id
+    progress: { fields: ['stage', 'fraction'] },
+    results: { fields: ['policy', 'ignored', 'summary', 'makespan', 'svg', 'chartRefusal', 'timelineCut'] },
+    texts: { fields: ['table', 'tableLines', 'timeline', 'timelineLines'] },
+    comparison: { fields: ['quantum', 'rows'] },
+    lines: { fields: ['name', 'from', 'text'] },
+    download: { fields: ['name', 'blob'] },
+    moment: { fields: ['time', 'running', 'idle', 'waiting', 'finished', 'position'] },
+    // A refusal, for a person to read: bad input, a quantum that is not
+    // one, or a message, type or name the worker does not know; `answers`
+    // is the type of the message refused.  The worker goes on.
+    error: { fields: ['message', 'answers'] },
+    // The core threw or aborted (out of memory, most likely): the worker
+    // is done for, and the page starts a fresh one.
+    failed: { fields: ['message'] },
+  }),
+});
+
+// A message or reply of `type` from `table` for run `id`, with `fields`:
+// those the table names for it, no more, no less.
+function cpuschedMessage(table, type, id, fields) {
+  if (!Object.hasOwn(table, type)) throw new Error('no message of type ' + JSON.stringify(type));
+  const names = table[type].fields;
+  const given = Object.keys(fields);
+  if (given.length !== names.length || !names.every((name) => Object.hasOwn(fields, name))) {
+    throw new Error(type + ' takes ' + (names.join(', ') || 'no field') + ', not ' + (given.join(', ') || 'none'));
+  }
+  return { type, id, ...fields };
+}
+
+// A function that hands each message or reply of `table` to the handler
+// of its type, with `context`; one of a type the table does not have goes
+// to `unknown`.  Every type in the table needs a handler.
+function cpuschedRouter(table, handlers, unknown) {
+  for (const type of Object.keys(table)) {
+    if (typeof handlers[type] !== 'function') throw new Error('no handler for ' + type);
+  }
+  return (message, context) => {
+    const type = message === null || typeof message !== 'object' ? undefined : message.type;
+    if (typeof type === 'string' && Object.hasOwn(table, type)) handlers[type](message, context);
+    else unknown(message, context);
+  };
+}
+
+// The page's end: one worker at a time, started from the texts of the
+// core, the protocol and the worker's program (a worker may start from
+// text where it may not load a file from disk), its replies routed to
+// `handlers`, one for each reply type.  Only the first worker warms up
+// (see warmUp in page.cpp): one started anew has a person's input waiting.
+function cpuschedLink(sources, handlers) {
+  const route = cpuschedRouter(cpuschedProtocol.replies, handlers, (reply) =>
+    handlers.failed({ type: 'failed', id: reply?.id, message: 'the worker sent ' + JSON.stringify(reply?.type) }));
+  let worker = null;
+  function start(warm) {
+    const text = [sources.core, sources.protocol, sources.worker, 'cpuschedWorker(self, ' + warm + ');\n'].join('\n');
+    const url = URL.createObjectURL(new Blob([text], { type: 'text/javascript' }));
+    worker = new Worker(url);
+    worker.onmessage = (event) => {
+      if (event.data?.type === 'ready') URL.revokeObjectURL(url);
+      route(event.data);
+    };
+    // An error the worker's program did not catch leaves it in no state
+    // to go on.
+    worker.onerror = (event) => {
+      event.preventDefault();
+      route({ type: 'failed', message: event.message || 'the worker stopped' });
+    };
+  }
+  start(true);
+  return {
+    send(type, id, fields, transfer) {
+      worker.postMessage(cpuschedMessage(cpuschedProtocol.messages, type, id, fields), transfer || []);
+    },
+    // Drops the worker, and whatever it was doing, for a fresh one.
+    restart() {
+      worker.terminate();
+      start(false);
+    },
+  };
+}

@@ -1,0 +1,93 @@
+// The worker's program, run from text after the core (cpusched.js) and
+// the protocol (protocol.js): it starts the core, keeps a session of it for
+// the run on screen, and answers every message of the protocol.  A refusal
+// from the core goes back as an `error` reply; an exception or abort in it
+// as `failed`, after which the page drops this worker.
+'use strict';
+
+// `scope` is the worker's global scope; `warm` has the core warm up first
+// (see warmUp in page.cpp).
+function cpuschedWorker(scope, warm) {
+  let session = null; // the last run's
+
+  function post(type, id, fields, transfer) {
+    scope.postMessage(cpuschedMessage(cpuschedProtocol.replies, type, id, fields), transfer || []);
+  }
+
+  // Sends the core's answer to `message` as a reply of `type` (shaped by
+  // `shape`), or its refusal as an error; true when it was no refusal.
+  function answer(message, type, value, shape) {
+    if (value.error !== undefined) {
+      refuse(message, value.error);
+      return false;
+    }
+    post(type, message.id, shape ? shape(value) : value);
+    return true;
+  }
+
+  function refuse(message, why) {
+    post('error', message?.id, { message: why, answers: String(message?.type) });
+  }
+
+  // The session a message about the last run reads, or null after telling
+  // that there is none.
+  function ran(message) {
+    if (session === null) refuse(message, 'nothing has run yet');
+    return session;
+  }
+
+  const handlers = {
+    run(message, core) {
+      if (session !== null) session.delete();
+      session = new core.Session();
+      const input = new Uint8Array(message.input instanceof ArrayBuffer ? message.input : new ArrayBuffer(0));
+      session.room(input.byteLength).set(input);
+      const progress = (stage, fraction) => post('progress', message.id, { stage, fraction });
+      const quantum = typeof message.quantum === 'string' ? message.quantum : null;
+      if (!answer(message, 'results', session.run(String(message.policy), quantum, progress))) return;
+      if (!answer(message, 'texts', session.writeTexts())) return;
+      answer(message, 'comparison', session.compare());
+    },
+    lines(message) {
+      if (ran(message) === null) return;
+      const name = String(message.name);
+      const from = Number(message.from);
+      answer(message, 'lines', session.lines(name, from, Number(message.to)), (got) => ({ name, from, text: got.text }));
+    },
+    download(message) {
+      if (ran(message) === null) return;
+      const name = String(message.name);
+      answer(message, 'download', session.bytes(name), (got) => ({ name, blob: new Blob([got.bytes]) }));
+    },
+    moment(message) {
+      if (ran(message) === null) return;
+      answer(message, 'moment', session.moment(Number(message.time)));
+    },
+  };
+  const route = cpuschedRouter(cpuschedProtocol.messages, handlers, (message) =>
+    refuse(message, typeof message?.type === 'string' ? 'no message of type ' + JSON.stringify(message.type)
+      : 'a message without a type'));
+
+  const started = createCpusched().then((core) => {
+    if (warm) core.warmUp();
+    post('ready', undefined, {});
+    return core;
+  });
+  scope.onmessage = async (event) => {
+    try {
+      route(event.data, await started);
+    } catch (error) {
+      post('failed', event.data?.id, { message: describeFailure(error) });
+    }
+  };
+}
+
+// What went wrong in the core, in a few words: an abort names its cause
+// ("OOM" when memory ran out, see web/CMakeLists.txt); a C++ exception,
+// which this build cannot catch, reaches here as a number.
+function describeFailure(error) {
+  if (typeof error === 'number') return 'the core threw an exception';
+  if (!(error instanceof Error)) return String(error);
+  if (/^Aborted\(OOM\)/.test(error.message)) return 'out of memory';
+  return error.message;
+}
