@@ -76,9 +76,11 @@ int trace(Request const& request, Output& out)
     if (auto const* error = std::get_if<Error>(&traced))
         return fail(program, error->message);
     if (std::holds_alternative<Stopped>(traced)) {
+        // The chart's sink stops at a step past those it keeps; the
+        // timeline's only once writing has failed.
         if (format == Format::svg)
-            return refuse_chart(chart_refusal(0, steps.size() + 1));  // a step past those kept stopped it
-        assert(!out.good());  // the timeline stops only once writing has failed
+            return refuse_chart(chart_refusal(0, steps.size() + 1));
+        assert(!out.good());
         return flush_output(program, out);
     }
     auto const& result = std::get<Trace>(traced);
