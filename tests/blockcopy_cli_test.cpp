@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -254,6 +255,37 @@ TEST(Blockcopy, ReportsACopyThatCannotBeMade)
         EXPECT_EQ(run.err, console_text(std::string("blockcopy: copy.txt: ") + c.error + "\n"));
         EXPECT_EQ(run.status, 1);
     }
+}
+
+TEST(Blockcopy, ACopyCutShortIsEmptied)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a limit on file sizes (setrlimit)";
+#else
+    // A limit that lets part of the block in: the write stops there, and
+    // what got into copy.txt before it is no copy.  An existing copy.txt
+    // longer than the limit is emptied all the same.
+    struct Case {
+        std::int64_t limit;
+        std::optional<std::string> existing;  // copy.txt before the run
+    };
+    Case const cases[] = {
+        {1, std::nullopt}, {500, std::nullopt}, {599, std::nullopt}, {500, pattern(2000)}, {599, "old"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE("limit " + std::to_string(c.limit) + (c.existing ? ", over an existing copy" : ""));
+        ScratchDir dir;
+        write_file(dir.file("dwex.txt"), pattern(600));
+        if (c.existing)
+            write_file(dir.file("copy.txt"), *c.existing);
+        auto run = run_program(program, {.directory = dir.path(), .file_size_limit = c.limit});
+        EXPECT_EQ(run.out, pattern(600));
+        EXPECT_EQ(run.err, "blockcopy: copy.txt: File too large\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(read_file(dir.file("copy.txt")), "");
+        EXPECT_EQ(read_file(dir.file("dwex.txt")), pattern(600));
+    }
+#endif
 }
 
 TEST(Blockcopy, ConsoleFailureStillMakesTheCopy)
