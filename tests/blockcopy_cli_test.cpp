@@ -156,6 +156,18 @@ TEST(Blockcopy, GathersABlockThatArrivesInPieces)
 #endif
 }
 
+// A case run as an ordinary user, so that permission bits bind it, may find
+// no way in where the superuser has one (a scratch directory the user
+// cannot enter): then it has checked nothing, and is noted in `not_run`
+// for the test to be skipped with the reason, never passed.
+bool could_not_run_as_user(char const* name, bool as_user, Run const& run, std::string& not_run)
+{
+    if (!as_user || run.not_started.empty())
+        return false;
+    not_run += std::string(name) + ": not run as an ordinary user: " + run.not_started + "\n";
+    return true;
+}
+
 TEST(Blockcopy, UnreadableInputTouchesNothing)
 {
     struct Case {
@@ -175,6 +187,7 @@ TEST(Blockcopy, UnreadableInputTouchesNothing)
          },
          "Permission denied", true},
     };
+    std::string not_run;
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.needs_permission_bits && on_windows)
@@ -183,11 +196,15 @@ TEST(Blockcopy, UnreadableInputTouchesNothing)
         c.make_input(dir.file("dwex.txt"));
         write_file(dir.file("copy.txt"), "keep me");
         auto run = run_program(program, {.directory = dir.path(), .unprivileged = c.needs_permission_bits});
+        if (could_not_run_as_user(c.name, c.needs_permission_bits, run, not_run))
+            continue;
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, console_text(std::string("blockcopy: dwex.txt: ") + c.error + "\n"));
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(read_file(dir.file("copy.txt")), "keep me");
     }
+    if (!not_run.empty())
+        GTEST_SKIP() << not_run;
 }
 
 // Makes `name` another name of `target` (both in `dir`); false where this
@@ -243,6 +260,7 @@ TEST(Blockcopy, ReportsACopyThatCannotBeMade)
          [](std::string const& path) { chmod(std::filesystem::path(path).parent_path().string().c_str(), 0555); },
          "Permission denied", true, true},
     };
+    std::string not_run;
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.needs_posix && on_windows)
@@ -251,10 +269,14 @@ TEST(Blockcopy, ReportsACopyThatCannotBeMade)
         write_file(dir.file("dwex.txt"), "block");
         c.make_copy(dir.file("copy.txt"));
         auto run = run_program(program, {.directory = dir.path(), .unprivileged = c.needs_permission_bits});
+        if (could_not_run_as_user(c.name, c.needs_permission_bits, run, not_run))
+            continue;
         EXPECT_EQ(run.out, "block");  // the console comes first
         EXPECT_EQ(run.err, console_text(std::string("blockcopy: copy.txt: ") + c.error + "\n"));
         EXPECT_EQ(run.status, 1);
     }
+    if (!not_run.empty())
+        GTEST_SKIP() << not_run;
 }
 
 TEST(Blockcopy, ACopyCutShortIsEmptied)

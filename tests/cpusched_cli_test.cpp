@@ -210,14 +210,17 @@ TEST(Cpusched, EveryMemoryLimitGivesTheTableOrTheMessage)
         GTEST_SKIP() << "AddressSanitizer needs more address space than the limits leave";
     // Near the least memory the program can start with, running out may
     // hit the runtime's own allocations (once, the one that makes room for
-    // thrown exceptions).  Below some limit the loader refuses to start
-    // the program at all: status 127, before it prints anything.  The
-    // sweep must see both outcomes that count, or it has checked nothing.
+    // thrown exceptions).  Below some limit the program cannot be started
+    // at all: exec fails, or the loader cannot map a shared library and
+    // says so with status 127, before the program runs.  Such a limit has
+    // checked nothing; the sweep must see both outcomes that count.
     int tables = 0, messages = 0;
     for (std::int64_t limit = 3'000'000; limit <= 10'000'000; limit += 16'384) {
         SCOPED_TRACE("limit " + std::to_string(limit));
         auto run = run_program(program, {.input = "3 0 5 1 3 2 1\n", .memory_limit = limit});
-        if (run.status == 127 && run.out.empty())
+        bool const loader_refused = run.status == 127 && run.out.empty() &&
+                                    run.err.find("error while loading shared libraries") != std::string::npos;
+        if (!run.not_started.empty() || loader_refused)
             continue;
         if (run.status == 0) {
             EXPECT_EQ(run.out, prompt + typical_table);
