@@ -81,6 +81,7 @@ TEST(Cpusched, RefusesBadInputWithOneLineAndNoTable)
         {"1 abcdefghijklmnopqrstuvwxy", "process 1: arrival time: expected a whole number, got "
                                         "\"abcdefghijklmnopqrstuvwx...\""},
         {"1 0 -1", "process 1: execution time: must not be negative, got -1"},
+        {"3 0 5 1 -4 2 1", "process 2: execution time: must not be negative, got -4"},
         {"1 \x1b[2J\xff", "process 1: arrival time: expected a whole number, got \"\\x1b[2J\\xff\""},
         {"1 \"0\\", "process 1: arrival time: expected a whole number, got \"\\\"0\\\\\""},
         {"1", "input ended after 0 of 1 process"},
