@@ -212,16 +212,16 @@ TEST(Cpusched, EveryMemoryLimitGivesTheTableOrTheMessage)
     // Near the least memory the program can start with, running out may
     // hit the runtime's own allocations (once, the one that makes room for
     // thrown exceptions).  Below some limit the program cannot be started
-    // at all: exec fails, or the loader cannot map a shared library and
-    // says so with status 127, before the program runs.  Such a limit has
-    // checked nothing; the sweep must see both outcomes that count.
+    // at all: exec fails, or the loader cannot map a shared library or
+    // make room for thread storage, and ends with status 127 (which the
+    // program itself never returns) before the program prints anything.
+    // Such a limit has checked nothing; the sweep must see both outcomes
+    // that count.
     int tables = 0, messages = 0;
     for (std::int64_t limit = 3'000'000; limit <= 10'000'000; limit += 16'384) {
         SCOPED_TRACE("limit " + std::to_string(limit));
         auto run = run_program(program, {.input = "3 0 5 1 3 2 1\n", .memory_limit = limit});
-        bool const loader_refused = run.status == 127 && run.out.empty() &&
-                                    run.err.find("error while loading shared libraries") != std::string::npos;
-        if (!run.not_started.empty() || loader_refused)
+        if (run.status == 127 && run.out.empty())
             continue;
         if (run.status == 0) {
             EXPECT_EQ(run.out, prompt + typical_table);
