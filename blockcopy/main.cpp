@@ -54,6 +54,10 @@ bool is_regular(int fd)
     return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Empties a regular file; a device has nothing to empty.  Returns 0 or an
+// errno.  (mingw's ftruncate is msvcrt's _chsize.)
+int empty(int fd) { return is_regular(fd) && ::ftruncate(fd, 0) != 0 ? errno : 0; }
+
 // Reads the first `size` bytes of the file as stored, or all of it if it is
 // shorter; a pipe or slow device may hand them over in pieces.  Where
 // reading translates text (Windows' text mode: CR LF becomes LF, Ctrl-Z
@@ -199,10 +203,17 @@ int main()
         return warn(copy_name, errno);
     if (source && source == identity(copy.get()))
         return warnx(same_file);
-    if (is_regular(copy.get()) && ::ftruncate(copy.get(), 0) != 0)
-        return warn(copy_name, errno);
-    if (int error = write_all(copy.get(), block, size))
+    if (int error = empty(copy.get()))
         return warn(copy_name, error);
+    // A write that fails part-way (a file-size limit, a full disk) would
+    // leave the start of the block behind, which is no copy: the file is
+    // emptied again.  Shrinking never passes a file-size limit, so this
+    // cannot raise SIGXFSZ or fail with EFBIG itself.
+    if (int error = write_all(copy.get(), block, size)) {
+        int const left = empty(copy.get());
+        warn(copy_name, error);
+        return left ? warn(copy_name, left) : 1;
+    }
     if (int error = copy.close())
         return warn(copy_name, error);
     return status;

@@ -230,20 +230,22 @@ Result<ProcessTable> read_pairs(NumberReader& in, std::optional<std::size_t> inp
     ProcessTable table;
     auto const count = static_cast<std::size_t>(n);
     std::size_t const first_size = first_room(input_size, count);
+    // A number of process p (counted from 0), as messages name it; made
+    // only for a message, never for every process read.
+    auto const field = [](std::size_t p, char const* what) { return "process " + std::to_string(p + 1) + ": " + what; };
+    auto const unread = [&](std::size_t p, Got got, char const* what) {
+        return Error{describe(in, got, field(p, what),
+                              "input ended after " + std::to_string(p) + " of " + std::to_string(n) +
+                                  (n == 1 ? " process" : " processes"))};
+    };
     for (std::size_t p = 0; p < count; ++p) {
-        std::string const process = "process " + std::to_string(p + 1) + ": ";
-        auto const unread = [&](Got got, char const* what) {
-            return Error{describe(in, got, process + what,
-                                  "input ended after " + std::to_string(p) + " of " + std::to_string(n) +
-                                      (n == 1 ? " process" : " processes"))};
-        };
         std::int32_t arrival = 0, execution = 0;
         if (auto got = in.next(arrival); got != Got::number)
-            return unread(got, "arrival time");
+            return unread(p, got, "arrival time");
         if (auto got = in.next(execution); got != Got::number)
-            return unread(got, "execution time");
+            return unread(p, got, "execution time");
         if (execution < 0)
-            return Error{process + "execution time: must not be negative, got " + std::to_string(execution)};
+            return Error{field(p, "execution time") + ": must not be negative, got " + std::to_string(execution)};
         if (table.AT.size() == table.AT.capacity()) {
             auto const grown = std::min(count, std::max(first_size, 2 * table.AT.capacity()));
             table.AT.reserve(grown);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -100,6 +101,7 @@ std::string quote_argument(std::string const& word)
 
 struct Process {
     HANDLE process = no_handle;
+    std::string not_started;  // CreateProcess failing throws instead
 };
 
 Process start(std::string const& program, RunOptions const& options, Handle in, Handle out, Handle err)
@@ -127,7 +129,7 @@ Process start(std::string const& program, RunOptions const& options, Handle in, 
                         options.directory.empty() ? nullptr : options.directory.c_str(), &startup, &info))
         fail("CreateProcess " + program);
     CloseHandle(info.hThread);
-    return {info.hProcess};
+    return {info.hProcess, ""};
 }
 
 int wait_for(Process& p, Run* = nullptr)
@@ -191,15 +193,44 @@ Handle open_file(std::string const& path, bool for_writing)
 
 struct Process {
     pid_t pid = -1;
+    std::string not_started;  // why the child never became the program, or empty
 };
 
-void set_limit(int resource, std::int64_t bytes)
+// What the child tells its parent, through a pipe that exec closes, when
+// it cannot become the program: which call failed, and its errno.
+struct StartFailure {
+    enum Call { setrlimit, setuid, chdir, execve } call;
+    int error;
+};
+
+[[noreturn]] void give_up(int report, StartFailure::Call call, int status)
+{
+    StartFailure const failure{call, errno};
+    [[maybe_unused]] auto const ignored = write(report, &failure, sizeof failure);
+    _exit(status);
+}
+
+void set_limit(int report, int resource, std::int64_t bytes)
 {
     if (bytes < 0)
         return;
     rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
     if (setrlimit(resource, &limit) != 0)
-        _exit(126);
+        give_up(report, StartFailure::setrlimit, 126);
+}
+
+// Empty once the child has become the program; else what kept it from that.
+std::string read_start_failure(int report, std::string const& program, std::string const& directory)
+{
+    StartFailure failure{};
+    ssize_t got;
+    while ((got = read(report, &failure, sizeof failure)) < 0 && errno == EINTR) {
+    }
+    if (got != static_cast<ssize_t>(sizeof failure))
+        return "";
+    char const* const calls[] = {"setrlimit", "setuid", "chdir", "execve"};
+    return "cannot start " + program + (directory.empty() ? "" : " in " + directory) + ": " + calls[failure.call] +
+           ": " + std::strerror(failure.error);
 }
 
 Process start(std::string const& program, RunOptions const& options, Handle in, Handle out, Handle err)
@@ -211,6 +242,9 @@ Process start(std::string const& program, RunOptions const& options, Handle in, 
     char path[] = "PATH=/usr/bin:/bin";
     char* envp[] = {path, nullptr};
 
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
+        fail("pipe");
     pid_t pid = fork();
     if (pid < 0)
         fail("fork");
@@ -230,18 +264,37 @@ Process start(std::string const& program, RunOptions const& options, Handle in, 
             else
                 dup2(streams[fd], fd);
         }
-        if (!options.directory.empty() && chdir(options.directory.c_str()) != 0)
-            _exit(126);
-        set_limit(RLIMIT_FSIZE, options.file_size_limit);
-        set_limit(RLIMIT_AS, options.memory_limit);
+        set_limit(report[1], RLIMIT_FSIZE, options.file_size_limit);
+        set_limit(report[1], RLIMIT_AS, options.memory_limit);
         // The superuser passes every permission check; a user does not.
+        // The user enters the directory itself, so one it cannot reach
+        // keeps it from starting instead of failing the program's opens.
         if (options.unprivileged && geteuid() == 0 &&
             (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(126);
+            give_up(report[1], StartFailure::setuid, 126);
+        if (!options.directory.empty() && chdir(options.directory.c_str()) != 0)
+            give_up(report[1], StartFailure::chdir, 126);
         execve(program.c_str(), argv.data(), envp);
-        _exit(127);
+        give_up(report[1], StartFailure::execve, 127);
     }
-    return {pid};
+    close(report[1]);
+    Process process{pid, read_start_failure(report[0], program, options.directory)};
+    close(report[0]);
+    return process;
+}
+
+// A copy of `program` that every user can run, in `dir`, which every user
+// can enter.
+std::string copy_for_everyone(std::string const& program, ScratchDir const& dir)
+{
+    namespace fs = std::filesystem;
+    auto const everyone = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                          fs::perms::others_read | fs::perms::others_exec;
+    auto const copy = dir.file(fs::path(program).filename().string());
+    fs::permissions(dir.path(), everyone);
+    fs::copy_file(program, copy);
+    fs::permissions(copy, everyone);
+    return copy;
 }
 
 // Its exit status; with `run`, also the resources it used.
@@ -310,8 +363,16 @@ Run run_program(std::string const& program, RunOptions const& options)
     make_pipe(err_read, child_err);
     keep_to_parent(err_read);
 
+    std::string runs = program;
+#ifndef _WIN32
+    std::optional<ScratchDir> reachable;
+    if (options.unprivileged && geteuid() == 0) {
+        reachable.emplace();
+        runs = copy_for_everyone(program, *reachable);
+    }
+#endif
     auto const started = std::chrono::steady_clock::now();
-    Process process = start(program, options, child_in, child_out, child_err);
+    Process process = start(runs, options, child_in, child_out, child_err);
     if (options.stdin_path.empty())
         close_handle(child_in);
     close_handle(child_out);
@@ -332,6 +393,7 @@ Run run_program(std::string const& program, RunOptions const& options)
     close_handle(out_read);
     close_handle(err_read);
     run.status = wait_for(process, &run);
+    run.not_started = process.not_started;
     run.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!options.stdin_path.empty()) {
         drain(child_in, run.stdin_rest);  // the file's position is the program's

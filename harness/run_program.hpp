@@ -19,6 +19,7 @@ struct Run {
     long peak_kib = 0;        // POSIX: the most memory it held at once (resident)
     double cpu_seconds = 0;   // POSIX: user and system time
     double wall_seconds = 0;  // from its start to its end
+    std::string not_started;  // POSIX: why the program could not be started, or empty once it was
 };
 
 struct RunOptions {
@@ -31,7 +32,10 @@ struct RunOptions {
     bool stdout_reader_gone = false;    // a pipe whose reader has closed it
     std::int64_t file_size_limit = -1;  // bytes (POSIX setrlimit), or none
     std::int64_t memory_limit = -1;     // bytes of address space (POSIX setrlimit), or none
-    bool unprivileged = false;          // POSIX, run by the superuser: as user and group 65534 (nobody)
+    // POSIX, run by the superuser: as user and group 65534 (nobody), who
+    // may not reach the program where it was built (a clone in a private
+    // home), so a copy of it in a directory everyone can reach is run.
+    bool unprivileged = false;
 };
 
 Run run_program(std::string const& program, RunOptions const& options = {});

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -155,6 +156,18 @@ TEST(Blockcopy, GathersABlockThatArrivesInPieces)
 #endif
 }
 
+// A case run as an ordinary user, so that permission bits bind it, may find
+// no way in where the superuser has one (a scratch directory the user
+// cannot enter): then it has checked nothing, and is noted in `not_run`
+// for the test to be skipped with the reason, never passed.
+bool could_not_run_as_user(char const* name, bool as_user, Run const& run, std::string& not_run)
+{
+    if (!as_user || run.not_started.empty())
+        return false;
+    not_run += std::string(name) + ": not run as an ordinary user: " + run.not_started + "\n";
+    return true;
+}
+
 TEST(Blockcopy, UnreadableInputTouchesNothing)
 {
     struct Case {
@@ -174,6 +187,7 @@ TEST(Blockcopy, UnreadableInputTouchesNothing)
          },
          "Permission denied", true},
     };
+    std::string not_run;
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.needs_permission_bits && on_windows)
@@ -182,11 +196,15 @@ TEST(Blockcopy, UnreadableInputTouchesNothing)
         c.make_input(dir.file("dwex.txt"));
         write_file(dir.file("copy.txt"), "keep me");
         auto run = run_program(program, {.directory = dir.path(), .unprivileged = c.needs_permission_bits});
+        if (could_not_run_as_user(c.name, c.needs_permission_bits, run, not_run))
+            continue;
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, console_text(std::string("blockcopy: dwex.txt: ") + c.error + "\n"));
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(read_file(dir.file("copy.txt")), "keep me");
     }
+    if (!not_run.empty())
+        GTEST_SKIP() << not_run;
 }
 
 // Makes `name` another name of `target` (both in `dir`); false where this
@@ -242,6 +260,7 @@ TEST(Blockcopy, ReportsACopyThatCannotBeMade)
          [](std::string const& path) { chmod(std::filesystem::path(path).parent_path().string().c_str(), 0555); },
          "Permission denied", true, true},
     };
+    std::string not_run;
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.needs_posix && on_windows)
@@ -250,10 +269,45 @@ TEST(Blockcopy, ReportsACopyThatCannotBeMade)
         write_file(dir.file("dwex.txt"), "block");
         c.make_copy(dir.file("copy.txt"));
         auto run = run_program(program, {.directory = dir.path(), .unprivileged = c.needs_permission_bits});
+        if (could_not_run_as_user(c.name, c.needs_permission_bits, run, not_run))
+            continue;
         EXPECT_EQ(run.out, "block");  // the console comes first
         EXPECT_EQ(run.err, console_text(std::string("blockcopy: copy.txt: ") + c.error + "\n"));
         EXPECT_EQ(run.status, 1);
     }
+    if (!not_run.empty())
+        GTEST_SKIP() << not_run;
+}
+
+TEST(Blockcopy, ACopyCutShortIsEmptied)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a limit on file sizes (setrlimit)";
+#else
+    // A limit that lets part of the block in: the write stops there, and
+    // what got into copy.txt before it is no copy.  An existing copy.txt
+    // longer than the limit is emptied all the same.
+    struct Case {
+        std::int64_t limit;
+        std::optional<std::string> existing;  // copy.txt before the run
+    };
+    Case const cases[] = {
+        {1, std::nullopt}, {500, std::nullopt}, {599, std::nullopt}, {500, pattern(2000)}, {599, "old"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE("limit " + std::to_string(c.limit) + (c.existing ? ", over an existing copy" : ""));
+        ScratchDir dir;
+        write_file(dir.file("dwex.txt"), pattern(600));
+        if (c.existing)
+            write_file(dir.file("copy.txt"), *c.existing);
+        auto run = run_program(program, {.directory = dir.path(), .file_size_limit = c.limit});
+        EXPECT_EQ(run.out, pattern(600));
+        EXPECT_EQ(run.err, "blockcopy: copy.txt: File too large\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(read_file(dir.file("copy.txt")), "");
+        EXPECT_EQ(read_file(dir.file("dwex.txt")), pattern(600));
+    }
+#endif
 }
 
 TEST(Blockcopy, ConsoleFailureStillMakesTheCopy)

@@ -81,6 +81,7 @@ TEST(Cpusched, RefusesBadInputWithOneLineAndNoTable)
         {"1 abcdefghijklmnopqrstuvwxy", "process 1: arrival time: expected a whole number, got "
                                         "\"abcdefghijklmnopqrstuvwx...\""},
         {"1 0 -1", "process 1: execution time: must not be negative, got -1"},
+        {"3 0 5 1 -4 2 1", "process 2: execution time: must not be negative, got -4"},
         {"1 \x1b[2J\xff", "process 1: arrival time: expected a whole number, got \"\\x1b[2J\\xff\""},
         {"1 \"0\\", "process 1: arrival time: expected a whole number, got \"\\\"0\\\\\""},
         {"1", "input ended after 0 of 1 process"},
@@ -210,9 +211,12 @@ TEST(Cpusched, EveryMemoryLimitGivesTheTableOrTheMessage)
         GTEST_SKIP() << "AddressSanitizer needs more address space than the limits leave";
     // Near the least memory the program can start with, running out may
     // hit the runtime's own allocations (once, the one that makes room for
-    // thrown exceptions).  Below some limit the loader refuses to start
-    // the program at all: status 127, before it prints anything.  The
-    // sweep must see both outcomes that count, or it has checked nothing.
+    // thrown exceptions).  Below some limit the program cannot be started
+    // at all: exec fails, or the loader cannot map a shared library or
+    // make room for thread storage, and ends with status 127 (which the
+    // program itself never returns) before the program prints anything.
+    // Such a limit has checked nothing; the sweep must see both outcomes
+    // that count.
     int tables = 0, messages = 0;
     for (std::int64_t limit = 3'000'000; limit <= 10'000'000; limit += 16'384) {
         SCOPED_TRACE("limit " + std::to_string(limit));

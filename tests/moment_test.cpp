@@ -1,0 +1,143 @@
+// The moment at time t on small schedules worked out by hand: who runs in
+// the unit from t, who has arrived and waits with how much time left, and
+// who has finished.  The arrivals differ and come in order, so positions
+// in the table are the lines of the input, counted from 0.
+
+#include "policies/simulate.hpp"
+#include "schedule/moment.hpp"
+#include "tests/pairs.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Schedule {
+    Trace trace;
+    std::vector<Step> steps;
+};
+
+// The figures and whole steps of `entered` under the policy named.
+Schedule schedule(Pairs const& entered, char const* policy)
+{
+    Schedule s;
+    auto traced = simulate(table_of(entered), *parse_policy(policy), [&](Step const& step) {
+        s.steps.push_back(step);
+        return true;
+    });
+    s.trace = std::get<Trace>(std::move(traced));
+    return s;
+}
+
+using Waiting = decltype(Moment::waiting);
+using Finished = decltype(Moment::finished);
+
+struct Expected {
+    std::int64_t t;
+    std::int64_t running;  // -1: none
+    bool idle;
+    Waiting waiting;  // (position, time left)
+    Finished finished;
+};
+
+struct Case {
+    char const* name;
+    char const* policy;
+    Pairs entered;
+    std::vector<Expected> moments;
+};
+
+TEST(Moment, SmallSchedulesWorkedByHand)
+{
+    Case const cases[] = {
+        // 0 runs a unit; 1 has arrived with 1 left, no more than 0's 2, and
+        // runs to its end.  2 is next in the table and has not arrived: the
+        // clock jumps to 10 while 0 waits with 2 left; then 2 runs, then 0.
+        {"idle while one waits",
+         "cpusched",
+         {{0, 3}, {1, 1}, {10, 1}},
+         {
+             {0, 0, false, {}, {}},
+             {1, 1, false, {{0, 2}}, {}},
+             {2, -1, true, {{0, 2}}, {1}},
+             {9, -1, true, {{0, 2}}, {1}},
+             {10, 2, false, {{0, 2}}, {1}},
+             {11, 0, false, {}, {1, 2}},
+             {12, 0, false, {}, {1, 2}},
+             {13, -1, false, {}, {0, 1, 2}},  // the makespan
+             {20, -1, false, {}, {0, 1, 2}},
+         }},
+        // After 0's unit, 1 (3 left) is no more than 0 (3 left) and runs;
+        // after 1's, 2 has not arrived, so the first row, 0, runs again:
+        // 0 1 0 1 0 1 until 1 ends at 6 with 0 one unit short.  Then the
+        // clock jumps to 2's arrival at 20, 2 runs, and 0 ends at 22.
+        {"an alternation, then idle while one waits",
+         "cpusched",
+         {{0, 4}, {1, 3}, {20, 1}},
+         {
+             {0, 0, false, {}, {}},
+             {1, 1, false, {{0, 3}}, {}},
+             {2, 0, false, {{1, 2}}, {}},
+             {3, 1, false, {{0, 2}}, {}},
+             {4, 0, false, {{1, 1}}, {}},
+             {5, 1, false, {{0, 1}}, {}},
+             {6, -1, true, {{0, 1}}, {1}},
+             {19, -1, true, {{0, 1}}, {1}},
+             {20, 2, false, {{0, 1}}, {1}},
+             {21, 0, false, {}, {1, 2}},
+             {22, -1, false, {}, {0, 1, 2}},
+         }},
+        // 1 arrives at 1 with nothing to run; it finishes when its row is
+        // reached, at 2, after 0 has ended.
+        {"execution 0, waiting with nothing left",
+         "cpusched",
+         {{0, 2}, {1, 0}, {2, 1}},
+         {
+             {0, 0, false, {}, {}},
+             {1, 0, false, {{1, 0}}, {}},
+             {2, 2, false, {}, {0, 1}},
+             {3, -1, false, {}, {0, 1, 2}},
+         }},
+        // 0 finishes at 0 without running; the processor stands idle
+        // until 1 arrives, with no one waiting.
+        {"execution 0 at time 0, idle with none waiting",
+         "cpusched",
+         {{0, 0}, {1, 2}},
+         {
+             {0, -1, true, {}, {0}},
+             {1, 1, false, {}, {0}},
+             {2, 1, false, {}, {0}},
+             {3, -1, false, {}, {0, 1}},
+         }},
+        // 0 runs its quantum of 2; 1, arrived at 1, is then ahead of it in
+        // the queue and runs 2; 0 ends with its last unit, then 1 with its.
+        {"round robin, quantum 2",
+         "rr:2",
+         {{0, 3}, {1, 3}},
+         {
+             {0, 0, false, {}, {}},
+             {1, 0, false, {{1, 3}}, {}},
+             {2, 1, false, {{0, 1}}, {}},
+             {3, 1, false, {{0, 1}}, {}},
+             {4, 0, false, {{1, 1}}, {}},
+             {5, 1, false, {}, {0}},
+             {6, -1, false, {}, {0, 1}},
+         }},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const s = schedule(c.entered, c.policy);
+        for (auto const& e : c.moments) {
+            SCOPED_TRACE("at " + std::to_string(e.t));
+            auto const moment = moment_at(s.trace, s.steps, e.t);
+            EXPECT_EQ(moment.time, e.t);
+            EXPECT_EQ(moment.running, e.running);
+            EXPECT_EQ(moment.idle, e.idle);
+            EXPECT_EQ(moment.waiting, e.waiting);
+            EXPECT_EQ(moment.finished, e.finished);
+        }
+    }
+}
+
+}  // namespace
