@@ -6,7 +6,7 @@
 #include "cpusched/input.hpp"
 #include "cpusched/order.hpp"
 #include "cpusched/report.hpp"
-#include "io/console.hpp"
+#include "console/console.hpp"
 #include "io/output.hpp"
 
 #include <new>

@@ -4,7 +4,7 @@
 // or the figures of every policy side by side.
 
 #include "cpusched/input.hpp"
-#include "io/console.hpp"
+#include "console/console.hpp"
 #include "io/output.hpp"
 #include "policies/policy.hpp"
 #include "policies/simulate.hpp"

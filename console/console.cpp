@@ -1,4 +1,4 @@
-#include "io/console.hpp"
+#include "console/console.hpp"
 
 #include <cstdio>
 #include <cstdlib>
