@@ -124,13 +124,19 @@ std::vector<Shape> const& shapes()
     return all;
 }
 
-void write_input(std::string const& path, Pairs const& pairs)
+// The pairs as cpusched reads them or, given priorities, as
+// cpusched-trace --priorities reads them.
+void write_input(std::string const& path, Pairs const& pairs, std::vector<std::int32_t> const& priorities = {})
 {
     std::ofstream file(path, std::ios::binary);
     file << pairs.size() << "\n";
     std::string text;
-    for (auto [a, e] : pairs) {
-        text += std::to_string(a) + " " + std::to_string(e) + "\n";
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        auto const [a, e] = pairs[i];
+        text += std::to_string(a) + " " + std::to_string(e);
+        if (!priorities.empty())
+            text += " " + std::to_string(priorities[i]);
+        text += "\n";
         if (text.size() > (1 << 20)) {
             file << text;
             text.clear();
@@ -255,7 +261,12 @@ int main(int argc, char** argv)
         }
         write_input(input("empty"), {});
         Random random_stream(stream++);
-        write_input(input("random"), random_shape(million, random_stream));
+        auto const random_pairs = random_shape(million, random_stream);
+        write_input(input("random"), random_pairs);
+        std::vector<std::int32_t> priorities(million);
+        for (auto& priority : priorities)
+            priority = uniform(random_stream, -1000, 1000);
+        write_input(input("random_priorities"), random_pairs, priorities);
         Random random(stream++);
         write_input(input(small), shapes()[0].make(literal_count, random));
         _exit(0);
@@ -270,8 +281,15 @@ int main(int argc, char** argv)
         register_run(std::string("trace_csv/") + shape.name, trace, input(shape.name), 3, {"--csv"});
     }
     register_run("cpusched/empty", engine, input("empty"), 5);
-    for (auto const& policy : policies())
-        register_run("policy_csv/" + policy, trace, input("random"), 3, {"--policy", policy, "--csv"});
+    // A policy that reads priorities is given the same processes with one each.
+    for (Policy const policy : every_policy({1, 1000})) {
+        std::string const name = policy_name(policy);
+        if (policy.entry->needs.priority)
+            register_run("policy_csv/" + name, trace, input("random_priorities"), 3,
+                         {"--priorities", "--policy", name, "--csv"});
+        else
+            register_run("policy_csv/" + name, trace, input("random"), 3, {"--policy", name, "--csv"});
+    }
     register_run("literal/" + small, literal, input(small), 1);
     register_run("cpusched/" + small, engine, input(small), 5);
 

@@ -202,21 +202,24 @@ std::string describe(NumberReader const& in, NumberReader::Got got, std::string 
     }
 }
 
-// How many pairs to make room for at first, out of `count`.  Input of a
-// known size (a regular file, text in memory) shows at once how many pairs
-// it can hold (each takes at least four bytes), so its columns are sized
-// once, never copied as they grow, and take at most twice the input's size
-// even if its bytes are not pairs.  Otherwise memory follows the pairs that
-// really arrive.
-std::size_t first_room(std::optional<std::size_t> input_size, std::size_t count)
+// How many processes to make room for at first, out of `count`, each of
+// `numbers` numbers.  Input of a known size (a regular file, text in
+// memory) shows at once how many processes it can hold (each number takes
+// at least two bytes), so its columns are sized once, never copied as they
+// grow, and take at most twice the input's size even if its bytes are not
+// processes.  Otherwise memory follows the processes that really arrive.
+std::size_t first_room(std::optional<std::size_t> input_size, std::size_t count, std::size_t numbers)
 {
     std::size_t const least = 1024;
     if (!input_size)
         return std::min(count, least);
-    return std::min(count, std::max(*input_size / 4, least));
+    return std::min(count, std::max(*input_size / (2 * numbers), least));
 }
 
-Result<ProcessTable> read_pairs(NumberReader& in, std::optional<std::size_t> input_size)
+// The processes as pairs or, `with_priority`, as triples: one loop made
+// twice, so that reading pairs pays nothing for the third number.
+template <bool with_priority>
+Result<ProcessTable> read_processes(NumberReader& in, std::optional<std::size_t> input_size)
 {
     using Got = NumberReader::Got;
     std::int32_t n = 0;
@@ -229,7 +232,7 @@ Result<ProcessTable> read_pairs(NumberReader& in, std::optional<std::size_t> inp
     // alone, and ends at exactly the count.
     ProcessTable table;
     auto const count = static_cast<std::size_t>(n);
-    std::size_t const first_size = first_room(input_size, count);
+    std::size_t const first_size = first_room(input_size, count, with_priority ? 3 : 2);
     // A number of process p (counted from 0), as messages name it; made
     // only for a message, never for every process read.
     auto const field = [](std::size_t p, char const* what) { return "process " + std::to_string(p + 1) + ": " + what; };
@@ -246,26 +249,41 @@ Result<ProcessTable> read_pairs(NumberReader& in, std::optional<std::size_t> inp
             return unread(p, got, "execution time");
         if (execution < 0)
             return Error{field(p, "execution time") + ": must not be negative, got " + std::to_string(execution)};
+        std::int32_t priority = 0;
+        if constexpr (with_priority)
+            if (auto got = in.next(priority); got != Got::number)
+                return unread(p, got, "priority");
         if (table.AT.size() == table.AT.capacity()) {
             auto const grown = std::min(count, std::max(first_size, 2 * table.AT.capacity()));
             table.AT.reserve(grown);
             table.ET.reserve(grown);
+            if constexpr (with_priority)
+                table.PR.reserve(grown);
         }
         table.AT.push_back(arrival);
         table.ET.push_back(execution);
+        if constexpr (with_priority)
+            table.PR.push_back(priority);
     }
     return table;
 }
 
+Result<ProcessTable> read_processes(NumberReader& in, std::optional<std::size_t> input_size, Fields fields)
+{
+    return fields == Fields::with_priority ? read_processes<true>(in, input_size)
+                                           : read_processes<false>(in, input_size);
+}
+
 }  // namespace
 
-Result<ProcessTable> read_process_table(int fd)
+Result<ProcessTable> read_process_table(int fd, Fields fields)
 {
     struct stat st {};
     bool const regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     try {
         NumberReader in(fd, regular);
-        auto result = read_pairs(in, regular ? std::optional{static_cast<std::size_t>(st.st_size)} : std::nullopt);
+        auto result =
+            read_processes(in, regular ? std::optional{static_cast<std::size_t>(st.st_size)} : std::nullopt, fields);
         in.give_back();
         return result;
     } catch (std::bad_alloc const&) {
@@ -273,11 +291,11 @@ Result<ProcessTable> read_process_table(int fd)
     }
 }
 
-Result<ProcessTable> read_process_table(std::string_view text, std::size_t* rest)
+Result<ProcessTable> read_process_table(std::string_view text, std::size_t* rest, Fields fields)
 {
     try {
         NumberReader in(text);
-        auto result = read_pairs(in, text.size());
+        auto result = read_processes(in, text.size(), fields);
         if (rest)
             *rest = in.consumed();
         return result;

@@ -6,8 +6,12 @@
 #include <string>
 #include <string_view>
 
+// What each process is in the input: an (arrival, execution) pair, as
+// cpusched reads it, or a triple with its priority after them (PR).
+enum class Fields { pairs, with_priority };
+
 // Reads the count and then one (arrival, execution) pair per process, in
-// the order entered.  Numbers are read the way scanf's "%d" reads them, but
+// the order entered, or one triple with `Fields::with_priority`.  Numbers are read the way scanf's "%d" reads them, but
 // every malformed, missing, negative (count or execution time) or
 // out-of-range number is refused, as is running out of memory.
 //
@@ -19,11 +23,12 @@
 // have been read and is gone; a terminal hands over one line at a time, so
 // the rest of the line that holds the last number is taken, and nothing
 // after it.
-Result<ProcessTable> read_process_table(int fd);
+Result<ProcessTable> read_process_table(int fd, Fields fields = Fields::pairs);
 
 // The same from text in memory; what follows the last number needed is
 // left unread (`rest`, when asked for, is where it starts).
-Result<ProcessTable> read_process_table(std::string_view text, std::size_t* rest = nullptr);
+Result<ProcessTable> read_process_table(std::string_view text, std::size_t* rest = nullptr,
+                                        Fields fields = Fields::pairs);
 
 // Text from the user, quoted for a message: at most 24 bytes, with "..."
 // when there was more; '"' and '\' as \" and \\, and every byte that is not

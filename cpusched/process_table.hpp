@@ -12,6 +12,12 @@
 struct ProcessTable {
     std::vector<std::int32_t> AT;  // arrival time, as entered
     std::vector<std::int32_t> ET;  // execution time, as entered (never negative)
+    // Priority, as entered: read only when asked for (cpusched-trace
+    // --priorities), and then one a row; otherwise empty.  Lower is more
+    // urgent.  The ordering leaves it as entered: whoever orders a table
+    // with priorities puts them in its order (by the permutation it hands
+    // over).
+    std::vector<std::int32_t> PR;
     // Filled by dispatch().  order_by_arrival() hands its sort's two
     // buffers over as these, empty but with room for every row, so that
     // dispatch() touches no fresh memory.

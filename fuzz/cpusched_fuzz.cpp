@@ -2,7 +2,8 @@
 // may crash; every schedule must be one that a single processor can run;
 // and wherever the bytes parse into a table small enough for the
 // step-by-step rules to finish quickly, the engine must agree with them,
-// and so must every policy of cpusched-trace with its own rules.
+// and so must every policy of cpusched-trace with its own rules (those
+// that read priorities given ones made up from the bytes' numbers).
 
 #include "cpusched/dispatch.hpp"
 #include "cpusched/input.hpp"
@@ -100,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     if (n * (work + last_arrival) > 4'000'000)
         return 0;
     for (Policy const policy : every_policy({1, 2, 5}))
-        if (!policy_disagreement(*entered, policy).empty())
+        if (!policy_disagreement(with_priorities_if_read(*entered, policy), policy).empty())
             std::abort();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <string_view>
 #include <tuple>
@@ -78,27 +79,13 @@ struct Processor {
     }
 };
 
-LiteralSchedule run_to_end_in_turn(Processor& cpu, bool shortest_first)
-{
-    while (cpu.finished < cpu.table.size()) {
-        auto const ready = cpu.ready();
-        if (ready.empty()) {
-            cpu.idle_to_next_arrival();
-            continue;
-        }
-        std::size_t chosen = ready.front();
-        if (shortest_first)
-            for (std::size_t p : ready)
-                if (cpu.table.ET[p] < cpu.table.ET[chosen])
-                    chosen = p;
-        cpu.finish_if_done(chosen);  // nothing to run: finished when given the processor
-        while (cpu.unfinished(chosen))
-            cpu.run_unit(chosen);
-    }
-    return cpu.done;
-}
+// Whether a ready process `p` goes before `chosen`, which is before it in
+// tie order, under a policy's rule.
+using GoesBefore = std::function<bool(std::size_t p, std::size_t chosen)>;
 
-LiteralSchedule shortest_remaining(Processor& cpu)
+// Whenever the processor is free, the ready process that goes before every
+// other (the first in tie order among equals) runs to its end.
+LiteralSchedule run_to_end_in_turn(Processor& cpu, GoesBefore const& before)
 {
     while (cpu.finished < cpu.table.size()) {
         auto const ready = cpu.ready();
@@ -108,7 +95,28 @@ LiteralSchedule shortest_remaining(Processor& cpu)
         }
         std::size_t chosen = ready.front();
         for (std::size_t p : ready)
-            if (cpu.left[p] < cpu.left[chosen])
+            if (before(p, chosen))
+                chosen = p;
+        cpu.finish_if_done(chosen);  // nothing to run: finished when given the processor
+        while (cpu.unfinished(chosen))
+            cpu.run_unit(chosen);
+    }
+    return cpu.done;
+}
+
+// Before every unit, the ready process that goes before every other (the
+// first in tie order among equals) is chosen, and runs that unit.
+LiteralSchedule unit_by_unit(Processor& cpu, GoesBefore const& before)
+{
+    while (cpu.finished < cpu.table.size()) {
+        auto const ready = cpu.ready();
+        if (ready.empty()) {
+            cpu.idle_to_next_arrival();
+            continue;
+        }
+        std::size_t chosen = ready.front();
+        for (std::size_t p : ready)
+            if (before(p, chosen))
                 chosen = p;
         if (cpu.left[chosen] == 0)
             cpu.finish_if_done(chosen);
@@ -185,12 +193,19 @@ std::optional<LiteralSchedule> literal_policy(ProcessTable const& table, std::ve
     Processor cpu(table, entered);
     if (name == "cpusched")
         return cpuscheds_rule(table);
+    auto const& t = table;
     if (name == "fcfs")
-        return run_to_end_in_turn(cpu, false);
+        return run_to_end_in_turn(cpu, [](std::size_t, std::size_t) { return false; });
     if (name == "sjf")
-        return run_to_end_in_turn(cpu, true);
+        return run_to_end_in_turn(cpu, [&](std::size_t p, std::size_t chosen) { return t.ET[p] < t.ET[chosen]; });
+    if (name == "ljf")
+        return run_to_end_in_turn(cpu, [&](std::size_t p, std::size_t chosen) { return t.ET[p] > t.ET[chosen]; });
+    if (name == "priority")
+        return run_to_end_in_turn(cpu, [&](std::size_t p, std::size_t chosen) { return t.PR[p] < t.PR[chosen]; });
     if (name == "srtf")
-        return shortest_remaining(cpu);
+        return unit_by_unit(cpu, [&](std::size_t p, std::size_t chosen) { return cpu.left[p] < cpu.left[chosen]; });
+    if (name == "preemptive-priority")
+        return unit_by_unit(cpu, [&](std::size_t p, std::size_t chosen) { return t.PR[p] < t.PR[chosen]; });
     if (name == "rr")
         return round_robin(cpu, policy.quantum);
     return std::nullopt;

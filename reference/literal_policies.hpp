@@ -20,6 +20,7 @@ struct LiteralSchedule {
 // entered at the input indices `entered`; nothing for a policy that has no
 // model here yet.  Under the textbook policies ties go to the earlier
 // arrival, then to the lower input index; cpusched's rule is
-// literal_dispatch()'s.
+// literal_dispatch()'s.  The priority policies read the table's PR, in
+// the table's order.
 std::optional<LiteralSchedule> literal_policy(ProcessTable const& table, std::vector<std::int32_t> const& entered,
                                               Policy policy);

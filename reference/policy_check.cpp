@@ -5,6 +5,7 @@
 #include "reference/literal_rules.hpp"
 #include "reference/whole_timeline.hpp"
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -15,7 +16,36 @@ std::string column(char const* name, std::size_t p, std::int64_t got, std::int64
            std::to_string(want);
 }
 
+// A hash of a process's numbers and index, as a made-up priority.
+std::int32_t made_up_priority(std::int32_t arrival, std::int32_t execution, std::size_t index)
+{
+    std::uint32_t h = static_cast<std::uint32_t>(arrival) * 0x9e3779b1u ^
+                      static_cast<std::uint32_t>(execution) * 0x85ebca6bu ^
+                      static_cast<std::uint32_t>(index) * 0xc2b2ae35u;
+    h ^= h >> 15;
+    h *= 0x2c1b3c6du;
+    h ^= h >> 12;
+    switch (h % 16) {
+    case 0:
+        return std::numeric_limits<std::int32_t>::min();
+    case 1:
+        return std::numeric_limits<std::int32_t>::max();
+    default:
+        return static_cast<std::int32_t>((h >> 8) % 7) - 3;
+    }
+}
+
 }  // namespace
+
+ProcessTable with_priorities_if_read(ProcessTable table, Policy policy)
+{
+    if (!policy.entry->needs.priority || table.PR.size() == table.size())
+        return table;
+    table.PR.clear();
+    for (std::size_t p = 0; p < table.size(); ++p)
+        table.PR.push_back(made_up_priority(table.AT[p], table.ET[p], p));
+    return table;
+}
 
 std::string policy_disagreement(ProcessTable const& entered, Policy policy)
 {
@@ -39,6 +69,11 @@ std::string policy_disagreement(ProcessTable const& entered, Policy policy)
     literal_order_by_arrival(ordered);
     if (t.AT != ordered.AT || t.ET != ordered.ET)
         return "rows";
+    if (t.PR.size() != entered.PR.size())
+        return "priorities";
+    for (std::size_t p = 0; p < t.PR.size(); ++p)
+        if (t.PR[p] != entered.PR[static_cast<std::size_t>(trace.entered[p])])
+            return "priority of position " + std::to_string(p);
 
     if (auto const problem = wholeness_problem(steps); !problem.empty())
         return problem;

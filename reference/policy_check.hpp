@@ -15,6 +15,12 @@
 // stretch, and a policy counted against the same policy listed.
 std::string policy_disagreement(ProcessTable const& entered, Policy policy);
 
+// The table with a priority for each process (PR) if `policy` reads one,
+// else as it is: made up from each process's numbers and input index, as a
+// fixed random stream would give them, mostly from -3 to 3 (so with ties
+// and negatives), now and then the least or the largest 32-bit number.
+ProcessTable with_priorities_if_read(ProcessTable table, Policy policy);
+
 // Every policy in the table, in its order; one that takes a quantum under
 // each of `quanta`.
 std::vector<Policy> every_policy(std::initializer_list<std::int32_t> quanta);

@@ -61,7 +61,8 @@ TEST(Simulate, ASinkThatStopsEndsEveryPolicyWithoutFigures)
         for (auto const& entered : schedules()) {
             SCOPED_TRACE(policy_name(policy) + " on " + std::to_string(entered.size()) + " processes");
             std::vector<Step> all;
-            auto const whole = simulate(table_of(entered), policy, [&](Step const& step) {
+            auto const table = with_priorities_if_read(table_of(entered), policy);
+            auto const whole = simulate(table, policy, [&](Step const& step) {
                 all.push_back(step);
                 return true;
             });
@@ -70,7 +71,7 @@ TEST(Simulate, ASinkThatStopsEndsEveryPolicyWithoutFigures)
             // there and hands the sink nothing more.
             for (std::size_t k = 1; k <= all.size(); ++k) {
                 std::vector<Step> told;
-                auto const stopped = simulate(table_of(entered), policy, [&](Step const& step) {
+                auto const stopped = simulate(table, policy, [&](Step const& step) {
                     told.push_back(step);
                     return told.size() < k;
                 });
@@ -101,7 +102,7 @@ TEST(Simulate, EveryPolicyStopsWithinAStepOfBeingAsked)
     for (Policy const policy : every_policy({1})) {
         for (bool const stop : {false, true}) {
             SCOPED_TRACE(policy_name(policy) + (stop ? ", stopped at the first step" : ", not stopped"));
-            Trace trace{table, entered, std::vector<std::int64_t>(table.size()),
+            Trace trace{with_priorities_if_read(table, policy), entered, std::vector<std::int64_t>(table.size()),
                         std::vector<std::uint32_t>(table.size())};
             trace.table.FT.assign(table.size(), 0);
             StepSink const sink = [&](Step const&) { return !stop; };

@@ -1,7 +1,7 @@
 // Every policy against its rules followed unit by unit, on many
-// generated tables: the timeline whole and, expanded, the units the rules
-// run; every CSV column; and round robin counted without its quanta
-// agreeing with round robin listed quantum by quantum.
+// generated tables (with priorities for the policies that read them): the timeline whole and, expanded, the units the
+// rules run; every CSV column; and round robin counted without its quanta agreeing with round robin listed quantum by
+// quantum.
 
 #include "policies/simulate.hpp"
 #include "reference/policy_check.hpp"
@@ -22,8 +22,9 @@ TEST(PolicyModel, EveryPolicyFollowsItsRulesUnitByUnit)
 {
     for (Policy const policy : every_policy({1, 2, 3, 7})) {
         SCOPED_TRACE(policy_name(policy));
-        expect_no_problem_on_generated_tables(
-            [&](Pairs const& entered) { return policy_disagreement(table_of(entered), policy); });
+        expect_no_problem_on_generated_tables([&](Pairs const& entered) {
+            return policy_disagreement(with_priorities_if_read(table_of(entered), policy), policy);
+        });
     }
 }
 

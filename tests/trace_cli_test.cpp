@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 
@@ -137,6 +138,111 @@ TEST(Trace, PoliciesBreakTiesAndCountStretchesAsStated)
     }
 }
 
+TEST(Trace, PriorityAndLongestFirstPoliciesFollowTheirRules)
+{
+    struct PolicyCase {
+        char const* name;
+        std::vector<std::string> args;
+        std::string input, timeline, csv;
+    };
+    // Entered out of order, so that each priority must go with its row.
+    std::string const reordered = "4\n2 2 -5\n0 3 2\n2 1 1\n1 5 1\n";
+    PolicyCase const cases[] = {
+        {"ljf: the longest, equal ones by input order, one of no time last",
+         {"--policy", "ljf"},
+         "4 0 2 1 3 1 0 1 3",
+         "0\t2\trun 0\n2\t5\trun 1\n5\t8\trun 3\n",
+         "0,0,0,2,0,2,2,0,0,1\n1,1,1,3,1,5,4,2,1,1\n2,2,1,0,7,8,7,8,7,0\n3,3,1,3,4,8,7,5,4,1\n"},
+        {"ljf reads priorities and ignores them",
+         {"--priorities", "--policy", "ljf"},
+         "2 0 1 9 0 2 -9",
+         "0\t2\trun 1\n2\t3\trun 0\n",
+         "0,0,0,1,2,3,3,2,2,1,9\n1,1,0,2,0,2,2,0,0,1,-9\n"},
+        {"priority: the most urgent at each free moment, a more urgent arrival waits",
+         {"--policy", "priority", "--priorities"},
+         reordered,
+         "0\t3\trun 0\n3\t5\trun 3\n5\t10\trun 1\n10\t11\trun 2\n",
+         "0,1,0,3,0,3,3,0,0,1,2\n1,3,1,5,4,10,9,5,4,1,1\n2,2,2,1,8,11,9,10,8,1,1\n3,0,2,2,1,5,3,3,1,1,-5\n"},
+        {"preemptive-priority: a more urgent arrival takes the processor at once",
+         {"--priorities", "--policy=preemptive-priority"},
+         reordered,
+         "0\t1\trun 0\n1\t2\trun 1\n2\t4\trun 3\n4\t8\trun 1\n8\t9\trun 2\n9\t11\trun 0\n",
+         "0,1,0,3,8,11,11,0,0,2,2\n1,3,1,5,2,8,7,1,0,2,1\n2,2,2,1,6,9,7,8,6,1,1\n3,0,2,2,0,4,2,2,0,1,-5\n"},
+        {"preemptive-priority: an equally urgent arrival waits; the ends of the range",
+         {"--priorities", "--policy", "preemptive-priority"},
+         "3\n0 3 2147483647\n1 2 2147483647\n2 1 -2147483648\n",
+         "0\t2\trun 0\n2\t3\trun 2\n3\t4\trun 0\n4\t6\trun 1\n",
+         "0,0,0,3,1,4,4,0,0,2,2147483647\n1,1,1,2,3,6,5,4,3,1,2147483647\n2,2,2,1,0,3,1,2,0,1,-2147483648\n"},
+        {"priority: equal ones by arrival, then input order; the most urgent of no time takes no time",
+         {"--priorities", "--policy", "priority"},
+         "4 1 1 0 0 2 0 0 1 0 3 0 -1",
+         "0\t2\trun 0\n2\t3\trun 1\n3\t4\trun 2\n",
+         "0,1,0,2,0,2,2,0,0,1,0\n1,2,0,1,2,3,3,2,2,1,0\n2,0,1,1,2,4,3,3,2,1,0\n3,3,3,0,0,3,0,3,0,0,-1\n"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto text = run_program(program, {.input = c.input, .args = c.args});
+        auto const timeline = console_text("start\tend\twhat\n" + c.timeline + "\n");  // up to the blank line
+        EXPECT_EQ(text.out.substr(0, timeline.size()), timeline);
+        EXPECT_EQ(text.err, "");
+        EXPECT_EQ(text.status, 0);
+        auto args = c.args;
+        args.push_back("--csv");
+        bool const priorities = std::find(args.begin(), args.end(), "--priorities") != args.end();
+        auto csv = run_program(program, {.input = c.input, .args = args});
+        EXPECT_EQ(csv.out, csv_text(std::string("position,entered,arrival,execution,waiting,finish,turnaround,"
+                                                "first_run,response,runs") +
+                                    (priorities ? ",priority" : "") + "\n" + c.csv));
+        EXPECT_EQ(csv.status, 0);
+    }
+}
+
+TEST(Trace, PrioritiesChangeNoOtherPolicysFigures)
+{
+    // The same processes with and without a priority each: every other
+    // policy's figures and timeline are the same.
+    std::string const pairs = "5 0 3000 5 20 2000 3 2500 0 2600 1";
+    std::string const triples = "5 0 3000 4 5 20 -1 2000 3 0 2500 0 7 2600 1 -2";
+    for (char const* policy : {"cpusched", "fcfs", "sjf", "srtf", "rr:3", "ljf"}) {
+        SCOPED_TRACE(policy);
+        for (std::vector<std::string> args : {std::vector<std::string>{}, {"--svg"}, {"--summary"}}) {
+            args.insert(args.end(), {"--policy", policy});
+            auto plain = run_program(program, {.input = pairs, .args = args});
+            args.push_back("--priorities");
+            auto read = run_program(program, {.input = triples, .args = args});
+            EXPECT_EQ(read.out, plain.out);
+            EXPECT_EQ(read.status, 0);
+        }
+    }
+}
+
+TEST(Trace, ComparesThePriorityPoliciesOnlyWithPriorities)
+{
+    std::string const header = "policy,mean_waiting,largest_waiting,mean_turnaround,largest_turnaround,"
+                               "mean_response,largest_response,makespan,idle,dispatches\n";
+    std::string const others = "cpusched,2.25,5,5.00,10,1.50,5,11,0,5\n"
+                               "fcfs,4.00,8,6.75,9,4.00,8,11,0,4\n"
+                               "sjf,2.00,5,4.75,10,2.00,5,11,0,4\n"
+                               "srtf,2.00,5,4.75,10,2.00,5,11,0,4\n"
+                               "rr:2,4.00,5,6.75,10,1.75,4,11,0,6\n"
+                               "ljf,4.00,8,6.75,9,4.00,8,11,0,4\n";
+    auto read = run_program(program, {.input = "4\n2 2 -5\n0 3 2\n2 1 1\n1 5 1\n",
+                                      .args = {"--compare", "--csv", "--priorities", "--quantum", "2"}});
+    EXPECT_EQ(read.out, csv_text(header + others +
+                                 "priority,3.25,8,6.00,9,3.25,8,11,0,4\n"
+                                 "preemptive-priority,4.00,8,6.75,11,1.50,6,11,0,6\n"));
+    EXPECT_EQ(read.status, 0);
+    auto unread =
+        run_program(program, {.input = "4\n2 2\n0 3\n2 1\n1 5\n", .args = {"--compare", "--csv", "--quantum=2"}});
+    EXPECT_EQ(unread.out, csv_text(header + others));
+    EXPECT_EQ(unread.status, 0);
+    // Read but none to read: every policy, with nothing to show.
+    auto none = run_program(program, {.input = "0", .args = {"--compare", "--priorities", "--csv"}});
+    EXPECT_EQ(none.out, csv_text(header + "cpusched,-,-,-,-,-,-,0,0,0\nfcfs,-,-,-,-,-,-,0,0,0\nsjf,-,-,-,-,-,-,0,0,0\n"
+                                          "srtf,-,-,-,-,-,-,0,0,0\nrr:1,-,-,-,-,-,-,0,0,0\nljf,-,-,-,-,-,-,0,0,0\n"
+                                          "priority,-,-,-,-,-,-,0,0,0\npreemptive-priority,-,-,-,-,-,-,0,0,0\n"));
+}
+
 TEST(Trace, CpuschedsOwnPolicyChangesNothing)
 {
     std::string const input = "5 0 3000 5 20 2000 3 2500 0 2600 1";
@@ -165,7 +271,9 @@ TEST(Trace, ComparesEveryPolicy)
                      "srtf              1.67                4             4.67                   9           0.00  "
                      "               0         9     0           5\n"
                      "rr:1              2.67                4             5.67                   9           0.33  "
-                     "               1         9     0           8\n"));
+                     "               1         9     0           8\n"
+                     "ljf               3.33                6             6.33                   7           3.33  "
+                     "               6         9     0           3\n"));
     EXPECT_EQ(run.status, 0);
     auto csv = run_program(program, {.input = "3 0 5 1 3 2 1", .args = {"--csv", "--compare", "--quantum", "2"}});
     EXPECT_EQ(csv.out, csv_text("policy,mean_waiting,largest_waiting,mean_turnaround,largest_turnaround,mean_response,"
@@ -174,12 +282,13 @@ TEST(Trace, ComparesEveryPolicy)
                                 "fcfs,3.33,6,6.33,7,3.33,6,9,0,3\n"
                                 "sjf,2.67,5,5.67,8,2.67,5,9,0,3\n"
                                 "srtf,1.67,4,4.67,9,0.00,0,9,0,5\n"
-                                "rr:2,3.33,4,6.33,9,1.00,2,9,0,6\n"));
+                                "rr:2,3.33,4,6.33,9,1.00,2,9,0,6\n"
+                                "ljf,3.33,6,6.33,7,3.33,6,9,0,3\n"));
     auto none = run_program(program, {.input = "0", .args = {"--compare", "--csv"}});
     EXPECT_EQ(none.out, csv_text("policy,mean_waiting,largest_waiting,mean_turnaround,largest_turnaround,"
                                  "mean_response,largest_response,makespan,idle,dispatches\n"
                                  "cpusched,-,-,-,-,-,-,0,0,0\nfcfs,-,-,-,-,-,-,0,0,0\nsjf,-,-,-,-,-,-,0,0,0\n"
-                                 "srtf,-,-,-,-,-,-,0,0,0\nrr:1,-,-,-,-,-,-,0,0,0\n"));
+                                 "srtf,-,-,-,-,-,-,0,0,0\nrr:1,-,-,-,-,-,-,0,0,0\nljf,-,-,-,-,-,-,0,0,0\n"));
 }
 
 TEST(Trace, FractionsAreCorrectlyRounded)
@@ -216,8 +325,9 @@ TEST(Trace, FractionsAreCorrectlyRounded)
 
 TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
 {
-    std::string const usage = "usage: cpusched-trace [--policy NAME] [--csv | --svg | --summary] < processes\n"
-                              "       cpusched-trace --compare [--quantum Q] [--csv] < processes\n";
+    std::string const usage =
+        "usage: cpusched-trace [--priorities] [--policy NAME] [--csv | --svg | --summary] < processes\n"
+        "       cpusched-trace --compare [--priorities] [--quantum Q] [--csv] < processes\n";
     std::string const version = "cpusched-trace " CPUSCHED_VERSION "\n";
     // The first of --help, --version or an error decides.
     struct Answer {
@@ -225,8 +335,13 @@ TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
         bool help;
     };
     Answer const answers[] = {
-        {{"--help"}, true},     {{"-h", "--bogus"}, true},        {{"--csv", "--help", "--svg"}, true},
-        {{"--version"}, false}, {{"--version", "--help"}, false}, {{"--help", "--", "x"}, true},
+        {{"--help"}, true},
+        {{"-h", "--bogus"}, true},
+        {{"--csv", "--help", "--svg"}, true},
+        {{"--version"}, false},
+        {{"--version", "--help"}, false},
+        {{"--help", "--", "x"}, true},
+        {{"--policy", "priority", "--help"}, true},
     };
     for (auto const& c : answers) {
         SCOPED_TRACE(c.args.front() + " first");
@@ -255,7 +370,8 @@ TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
         many += "0 1\n";
     auto const policy_refused = [](std::string const& name) {
         return "cpusched-trace: --policy: \"" + name +
-               "\" is no policy (cpusched, fcfs, sjf, srtf or rr:Q, Q from 1 to 2147483647)\n";
+               "\" is no policy (cpusched, fcfs, sjf, srtf, rr:Q, ljf, priority or preemptive-priority, Q from 1 "
+               "to 2147483647)\n";
     };
     struct Refusal {
         std::vector<std::string> args;
@@ -289,6 +405,35 @@ TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
         {{"--policy", "rr:1x"}, "0", policy_refused("rr:1x") + usage, 2},
         {{"--policy", "rr:2147483648"}, "0", policy_refused("rr:2147483648") + usage, 2},
         {{"--policy", "SJF"}, "0", policy_refused("SJF") + usage, 2},
+        // A policy that reads priorities needs them in the input, wherever
+        // --priorities would stand.
+        {{"--policy", "priority"}, "0", "cpusched-trace: --policy: priority needs --priorities\n" + usage, 2},
+        {{"--csv", "--policy=preemptive-priority"},
+         "1 0 1 0",
+         "cpusched-trace: --policy: preemptive-priority needs --priorities\n" + usage,
+         2},
+        {{"--priorities", "--policy", "priority", "--bogus"},
+         "0",
+         "cpusched-trace: unknown argument: \"--bogus\"\n" + usage,
+         2},
+        {{"--priorities"},
+         "2 0 1 2 1 1 x",
+         "cpusched-trace: process 2: priority: expected a whole number, got \"x\"\n",
+         1},
+        {{"--priorities", "--policy", "priority"},
+         "2 0 1 2147483648 1 1 0",
+         "cpusched-trace: process 1: priority: \"2147483648\" is out of range (-2147483648 to 2147483647)\n",
+         1},
+        {{"--priorities", "--compare"},
+         "1 0 1 -2147483649",
+         "cpusched-trace: process 1: priority: \"-2147483649\" is out of range (-2147483648 to 2147483647)\n",
+         1},
+        {{"--priorities", "--csv"}, "2 0 1 1 1", "cpusched-trace: input ended after 1 of 2 processes\n", 1},
+        {{"--priorities"},
+         "1 x 1 1",
+         "cpusched-trace: process 1: arrival time: expected a whole number, got \"x\"\n",
+         1},
+        {{"--priorities"}, "1 0 -1 1", "cpusched-trace: process 1: execution time: must not be negative, got -1\n", 1},
         {{"--svg", "--policy", "rr:1"},
          "3 0 10000 0 10000 0 10000",
          "cpusched-trace: the schedule has more than 10000 steps, more than a chart shows legibly; --csv gives every "

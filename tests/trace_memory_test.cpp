@@ -10,11 +10,27 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
 std::string const program = built_program(TRACE_PATH);
-char const* const policies[] = {"cpusched", "fcfs", "sjf", "srtf", "rr:1", "rr:1000"};
+// Every policy, and whether it reads priorities: then it runs with
+// --priorities, on input with a third number a process.
+struct PolicyRun {
+    char const* name;
+    bool priorities;
+
+    std::vector<std::string> args() const
+    {
+        if (priorities)
+            return {"--priorities", "--policy", name};
+        return {"--policy", name};
+    }
+};
+PolicyRun const policies[] = {{"cpusched", false}, {"fcfs", false},    {"sjf", false},
+                              {"srtf", false},     {"rr:1", false},    {"rr:1000", false},
+                              {"ljf", false},      {"priority", true}, {"preemptive-priority", true}};
 std::string const message = "cpusched-trace: out of memory\n";
 
 bool under_address_sanitizer()
@@ -36,12 +52,15 @@ TEST(TraceMemory, ReportsRunningOutOfMemoryUnderEveryPolicy)
 #endif
     if (under_address_sanitizer())
         GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
-    std::string input = "3000000\n";
-    for (int i = 0; i < 3000000; ++i)
-        input += "0 0\n";
-    for (char const* policy : policies) {
-        SCOPED_TRACE(policy);
-        auto run = run_program(program, {.input = input, .args = {"--policy", policy}, .memory_limit = 60'000'000});
+    std::string pairs = "3000000\n", triples = pairs;
+    for (int i = 0; i < 3000000; ++i) {
+        pairs += "0 0\n";
+        triples += "0 0 0\n";
+    }
+    for (auto const& policy : policies) {
+        SCOPED_TRACE(policy.name);
+        auto run = run_program(
+            program, {.input = policy.priorities ? triples : pairs, .args = policy.args(), .memory_limit = 60'000'000});
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, message);
         EXPECT_EQ(run.status, 1);
@@ -53,14 +72,16 @@ TEST(TraceMemory, ReportsRunningOutOfMemoryUnderEveryPolicy)
 // robin's timeline of a line a quantum stays short.  Read from a file, the
 // table takes its memory at once and never more, so what comes after
 // reading sets new peaks of its own.
-std::string many_short_processes()
+std::string many_short_processes(bool with_priorities)
 {
     std::mt19937 random(29);
     int const count = 20000;
     std::string input = std::to_string(count) + "\n";
     for (int i = 0; i < count; ++i)
         input += std::to_string(std::uniform_int_distribution<int>(0, 2 * count)(random)) + " " +
-                 std::to_string(std::uniform_int_distribution<int>(0, 3)(random)) + "\n";
+                 std::to_string(std::uniform_int_distribution<int>(0, 3)(random)) +
+                 (with_priorities ? " " + std::to_string(std::uniform_int_distribution<int>(-9, 9)(random)) : "") +
+                 "\n";
     return input;
 }
 
@@ -101,15 +122,17 @@ TEST(TraceMemory, EveryMemoryLimitGivesTheOutputOrTheMessage)
     // timeline as well.
     Format const formats[] = {{nullptr, true}, {"--csv", false}};
     ScratchDir dir;
-    std::string const input = dir.file("input.txt");
-    write_file(input, many_short_processes());
+    std::string const pairs = dir.file("pairs.txt"), triples = dir.file("triples.txt");
+    write_file(pairs, many_short_processes(false));
+    write_file(triples, many_short_processes(true));
     std::int64_t const lowest = just_too_little_to_start();
-    for (char const* policy : policies) {
+    for (auto const& policy : policies) {
         for (auto const& format : formats) {
-            std::vector<std::string> args{"--policy", policy};
+            std::string const input = policy.priorities ? triples : pairs;
+            std::vector<std::string> args = policy.args();
             if (format.option)
                 args.push_back(format.option);
-            SCOPED_TRACE(std::string(policy) + " " + (format.option ? format.option : "timeline"));
+            SCOPED_TRACE(std::string(policy.name) + " " + (format.option ? format.option : "timeline"));
             auto const whole = run_program(program, {.stdin_path = input, .args = args});
             ASSERT_EQ(whole.status, 0);
             int outputs = 0, messages = 0, in_a_row = 0;

@@ -4,6 +4,7 @@
 #include "writers/svg.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 
 namespace {
@@ -30,6 +31,17 @@ std::string names_taking_quantum()
         if (entry.takes_quantum)
             names += (names.empty() ? "" : " and ") + std::string(entry.name);
     return names;
+}
+
+// The options that make the input carry what `needs` asks for and `given`
+// lacks: "--priorities".
+std::string options_for(PolicyNeeds needs, PolicyNeeds given)
+{
+    assert(!needs.met_by(given));
+    std::string options;
+    if (needs.priority && !given.priority)
+        options += "--priorities";
+    return options;
 }
 
 // `text` broken between words into lines of at most `width` columns, each
@@ -82,6 +94,9 @@ public:
             take(argv_[i_]);
         if (request_.action == Request::Action::run && request_.quantum && !request_.compare)
             refuse("--quantum goes with --compare");
+        PolicyNeeds const needs = request_.policy.entry->needs;
+        if (request_.action == Request::Action::run && !needs.met_by(request_.given))
+            refuse("--policy: " + policy_name(request_.policy) + " needs " + options_for(needs, request_.given));
         return request_;
     }
 
@@ -98,6 +113,8 @@ private:
             request_.action = Request::Action::version;
         } else if (arg == "--csv" || arg == "--svg" || arg == "--summary") {
             choose_format(arg);
+        } else if (arg == "--priorities") {
+            request_.given.priority = true;
         } else if (arg == "--compare") {
             request_.compare = true;
             if (request_.policy_given)
@@ -193,6 +210,8 @@ void write_help(Output& out)
             "  --svg          a Gantt chart (at most " +
             std::to_string(chart_limit) + " processes and " + std::to_string(chart_step_limit) +
             " steps)\n"
+            "  --priorities   read each process as three whole numbers: arrival, execution\n"
+            "                 and priority (lower is more urgent)\n"
             "  --policy NAME  share it by another policy (the rows stay cpusched's):\n" +
             policy_help() + "  --compare      every policy's figures side by side (" + names_taking_quantum() +
             " with --quantum Q,\n"

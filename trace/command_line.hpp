@@ -11,8 +11,9 @@
 #include <string>
 #include <string_view>
 
-inline constexpr char usage[] = "usage: cpusched-trace [--policy NAME] [--csv | --svg | --summary] < processes\n"
-                                "       cpusched-trace --compare [--quantum Q] [--csv] < processes\n";
+inline constexpr char usage[] =
+    "usage: cpusched-trace [--priorities] [--policy NAME] [--csv | --svg | --summary] < processes\n"
+    "       cpusched-trace --compare [--priorities] [--quantum Q] [--csv] < processes\n";
 
 enum class Format { timeline, csv, svg, summary };
 
@@ -26,6 +27,7 @@ struct Request {
     bool policy_given = false;
     bool compare = false;
     std::optional<std::int32_t> quantum;
+    PolicyNeeds given;  // what the input carries besides arrival and execution (--priorities)
     std::string error;  // why, when refused
 };
 

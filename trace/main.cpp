@@ -37,13 +37,13 @@ int refuse_chart(std::string const& why) { return fail(program, why + "; --csv g
 // writes what its format asks for.
 int trace(Request const& request, Output& out)
 {
-    auto input = read_process_table(STDIN_FILENO);
+    auto input = read_process_table(STDIN_FILENO, request.given.priority ? Fields::with_priority : Fields::pairs);
     if (auto const* error = std::get_if<Error>(&input))
         return fail(program, error->message);
     auto& entered = std::get<ProcessTable>(input);
 
     if (request.compare) {
-        auto compared = compare_policies(entered, request.quantum.value_or(1));
+        auto compared = compare_policies(entered, request.quantum.value_or(1), request.given);
         if (auto const* error = std::get_if<Error>(&compared))
             return fail(program, error->message);
         if (request.format == Format::csv)
@@ -93,7 +93,7 @@ int trace(Request const& request, Output& out)
         write_summary(summarise(result), out);
         break;
     case Format::csv:
-        write_csv(result, out);
+        write_csv(result, out, request.given.priority);
         break;
     case Format::svg:
         write_svg(result, summarise(result), steps, policy_title(request.policy), out);

@@ -161,6 +161,8 @@ public:
         auto const policy = parse_policy(name);
         if (!policy)
             return refused("no policy: " + quoted(name));
+        if (!policy->entry->needs.met_by({}))
+            return refused(policy_name(*policy) + " needs priorities, which the page does not read");
         policy_ = *policy;
 
         auto traced = simulate(entered_, policy_, progress_reporter(progress));
@@ -385,7 +387,9 @@ val pairs(std::string const& text)
     return rows;
 }
 
-// The policies a person chooses from: [{name, takesQuantum, summary}].
+// The policies a person chooses from: [{name, takesQuantum, summary,
+// needsPriorities}]; one that needs priorities can be chosen only where
+// the input carries them.
 val policies()
 {
     val list = val::array();
@@ -394,6 +398,7 @@ val policies()
         policy.set("name", std::string(entry.name));
         policy.set("takesQuantum", entry.takes_quantum);
         policy.set("summary", std::string(entry.summary));
+        policy.set("needsPriorities", entry.needs.priority);
         list.call<void>("push", policy);
     }
     return list;

@@ -7,7 +7,7 @@
 const cpuschedInitialState = Object.freeze({
   coreReady: false, // the page's own copy of the core has started
   workerReady: false, // the first worker's has
-  policies: [], // [{name, takesQuantum, summary}], from the core
+  policies: [], // [{name, takesQuantum, summary, needsPriorities}], from the core
   policy: null, // the name chosen, once the policies are known
   opened: null, // {name, size, bytes}: a file too large for the text box, while it is the input
   rows: null, // [[arrival, execution], ...] for the process table, or 'large', or null before any

@@ -65,9 +65,10 @@ function cpuschedViews(doc, actions) {
     $('message').className = state.message.error ? 'error' : '';
   }
 
+  // The policies whose needs the page meets: it reads no priorities yet.
   function drawPolicies(state) {
     const select = $('policy');
-    select.replaceChildren(...state.policies.map((policy) => {
+    select.replaceChildren(...state.policies.filter((policy) => !policy.needsPriorities).map((policy) => {
       const option = doc.createElement('option');
       option.value = policy.name;
       option.textContent = policy.name + ': ' + policy.summary;

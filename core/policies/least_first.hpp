@@ -45,9 +45,16 @@ private:
         std::uint64_t key;
         std::uint32_t p;
     };
-    static bool after(Entry const& a, Entry const& b) { return a.key > b.key; }
+    // A lambda rather than a function, whose address the heap algorithms
+    // would call through: the comparison is inlined into them.
+    static constexpr auto after = [](Entry const& a, Entry const& b) { return a.key > b.key; };
     std::vector<Entry> heap_;
 };
+
+// A priority as a key: the lowest number, the most urgent, is the least
+// key.  Priorities are any 32-bit number; offset by 2^31 they are keys
+// from 0 to 2^32 - 1 in the same order.
+inline std::int64_t urgency_key(std::int32_t priority) { return std::int64_t{priority} + 0x80000000; }
 
 // Ready processes of a policy that is not preemptive and picks by a key
 // each process has from its arrival on: the least key first, then the

@@ -19,9 +19,12 @@
 #include <vector>
 
 // What a policy reads of each process besides its arrival and execution
-// times.  The input carries nothing more yet.
+// times, or what an input carries: `priority`, the table's PR column.
 struct PolicyNeeds {
     bool priority = false;
+
+    // Whether what `given` carries is all these needs ask for.
+    bool met_by(PolicyNeeds given) const { return !priority || given.priority; }
 };
 
 // A policy's entry in the table.

@@ -3,8 +3,23 @@
 #include "cpusched/order.hpp"
 #include "schedule/step_recorder.hpp"
 
+#include <cassert>
 #include <new>
 #include <utility>
+
+namespace {
+
+// A column as entered, put in the table's order: position p takes the
+// value entered at `entered[p]`.
+std::vector<std::int32_t> in_order(std::vector<std::int32_t> const& column, std::vector<std::int32_t> const& entered)
+{
+    std::vector<std::int32_t> ordered(column.size());
+    for (std::size_t p = 0; p < column.size(); ++p)
+        ordered[p] = column[static_cast<std::size_t>(entered[p])];
+    return ordered;
+}
+
+}  // namespace
 
 Simulation simulate(ProcessTable entered, Policy policy, StepSink const& on_step)
 {
@@ -15,6 +30,10 @@ Simulation simulate(ProcessTable entered, Policy policy, StepSink const& on_step
         t = std::move(entered);
         trace.entered = order_by_arrival_with_origins(t);
         std::size_t const n = t.size();
+        assert(t.PR.empty() || t.PR.size() == n);
+        assert(entry.needs.met_by({.priority = t.PR.size() == n}));
+        if (!t.PR.empty())
+            t.PR = in_order(t.PR, trace.entered);
         trace.first_run.assign(n, 0);
         trace.runs.assign(n, 0);
         if (!entry.fills_waiting) {

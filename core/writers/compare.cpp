@@ -38,11 +38,13 @@ std::array<std::string, columns> cells(Compared const& row)
 
 }  // namespace
 
-Result<std::vector<Compared>> compare_policies(ProcessTable const& entered, std::int32_t quantum)
+Result<std::vector<Compared>> compare_policies(ProcessTable const& entered, std::int32_t quantum, PolicyNeeds given)
 {
     try {
         std::vector<Compared> rows;
         for (auto const& entry : policy_table()) {
+            if (!entry.needs.met_by(given))
+                continue;
             Policy const policy = with_quantum(entry, quantum);
             auto traced = simulate(entered, policy, nullptr);
             if (auto const* error = std::get_if<Error>(&traced))

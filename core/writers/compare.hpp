@@ -14,10 +14,11 @@ struct Compared {
     Summary summary;
 };
 
-// The same processes under every policy, in the table's order, those that
-// take a quantum under `quantum`.  Running out of memory comes back as an
-// Error.
-Result<std::vector<Compared>> compare_policies(ProcessTable const& entered, std::int32_t quantum);
+// The same processes under every policy whose needs what the input
+// carries (`given`) meets, in the table's order, those that take a quantum
+// under `quantum`.  Running out of memory comes back as an Error.
+Result<std::vector<Compared>> compare_policies(ProcessTable const& entered, std::int32_t quantum,
+                                               PolicyNeeds given = {});
 
 // For a person: a header line, then a row a policy, in aligned columns.
 void write_comparison(std::vector<Compared> const& rows, Output& out);

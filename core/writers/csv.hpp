@@ -12,5 +12,7 @@ constexpr std::string_view csv_line_end = "\n";
 constexpr std::string_view csv_line_end = "\r\n";
 #endif
 
-// One RFC 4180 record a process, in table order, after a header.
-void write_csv(Trace const& trace, Output& out);
+// One RFC 4180 record a process, in table order, after a header;
+// `with_priority`, each ends with the process's priority (the table's PR,
+// which then has a row for each process).
+void write_csv(Trace const& trace, Output& out, bool with_priority = false);

@@ -50,7 +50,7 @@ function generated(count) {
   return sets;
 }
 
-const policies = ['cpusched', 'fcfs', 'sjf', 'srtf', 'rr:1', 'rr:3'];
+const policies = ['cpusched', 'fcfs', 'sjf', 'srtf', 'rr:1', 'rr:3', 'ljf'];
 let browser;
 let server;
 let origins;
@@ -151,6 +151,9 @@ for (const where of ['disk', 'server']) {
     await page.getByRole('combobox', { name: 'Example' }).selectOption('three.txt');
     await settled(page);
     assert.equal(await page.getByRole('textbox', { name: 'Processes' }).inputValue(), three);
+    // The core's policies, but those that read priorities, which the page cannot enter yet.
+    assert.deepEqual(await page.getByRole('combobox', { name: 'Policy' }).evaluate((select) =>
+      [...select.options].map((option) => option.value)), ['cpusched', 'fcfs', 'sjf', 'srtf', 'rr', 'ljf']);
     if (where === 'disk') await page.screenshot({ path: path.join(pageDir, '..', 'page.png'), fullPage: true });
     for (const input of [three, ...generated(6)])
       for (const policy of policies) await checkAgainstNative(page, input, policy);
@@ -477,12 +480,13 @@ test('the worker and the core refuse what they do not know, as values', async ()
       { type: 'download', id: 5, name: 'nonsense' },
       { type: 'lines', id: 6, name: 'table', from: 3, to: 4 },
       { type: 'run', id: 7, input: new TextEncoder().encode('1\n0 1\n').buffer, policy: 'nonsense', quantum: null },
+      { type: 'run', id: 8, input: new TextEncoder().encode('1\n0 1\n').buffer, policy: 'priority', quantum: null },
     ];
     await new Promise((resolve) => {
       worker.onmessage = (event) => {
         if (event.data.type === 'ready') return;
         got.push(event.data);
-        if (event.data.id === 7) resolve();
+        if (event.data.id === 8) resolve();
       };
       for (const message of sent) worker.postMessage(message);
     });
@@ -498,6 +502,7 @@ test('the worker and the core refuse what they do not know, as values', async ()
     [5, 'download', 'no output named "nonsense"'],
     [6, 'lines'],
     [7, 'run', 'no policy: "nonsense"'],
+    [8, 'run', 'priority needs priorities, which the page does not read'],
   ]);
   // A session runs once, and answers nothing out of turn.
   const session = await page.evaluate(async () => {
