@@ -2,11 +2,11 @@
 // slices of one unit, and prints each process's arrival, execution,
 // waiting, finish and turnaround times.
 
+#include "console/console.hpp"
 #include "cpusched/dispatch.hpp"
 #include "cpusched/input.hpp"
 #include "cpusched/order.hpp"
 #include "cpusched/report.hpp"
-#include "console/console.hpp"
 #include "io/output.hpp"
 
 #include <new>

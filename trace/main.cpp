@@ -3,8 +3,8 @@
 // figures that follow from it, a CSV table or a Gantt chart of the same,
 // or the figures of every policy side by side.
 
-#include "cpusched/input.hpp"
 #include "console/console.hpp"
+#include "cpusched/input.hpp"
 #include "io/output.hpp"
 #include "policies/policy.hpp"
 #include "policies/simulate.hpp"
