@@ -42,17 +42,36 @@
       ...say(reply.message, true),
     })),
     // The worker is gone, and the session its results were read from
-    // with it.
+    // with it.  A failure answering an earlier run says nothing of the
+    // input on screen: a fresh worker runs that again.
     failed(reply) {
       stopPlaying();
       link.restart();
+      if (reply.id !== undefined && reply.id !== state.get().job) {
+        state.change({ busy: false });
+        compute();
+        return;
+      }
       state.change({
         ...cpuschedNoRun(),
         ...say('The page could not finish (' + reply.message + '); cpusched-trace on the command line ' +
           'takes any input.', true),
       });
     },
-  });
+  }, unable);
+
+  // The core cannot start in this browser, in the page or in a worker:
+  // nothing is computed, and the page says where to compute instead.
+  function unable(why) {
+    stopPlaying();
+    const cause = typeof WebAssembly === 'undefined' ? 'it does not run WebAssembly' : 'the core did not start: ' + why;
+    state.change({
+      ...cpuschedNoRun(),
+      unable: true,
+      ...say('The page cannot compute in this browser (' + cause + '); cpusched and cpusched-trace on the command ' +
+        'line compute the same.', true),
+    });
+  }
 
   function chosenPolicy() {
     return state.get().policies.find((policy) => policy.name === state.get().policy);
@@ -62,7 +81,7 @@
   // (and its worker) if there is one.
   function compute() {
     const before = state.get();
-    if (!before.coreReady) return; // the policies are not known yet; computed once they are
+    if (!before.coreReady || before.unable) return; // the policies are not known yet; computed once they are
     if (before.busy) link.restart();
     stopPlaying();
     const job = before.job + 1;
@@ -208,7 +227,11 @@
       script.src = URL.createObjectURL(new Blob([text], { type: 'text/javascript' }));
       script.onload = () => {
         URL.revokeObjectURL(script.src);
-        resolve(createCpusched());
+        try {
+          resolve(createCpusched());
+        } catch (error) {
+          reject(error);
+        }
       };
       script.onerror = () => reject(new Error('the core did not load'));
       document.head.append(script);
@@ -274,5 +297,5 @@
     state.change({ coreReady: true, policies, policy: policies[0].name });
     showRows();
     compute();
-  });
+  }).catch((error) => unable(error instanceof Error ? error.message : String(error)));
 })();
