@@ -166,14 +166,28 @@
   }
 
   // The process table from the text, as the core reads it; text it
-  // refuses leaves the table as it was.
+  // refuses leaves the table as it was.  The page's copy of the core reads
+  // no more text than the largest set the table edits can take, so that
+  // typing in a large one does not wait on it; a larger one is edited as
+  // text, as is any once that copy has failed.
+  const mostText = 64 * 1024;
   function showRows() {
-    if (core === null) return;
-    if (state.get().opened !== null) {
+    if (state.get().opened !== null || processes.value.length > mostText) {
       state.change({ rows: 'large' });
       return;
     }
-    const rows = core.pairs(processes.value);
+    if (processes.value.trim() === '') {
+      state.change({ rows: [] });
+      return;
+    }
+    if (core === null) return;
+    let rows = null;
+    try {
+      rows = core.pairs(processes.value);
+    } catch {
+      core = null; // an abort leaves it in no state to go on
+      rows = 'large';
+    }
     if (rows !== null) state.change({ rows });
   }
 
@@ -182,15 +196,14 @@
     return rows.length + '\n' + rows.map(([arrival, execution]) => arrival + ' ' + execution + '\n').join('');
   }
 
-  // The process table edited: the text box follows it.  A removed row
-  // redraws the table; a value typed in it is on screen already.
-  function editRows(rows, removed) {
+  // The process table edited: the text box is written from the rows it
+  // holds, whatever the core makes of them.  A row added or removed
+  // redraws the table from those rows; a value typed in it is on screen
+  // already.
+  function editRows(rows, redraw) {
     processes.value = textOf(rows);
-    state.change({ opened: null });
-    if (removed) {
-      showRows();
-      $('add-row').focus();
-    }
+    state.change({ opened: null, ...(redraw ? { rows } : {}) });
+    if (redraw) $('add-row').focus();
     compute();
   }
 
@@ -256,13 +269,6 @@
     compute();
   });
   $('quantum').addEventListener('input', compute);
-  $('add-row').addEventListener('click', () => {
-    const rows = core === null ? null : processes.value.trim() === '' ? [] : core.pairs(processes.value);
-    if (rows === null) return;
-    rows.push([0, 1]);
-    processes.value = textOf(rows);
-    typed();
-  });
   $('cancel').addEventListener('click', cancel);
   const ask = (name) => {
     if (state.get().results !== null) link.send('download', state.get().job, { name });

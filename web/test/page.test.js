@@ -297,6 +297,48 @@ test('the process table and the text box stay in step', async () => {
   await page.close();
 });
 
+test('a row removed from the table stays removed, whatever the text box holds', async () => {
+  const { page, errors } = await open(origins.disk);
+  const text = page.getByRole('textbox', { name: 'Processes' });
+  const table = page.getByRole('table', { name: 'Process table' });
+  await text.fill('3\n0 3\n1 2\n2 2\n');
+  await settled(page);
+  await page.getByRole('textbox', { name: 'Arrival on line 1' }).fill('x');
+  await settled(page);
+  await page.getByRole('button', { name: 'Remove line 3' }).click();
+  await settled(page);
+  assert.equal(await text.inputValue(), '2\nx 3\n1 2\n');
+  assert.equal(await table.getByRole('row').count(), 3); // the header and two processes
+  await page.getByRole('textbox', { name: 'Arrival on line 1' }).fill('5');
+  await settled(page);
+  assert.equal(await text.inputValue(), '2\n5 3\n1 2\n');
+  await page.getByRole('button', { name: 'Add a process' }).click();
+  await settled(page);
+  assert.equal(await text.inputValue(), '3\n5 3\n1 2\n0 1\n');
+  // Text typed is the table's again; an empty box, an empty table.
+  await text.fill('');
+  assert.equal(await table.getByRole('row').count(), 1);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('text longer than the table takes is edited as text, and computed', async () => {
+  const { page, errors } = await open(origins.disk);
+  // 300 processes, as many as the table takes, then more text than the
+  // page reads for it, which the reader ignores.
+  const input = '300\n' + randomShape(10000, 1000, 24680).split('\n').slice(1).join('\n');
+  assert.ok(input.length > 64 * 1024);
+  // A file of less than a megabyte is put in the text box, as if pasted.
+  await page.getByLabel('Open a file').setInputFiles(scratchFile('long.txt', input));
+  await page.waitForFunction((length) => document.getElementById('processes').value.length === length, input.length);
+  await settled(page);
+  assert.equal(await page.getByRole('table', { name: 'Process table' }).isVisible(), false);
+  assert.match(await page.getByText(/this set is edited as text/).textContent(), /up to 500 processes/);
+  assert.equal(await page.getByLabel('Summary').textContent(), native('cpusched-trace', ['--summary'], input).stdout);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('typing as the page starts keeps its first worker, and a worker dropped lets its text go', async () => {
   const page = await browser.newPage();
   const errors = [];
