@@ -56,6 +56,9 @@ function cpuschedViews(doc, actions) {
   function drawWork(state) {
     doc.body.dataset.state = state.busy ? 'busy' : 'idle';
     $('progress').hidden = !state.busy;
+    // Focus on Cancel as it hides would fall to the document: it goes
+    // to the input instead.
+    if (!state.busy && doc.activeElement === $('cancel')) $('processes').focus();
     $('cancel').hidden = !state.busy;
     if (state.progress === null) $('progress').removeAttribute('value');
     else $('progress').value = Math.min(1, state.progress);

@@ -260,6 +260,8 @@ test('a computation under way can be cancelled', async () => {
   await settled(page);
   assert.equal(await page.getByRole('status').textContent(), 'Cancelled.');
   assert.equal(await page.getByLabel('Table', { exact: true }).isVisible(), false);
+  // Cancel, gone, leaves the focus on the input, not on the document.
+  assert.ok(await page.getByRole('textbox', { name: 'Processes' }).evaluate((box) => box === document.activeElement));
   // The page computes again afterwards.
   await page.getByRole('combobox', { name: 'Example' }).selectOption('three.txt');
   await settled(page);
