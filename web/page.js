@@ -81,7 +81,9 @@
   // (and its worker) if there is one.
   function compute() {
     const before = state.get();
-    if (!before.coreReady || before.unable) return; // the policies are not known yet; computed once they are
+    // Before the policies are known, the input is computed once they are;
+    // where the core cannot run, never.
+    if (!before.coreReady || before.unable) return;
     if (before.busy) link.restart();
     stopPlaying();
     const job = before.job + 1;
