@@ -42,17 +42,36 @@
       ...say(reply.message, true),
     })),
     // The worker is gone, and the session its results were read from
-    // with it.
+    // with it.  A failure answering an earlier run says nothing of the
+    // input on screen: a fresh worker runs that again.
     failed(reply) {
       stopPlaying();
       link.restart();
+      if (reply.id !== undefined && reply.id !== state.get().job) {
+        state.change({ busy: false });
+        compute();
+        return;
+      }
       state.change({
         ...cpuschedNoRun(),
         ...say('The page could not finish (' + reply.message + '); cpusched-trace on the command line ' +
           'takes any input.', true),
       });
     },
-  });
+  }, unable);
+
+  // The core cannot start in this browser, in the page or in a worker:
+  // nothing is computed, and the page says where to compute instead.
+  function unable(why) {
+    stopPlaying();
+    const cause = typeof WebAssembly === 'undefined' ? 'it does not run WebAssembly' : 'the core did not start: ' + why;
+    state.change({
+      ...cpuschedNoRun(),
+      unable: true,
+      ...say('The page cannot compute in this browser (' + cause + '); cpusched and cpusched-trace on the command ' +
+        'line compute the same.', true),
+    });
+  }
 
   function chosenPolicy() {
     return state.get().policies.find((policy) => policy.name === state.get().policy);
@@ -62,7 +81,9 @@
   // (and its worker) if there is one.
   function compute() {
     const before = state.get();
-    if (!before.coreReady) return; // the policies are not known yet; computed once they are
+    // Before the policies are known, the input is computed once they are;
+    // where the core cannot run, never.
+    if (!before.coreReady || before.unable) return;
     if (before.busy) link.restart();
     stopPlaying();
     const job = before.job + 1;
@@ -147,14 +168,28 @@
   }
 
   // The process table from the text, as the core reads it; text it
-  // refuses leaves the table as it was.
+  // refuses leaves the table as it was.  The page's copy of the core reads
+  // no more text than the largest set the table edits can take, so that
+  // typing in a large one does not wait on it; a larger one is edited as
+  // text, as is any once that copy has failed.
+  const mostText = 64 * 1024;
   function showRows() {
-    if (core === null) return;
-    if (state.get().opened !== null) {
+    if (state.get().opened !== null || processes.value.length > mostText) {
       state.change({ rows: 'large' });
       return;
     }
-    const rows = core.pairs(processes.value);
+    if (processes.value.trim() === '') {
+      state.change({ rows: [] });
+      return;
+    }
+    if (core === null) return;
+    let rows = null;
+    try {
+      rows = core.pairs(processes.value);
+    } catch {
+      core = null; // an abort leaves it in no state to go on
+      rows = 'large';
+    }
     if (rows !== null) state.change({ rows });
   }
 
@@ -163,15 +198,14 @@
     return rows.length + '\n' + rows.map(([arrival, execution]) => arrival + ' ' + execution + '\n').join('');
   }
 
-  // The process table edited: the text box follows it.  A removed row
-  // redraws the table; a value typed in it is on screen already.
-  function editRows(rows, removed) {
+  // The process table edited: the text box is written from the rows it
+  // holds, whatever the core makes of them.  A row added or removed
+  // redraws the table from those rows; a value typed in it is on screen
+  // already.
+  function editRows(rows, redraw) {
     processes.value = textOf(rows);
-    state.change({ opened: null });
-    if (removed) {
-      showRows();
-      $('add-row').focus();
-    }
+    state.change({ opened: null, ...(redraw ? { rows } : {}) });
+    if (redraw) $('add-row').focus();
     compute();
   }
 
@@ -208,7 +242,11 @@
       script.src = URL.createObjectURL(new Blob([text], { type: 'text/javascript' }));
       script.onload = () => {
         URL.revokeObjectURL(script.src);
-        resolve(createCpusched());
+        try {
+          resolve(createCpusched());
+        } catch (error) {
+          reject(error);
+        }
       };
       script.onerror = () => reject(new Error('the core did not load'));
       document.head.append(script);
@@ -233,13 +271,6 @@
     compute();
   });
   $('quantum').addEventListener('input', compute);
-  $('add-row').addEventListener('click', () => {
-    const rows = core === null ? null : processes.value.trim() === '' ? [] : core.pairs(processes.value);
-    if (rows === null) return;
-    rows.push([0, 1]);
-    processes.value = textOf(rows);
-    typed();
-  });
   $('cancel').addEventListener('click', cancel);
   const ask = (name) => {
     if (state.get().results !== null) link.send('download', state.get().job, { name });
@@ -274,5 +305,5 @@
     state.change({ coreReady: true, policies, policy: policies[0].name });
     showRows();
     compute();
-  });
+  }).catch((error) => unable(error instanceof Error ? error.message : String(error)));
 })();

@@ -67,35 +67,77 @@ function cpuschedRouter(table, handlers, unknown) {
 // The page's end: one worker at a time, started from the texts of the
 // core, the protocol and the worker's program (a worker may start from
 // text where it may not load a file from disk), its replies routed to
-// `handlers`, one for each reply type.  Only the first worker warms up
-// (see warmUp in page.cpp): one started anew has a person's input waiting.
-function cpuschedLink(sources, handlers) {
-  const route = cpuschedRouter(cpuschedProtocol.replies, handlers, (reply) =>
-    handlers.failed({ type: 'failed', id: reply?.id, message: 'the worker sent ' + JSON.stringify(reply?.type) }));
-  let worker = null;
+// `handlers`, one for each reply type, and to `unable` when a worker
+// stops before its core has started: this browser cannot run the core,
+// and no fresh worker would either.  Messages sent before the core has
+// started wait in the link, where a new run drops those before it.  Only
+// the first worker warms up (see warmUp in page.cpp): one started anew has
+// a person's input waiting.
+function cpuschedLink(sources, handlers, unable) {
+  let worker = null; // {thread, url, ready, waiting: messages held until ready}
   function start(warm) {
     const text = [sources.core, sources.protocol, sources.worker, 'cpuschedWorker(self, ' + warm + ');\n'].join('\n');
     const url = URL.createObjectURL(new Blob([text], { type: 'text/javascript' }));
-    worker = new Worker(url);
-    worker.onmessage = (event) => {
-      if (event.data?.type === 'ready') URL.revokeObjectURL(url);
+    const me = { thread: new Worker(url), url, ready: false, waiting: [] };
+    worker = me;
+    const route = cpuschedRouter(cpuschedProtocol.replies, handlers, (reply) =>
+      stopped(reply?.id, 'the worker sent ' + JSON.stringify(reply?.type)));
+    // A worker dropped for another says no more.
+    const stopped = (id, message) => {
+      if (worker !== me) return;
+      if (me.ready) handlers.failed({ type: 'failed', id, message });
+      else {
+        drop();
+        unable(message);
+      }
+    };
+    me.thread.onmessage = (event) => {
+      if (worker !== me) return;
+      if (event.data?.type === 'failed') {
+        stopped(event.data.id, event.data.message);
+        return;
+      }
+      if (event.data?.type === 'ready') {
+        me.ready = true;
+        URL.revokeObjectURL(url);
+        for (const [message, transfer] of me.waiting) me.thread.postMessage(message, transfer);
+        me.waiting = [];
+      }
       route(event.data);
     };
     // An error the worker's program did not catch leaves it in no state
     // to go on.
-    worker.onerror = (event) => {
+    me.thread.onerror = (event) => {
       event.preventDefault();
-      route({ type: 'failed', message: event.message || 'the worker stopped' });
+      stopped(undefined, event.message || 'the worker stopped');
     };
+  }
+  function drop() {
+    if (worker === null) return;
+    worker.thread.terminate();
+    URL.revokeObjectURL(worker.url);
+    worker = null;
   }
   start(true);
   return {
     send(type, id, fields, transfer) {
-      worker.postMessage(cpuschedMessage(cpuschedProtocol.messages, type, id, fields), transfer || []);
+      const message = cpuschedMessage(cpuschedProtocol.messages, type, id, fields);
+      if (worker === null) return;
+      if (worker.ready) worker.thread.postMessage(message, transfer || []);
+      else {
+        if (type === 'run') worker.waiting = [];
+        worker.waiting.push([message, transfer || []]);
+      }
     },
-    // Drops the worker, and whatever it was doing, for a fresh one.
+    // Drops whatever the worker was doing: a worker still starting drops
+    // what waits for it; a started one is dropped for a fresh one.
     restart() {
-      worker.terminate();
+      if (worker === null) return;
+      if (!worker.ready) {
+        worker.waiting = [];
+        return;
+      }
+      drop();
       start(false);
     },
   };

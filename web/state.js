@@ -7,6 +7,7 @@
 const cpuschedInitialState = Object.freeze({
   coreReady: false, // the page's own copy of the core has started
   workerReady: false, // the first worker's has
+  unable: false, // the core cannot start in this browser: nothing is computed
   policies: [], // [{name, takesQuantum, summary, needsPriorities}], from the core
   policy: null, // the name chosen, once the policies are known
   opened: null, // {name, size, bytes}: a file too large for the text box, while it is the input

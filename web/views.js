@@ -41,7 +41,8 @@ function cpuschedListExamples(select, names) {
   }
 }
 
-// actions: {lines(name, from, to), editRows(rows, removed)}.
+// actions: {lines(name, from, to), editRows(rows, redraw)}: the rows the
+// process table holds, after an edit in it.
 function cpuschedViews(doc, actions) {
   const $ = (id) => doc.getElementById(id);
   const changed = (state, before, ...names) => names.some((name) => state[name] !== before[name]);
@@ -55,6 +56,9 @@ function cpuschedViews(doc, actions) {
   function drawWork(state) {
     doc.body.dataset.state = state.busy ? 'busy' : 'idle';
     $('progress').hidden = !state.busy;
+    // Focus on Cancel as it hides would fall to the document: it goes
+    // to the input instead.
+    if (!state.busy && doc.activeElement === $('cancel')) $('processes').focus();
     $('cancel').hidden = !state.busy;
     if (state.progress === null) $('progress').removeAttribute('value');
     else $('progress').value = Math.min(1, state.progress);
@@ -91,16 +95,18 @@ function cpuschedViews(doc, actions) {
   // The process table: a row of inputs a process, for sets of up to
   // `most` processes; larger ones are edited as text.
   const most = 500;
+  const body = $('rows').tBodies[0];
+  const values = () => [...body.rows].map((row) => [...row.querySelectorAll('input')].map((input) => input.value.trim()));
+  $('add-row').addEventListener('click', () => actions.editRows([...values(), ['0', '1']], true));
   function drawRows(state) {
     if (state.rows === null) return;
-    const body = $('rows').tBodies[0];
     body.replaceChildren();
     const large = state.rows === 'large' || state.rows.length > most;
     $('rows').hidden = large;
     $('add-row').hidden = large;
-    $('rows-note').textContent = large ? 'The table edits sets of up to ' + most + ' processes.' : '';
+    $('rows-note').textContent = large
+      ? 'The table edits sets of up to ' + most + ' processes; this set is edited as text.' : '';
     if (large) return;
-    const values = () => [...body.rows].map((row) => [...row.querySelectorAll('input')].map((input) => input.value.trim()));
     state.rows.forEach(([arrival, execution], p) => {
       const row = body.insertRow();
       row.insertCell().textContent = String(p + 1);

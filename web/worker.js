@@ -73,6 +73,9 @@ function cpuschedWorker(scope, warm) {
     post('ready', undefined, {});
     return core;
   });
+  // A core that cannot start (no WebAssembly in this browser, most
+  // likely) is told at once: the page has nothing to ask of this worker.
+  started.catch((error) => post('failed', undefined, { message: describeFailure(error) }));
   scope.onmessage = async (event) => {
     try {
       route(event.data, await started);

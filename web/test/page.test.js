@@ -263,6 +263,8 @@ test('a computation under way can be cancelled', async () => {
   await settled(page);
   assert.equal(await page.getByRole('status').textContent(), 'Cancelled.');
   assert.equal(await page.getByLabel('Table', { exact: true }).isVisible(), false);
+  // Cancel, gone, leaves the focus on the input, not on the document.
+  assert.ok(await page.getByRole('textbox', { name: 'Processes' }).evaluate((box) => box === document.activeElement));
   // The page computes again afterwards.
   await page.getByRole('combobox', { name: 'Example' }).selectOption('three.txt');
   await settled(page);
@@ -298,6 +300,114 @@ test('the process table and the text box stay in step', async () => {
     native('cpusched', [], '2\nx 5\n0 1\n').stderr.replace(/^cpusched: /, '').trimEnd());
   assert.deepEqual(errors, []);
   await page.close();
+});
+
+test('a row removed from the table stays removed, whatever the text box holds', async () => {
+  const { page, errors } = await open(origins.disk);
+  const text = page.getByRole('textbox', { name: 'Processes' });
+  const table = page.getByRole('table', { name: 'Process table' });
+  await text.fill('3\n0 3\n1 2\n2 2\n');
+  await settled(page);
+  await page.getByRole('textbox', { name: 'Arrival on line 1' }).fill('x');
+  await settled(page);
+  await page.getByRole('button', { name: 'Remove line 3' }).click();
+  await settled(page);
+  assert.equal(await text.inputValue(), '2\nx 3\n1 2\n');
+  assert.equal(await table.getByRole('row').count(), 3); // the header and two processes
+  await page.getByRole('textbox', { name: 'Arrival on line 1' }).fill('5');
+  await settled(page);
+  assert.equal(await text.inputValue(), '2\n5 3\n1 2\n');
+  await page.getByRole('button', { name: 'Add a process' }).click();
+  await settled(page);
+  assert.equal(await text.inputValue(), '3\n5 3\n1 2\n0 1\n');
+  // Text typed is the table's again; an empty box, an empty table.
+  await text.fill('');
+  assert.equal(await table.getByRole('row').count(), 1);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('text longer than the table takes is edited as text, and computed', async () => {
+  const { page, errors } = await open(origins.disk);
+  // 300 processes, as many as the table takes, then more text than the
+  // page reads for it, which the reader ignores.
+  const input = '300\n' + randomShape(10000, 1000, 24680).split('\n').slice(1).join('\n');
+  assert.ok(input.length > 64 * 1024);
+  // A file of less than a megabyte is put in the text box, as if pasted.
+  await page.getByLabel('Open a file').setInputFiles(scratchFile('long.txt', input));
+  await page.waitForFunction((length) => document.getElementById('processes').value.length === length, input.length);
+  await settled(page);
+  assert.equal(await page.getByRole('table', { name: 'Process table' }).isVisible(), false);
+  assert.match(await page.getByText(/this set is edited as text/).textContent(), /up to 500 processes/);
+  assert.equal(await page.getByLabel('Summary').textContent(), native('cpusched-trace', ['--summary'], input).stdout);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('typing as the page starts keeps its first worker, and a worker dropped lets its text go', async () => {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.addInitScript(() => {
+    window.workerUrls = [];
+    window.revokedUrls = new Set();
+    const Started = window.Worker;
+    window.Worker = function (url) {
+      window.workerUrls.push(url);
+      return new Started(url);
+    };
+    const revoke = URL.revokeObjectURL.bind(URL);
+    URL.revokeObjectURL = (url) => {
+      window.revokedUrls.add(url);
+      revoke(url);
+    };
+  });
+  await page.goto(origins.disk);
+  // As soon as there is a policy to choose, before the worker has started.
+  await page.waitForFunction(() => document.getElementById('policy').options.length > 0);
+  await page.getByRole('textbox', { name: 'Processes' }).fill('2\n0 3\n1 2\n');
+  await settled(page);
+  await page.waitForSelector('body[data-ready=true]');
+  assert.equal(await page.evaluate(() => window.workerUrls.length), 1);
+  // A run dropped for another input drops its worker.
+  await page.getByLabel('Open a file').setInputFiles(scratchFile('large.txt', randomShape(300000, 1000, 13579)));
+  await page.getByRole('button', { name: 'Cancel' }).waitFor();
+  await page.getByRole('combobox', { name: 'Example' }).selectOption('three.txt');
+  await settled(page);
+  assert.ok(await page.getByLabel('Table', { exact: true }).isVisible());
+  assert.equal(await page.evaluate(() => window.workerUrls.length), 2);
+  await page.waitForFunction(() => window.workerUrls.every((url) => window.revokedUrls.has(url)));
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a browser that cannot run the core is told so once, and where to compute instead', async () => {
+  const jitless = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox', '--js-flags=--jitless'] });
+  try {
+    const page = await jitless.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.addInitScript(() => {
+      window.workersStarted = 0;
+      const Started = window.Worker;
+      window.Worker = function (url) {
+        ++window.workersStarted;
+        return new Started(url);
+      };
+    });
+    await page.goto(origins.disk);
+    const said = 'The page cannot compute in this browser (it does not run WebAssembly); cpusched and cpusched-trace ' +
+      'on the command line compute the same.';
+    await page.getByRole('status').getByText(said).waitFor();
+    await page.getByRole('combobox', { name: 'Example' }).selectOption('three.txt');
+    await page.waitForTimeout(2000);
+    assert.equal(await page.getByRole('status').textContent(), said);
+    assert.equal(await page.evaluate(() => window.workersStarted), 1);
+    assert.equal(await page.getByLabel('Table', { exact: true }).isVisible(), false);
+    assert.deepEqual(errors, []);
+  } finally {
+    await jitless.close();
+  }
 });
 
 test('a file dropped on the text box is read as opened', async () => {
@@ -460,6 +570,28 @@ test('a core that runs out of memory is reported, and the page goes on with a fr
   assert.equal(await page.getByRole('status').textContent(), '');
   assert.equal(await page.getByLabel('Summary').textContent(), native('cpusched-trace', ['--summary'], three).stdout);
   assert.deepEqual(await comparisonCells(page), nativeComparison(three, '1'));
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a failure answering an earlier input does not stop the input on screen', async () => {
+  const { page, errors } = await open('file://' + path.join(smallPageDir, 'index.html'));
+  await page.getByLabel('Open a file').setInputFiles(scratchFile('large.txt', randomShape(150000, 1000, 777)));
+  await page.waitForFunction(() => document.getElementById('processes').placeholder !== '');
+  await settled(page);
+  assert.ok(await page.getByLabel('Summary').isVisible());
+  // The CSV of the large set, which this core has no room to write, asked
+  // for as a small input is typed, before the worker answers.
+  await page.evaluate(() => {
+    document.getElementById('download-csv').click();
+    const box = document.getElementById('processes');
+    box.value = '2\n0 3\n1 2\n';
+    box.dispatchEvent(new Event('input'));
+  });
+  await page.waitForFunction((summary) => document.getElementById('summary').textContent === summary,
+    native('cpusched-trace', ['--summary'], '2\n0 3\n1 2\n').stdout);
+  await settled(page);
+  assert.equal(await page.getByRole('status').textContent(), '');
   assert.deepEqual(errors, []);
   await page.close();
 });
