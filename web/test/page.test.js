@@ -351,10 +351,20 @@ test('typing as the page starts keeps its first worker, and a worker dropped let
   await page.addInitScript(() => {
     window.workerUrls = [];
     window.revokedUrls = new Set();
+    // What the workers say reaches the page only once the test lets it,
+    // so that the typing below comes while the first is still starting,
+    // however quickly it starts.
+    let release;
+    const released = new Promise((resolve) => { release = resolve; });
+    window.releaseWorkers = () => release();
     const Started = window.Worker;
     window.Worker = function (url) {
       window.workerUrls.push(url);
-      return new Started(url);
+      const worker = new Started(url);
+      let handler = null;
+      Object.defineProperty(worker, 'onmessage', { get: () => handler, set: (f) => { handler = f; } });
+      worker.addEventListener('message', (event) => released.then(() => handler?.call(worker, event)));
+      return worker;
     };
     const revoke = URL.revokeObjectURL.bind(URL);
     URL.revokeObjectURL = (url) => {
@@ -363,9 +373,10 @@ test('typing as the page starts keeps its first worker, and a worker dropped let
     };
   });
   await page.goto(origins.disk);
-  // As soon as there is a policy to choose, before the worker has started.
+  // As soon as there is a policy to choose, while the worker is starting.
   await page.waitForFunction(() => document.getElementById('policy').options.length > 0);
   await page.getByRole('textbox', { name: 'Processes' }).fill('2\n0 3\n1 2\n');
+  await page.evaluate(() => window.releaseWorkers());
   await settled(page);
   await page.waitForSelector('body[data-ready=true]');
   assert.equal(await page.evaluate(() => window.workerUrls.length), 1);
