@@ -90,3 +90,18 @@ private:
 // one): an absent file never passes for an empty one.
 std::optional<std::string> read_file(std::string const& path);
 void write_file(std::string const& path, std::string const& content);
+
+// Whether this build runs under AddressSanitizer, which needs more address
+// space than a memory limit of a test may leave (the programs under test
+// are built the same way).
+inline bool under_address_sanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}

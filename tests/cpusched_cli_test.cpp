@@ -174,18 +174,6 @@ TEST(Cpusched, ReportsFailuresOfItsStandardStreams)
 #endif
 }
 
-bool under_address_sanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
-
 TEST(Cpusched, ReportsRunningOutOfMemory)
 {
 #ifdef _WIN32

@@ -33,18 +33,6 @@ PolicyRun const policies[] = {{"cpusched", false}, {"fcfs", false},    {"sjf", f
                               {"ljf", false},      {"priority", true}, {"preemptive-priority", true}};
 std::string const message = "cpusched-trace: out of memory\n";
 
-bool under_address_sanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
-
 TEST(TraceMemory, ReportsRunningOutOfMemoryUnderEveryPolicy)
 {
 #ifdef _WIN32
