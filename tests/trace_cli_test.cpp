@@ -83,13 +83,33 @@ TEST(Trace, ShowsTheTimelineSummaryAndTable)
     }
 }
 
+// A policy's case: its timeline (up to the blank line) and its CSV rows.
+struct PolicyCase {
+    char const* name;
+    std::vector<std::string> args;
+    std::string input, timeline, csv;
+};
+
+void expect_timeline_and_csv(PolicyCase const& c)
+{
+    SCOPED_TRACE(c.name);
+    auto text = run_program(program, {.input = c.input, .args = c.args});
+    auto const timeline = console_text("start\tend\twhat\n" + c.timeline + "\n");  // up to the blank line
+    EXPECT_EQ(text.out.substr(0, timeline.size()), timeline);
+    EXPECT_EQ(text.err, "");
+    EXPECT_EQ(text.status, 0);
+    auto args = c.args;
+    args.push_back("--csv");
+    bool const priorities = std::find(args.begin(), args.end(), "--priorities") != args.end();
+    auto csv = run_program(program, {.input = c.input, .args = args});
+    EXPECT_EQ(csv.out, csv_text(std::string("position,entered,arrival,execution,waiting,finish,turnaround,"
+                                            "first_run,response,runs") +
+                                (priorities ? ",priority" : "") + "\n" + c.csv));
+    EXPECT_EQ(csv.status, 0);
+}
+
 TEST(Trace, PoliciesBreakTiesAndCountStretchesAsStated)
 {
-    struct PolicyCase {
-        char const* name;
-        std::vector<std::string> args;
-        std::string input, timeline, csv;
-    };
     PolicyCase const cases[] = {
         {"fcfs: a negative arrival first",
          {"--policy", "fcfs"},
@@ -122,29 +142,12 @@ TEST(Trace, PoliciesBreakTiesAndCountStretchesAsStated)
          "0\t5\tidle (0 waiting)\n5\t8\talternate 0 1\n",
          "0,0,5,2,1,8,3,5,0,2\n1,1,6,1,0,7,1,6,0,1\n"},
     };
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto text = run_program(program, {.input = c.input, .args = c.args});
-        auto const timeline = console_text("start\tend\twhat\n" + c.timeline + "\n");  // up to the blank line
-        EXPECT_EQ(text.out.substr(0, timeline.size()), timeline);
-        EXPECT_EQ(text.status, 0);
-        auto args = c.args;
-        args.push_back("--csv");
-        auto csv = run_program(program, {.input = c.input, .args = args});
-        EXPECT_EQ(csv.out, csv_text("position,entered,arrival,execution,waiting,finish,turnaround,first_run,"
-                                    "response,runs\n" +
-                                    c.csv));
-        EXPECT_EQ(csv.status, 0);
-    }
+    for (auto const& c : cases)
+        expect_timeline_and_csv(c);
 }
 
 TEST(Trace, PriorityAndLongestFirstPoliciesFollowTheirRules)
 {
-    struct PolicyCase {
-        char const* name;
-        std::vector<std::string> args;
-        std::string input, timeline, csv;
-    };
     // Entered out of order, so that each priority must go with its row.
     std::string const reordered = "4\n2 2 -5\n0 3 2\n2 1 1\n1 5 1\n";
     PolicyCase const cases[] = {
@@ -179,22 +182,8 @@ TEST(Trace, PriorityAndLongestFirstPoliciesFollowTheirRules)
          "0\t2\trun 0\n2\t3\trun 1\n3\t4\trun 2\n",
          "0,1,0,2,0,2,2,0,0,1,0\n1,2,0,1,2,3,3,2,2,1,0\n2,0,1,1,2,4,3,3,2,1,0\n3,3,3,0,0,3,0,3,0,0,-1\n"},
     };
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto text = run_program(program, {.input = c.input, .args = c.args});
-        auto const timeline = console_text("start\tend\twhat\n" + c.timeline + "\n");  // up to the blank line
-        EXPECT_EQ(text.out.substr(0, timeline.size()), timeline);
-        EXPECT_EQ(text.err, "");
-        EXPECT_EQ(text.status, 0);
-        auto args = c.args;
-        args.push_back("--csv");
-        bool const priorities = std::find(args.begin(), args.end(), "--priorities") != args.end();
-        auto csv = run_program(program, {.input = c.input, .args = args});
-        EXPECT_EQ(csv.out, csv_text(std::string("position,entered,arrival,execution,waiting,finish,turnaround,"
-                                                "first_run,response,runs") +
-                                    (priorities ? ",priority" : "") + "\n" + c.csv));
-        EXPECT_EQ(csv.status, 0);
-    }
+    for (auto const& c : cases)
+        expect_timeline_and_csv(c);
 }
 
 TEST(Trace, PrioritiesChangeNoOtherPolicysFigures)

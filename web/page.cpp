@@ -228,9 +228,8 @@ public:
         auto const* lines = text_named(which);
         if (lines == nullptr)
             return refused("no text named " + quoted(which));
-        if (lines->starts.empty())
-            return refused(which == "timeline" && cut_ ? "the timeline is too long to keep"
-                                                       : "the texts are not written yet");
+        if (auto const why = unwritten(which, *lines); !why.empty())
+            return refused(why);
         auto const first = index_from(from, lines->count());
         auto const last = std::max(first, index_from(to, lines->count()));
         val answer = val::object();
@@ -254,9 +253,8 @@ public:
         auto const* lines = text_named(which);
         if (lines == nullptr)
             return refused("no output named " + quoted(which));
-        if (lines->starts.empty())
-            return refused(which == "timeline" && cut_ ? "the timeline is too long to keep"
-                                                       : "the texts are not written yet");
+        if (auto const why = unwritten(which, *lines); !why.empty())
+            return refused(why);
         return bytes_of(lines->text);
     }
 
@@ -354,6 +352,14 @@ private:
     Lines const* text_named(std::string const& which) const
     {
         return which == "table" ? &table_ : which == "timeline" ? &timeline_ : nullptr;
+    }
+
+    // Why the text `which` cannot be read, or "" once it is written.
+    std::string unwritten(std::string const& which, Lines const& lines) const
+    {
+        if (!lines.starts.empty())
+            return {};
+        return which == "timeline" && cut_ ? "the timeline is too long to keep" : "the texts are not written yet";
     }
 
     bool ran_ = false;
