@@ -12,7 +12,8 @@
 
 namespace {
 
-// One unit at a time: the clock, what has arrived, what is left to run.
+// One unit at a time: the clock, what has arrived, what is left to run,
+// and who ran the last unit, which a switch must pass from.
 struct Processor {
     ProcessTable const& table;
     std::vector<std::int32_t> const& entered;
@@ -20,6 +21,8 @@ struct Processor {
     LiteralSchedule done;
     std::int64_t clock = 0;
     std::size_t finished = 0;
+    std::int64_t switch_cost = 0;
+    std::int64_t last = -1;  // ran the last unit; none yet
 
     std::vector<std::size_t> in_tie_order;  // every position, by arrival, then input index
 
@@ -62,7 +65,23 @@ struct Processor {
         done.units.push_back(static_cast<std::int64_t>(p));
         --left[p];
         ++clock;
+        last = static_cast<std::int64_t>(p);
         finish_if_done(p);
+    }
+
+    // p, which has time left, is given the processor: if another ran the
+    // last unit, the switch to p takes its units first, and `each_unit`
+    // is called after each of them.
+    void give_to(std::size_t p, std::function<void()> const& each_unit = [] {})
+    {
+        assert(left[p] > 0);
+        if (last < 0 || last == static_cast<std::int64_t>(p))
+            return;
+        for (std::int64_t u = 0; u < switch_cost; ++u) {
+            done.units.push_back(switch_unit);
+            ++clock;
+            each_unit();
+        }
     }
 
     // Nothing arrived is unfinished: the clock moves on, idle, to the next arrival.
@@ -98,6 +117,8 @@ LiteralSchedule run_to_end_in_turn(Processor& cpu, GoesBefore const& before)
             if (before(p, chosen))
                 chosen = p;
         cpu.finish_if_done(chosen);  // nothing to run: finished when given the processor
+        if (cpu.unfinished(chosen))
+            cpu.give_to(chosen);
         while (cpu.unfinished(chosen))
             cpu.run_unit(chosen);
     }
@@ -118,10 +139,12 @@ LiteralSchedule unit_by_unit(Processor& cpu, GoesBefore const& before)
         for (std::size_t p : ready)
             if (before(p, chosen))
                 chosen = p;
-        if (cpu.left[chosen] == 0)
+        if (cpu.left[chosen] == 0) {
             cpu.finish_if_done(chosen);
-        else
+        } else {
+            cpu.give_to(chosen);  // the choice stands through the switch
             cpu.run_unit(chosen);
+        }
     }
     return cpu.done;
 }
@@ -148,6 +171,8 @@ LiteralSchedule round_robin(Processor& cpu, std::int64_t quantum)
         std::size_t const head = queue.front();
         queue.pop_front();
         cpu.finish_if_done(head);  // nothing to run: finished when given the processor
+        if (cpu.unfinished(head))
+            cpu.give_to(head, admit);  // arrivals during the switch join behind the head
         for (std::int64_t used = 0; used < quantum && cpu.unfinished(head); ++used) {
             cpu.run_unit(head);
             admit();
@@ -191,6 +216,7 @@ std::optional<LiteralSchedule> literal_policy(ProcessTable const& table, std::ve
 {
     std::string_view const name = policy.entry->name;
     Processor cpu(table, entered);
+    cpu.switch_cost = policy.switch_cost.value_or(0);
     if (name == "cpusched")
         return cpuscheds_rule(table);
     auto const& t = table;

@@ -6,6 +6,7 @@
 
 #include "cpusched/process_table.hpp"
 #include "policies/policy.hpp"
+#include "reference/whole_timeline.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -13,7 +14,7 @@
 
 struct LiteralSchedule {
     std::vector<std::int64_t> FT;     // each position's finish
-    std::vector<std::int64_t> units;  // what ran in each unit from 0: a position, or -1 - waiting (idle)
+    std::vector<std::int64_t> units;  // what ran in each unit from 0: a position, -1 - waiting (idle) or switch_unit
 };
 
 // Runs `policy` on a table in cpusched's order, whose positions were
@@ -21,6 +22,9 @@ struct LiteralSchedule {
 // model here yet.  Under the textbook policies ties go to the earlier
 // arrival, then to the lower input index; cpusched's rule is
 // literal_dispatch()'s.  The priority policies read the table's PR, in
-// the table's order.
+// the table's order.  Given a switching cost, each time the processor is
+// given to a process other than the one that ran the last unit, that many
+// switching units come first (none before the first run), through which
+// the choice made before them stands.
 std::optional<LiteralSchedule> literal_policy(ProcessTable const& table, std::vector<std::int32_t> const& entered,
                                               Policy policy);

@@ -82,7 +82,7 @@ std::string policy_disagreement(ProcessTable const& entered, Policy policy)
 
     // The columns, from the units.
     std::size_t const n = t.size();
-    auto const [first_run, runs, dispatches, idle] = figures_of(rules.units, rules.FT);
+    auto const [first_run, runs, dispatches, idle, switching] = figures_of(rules.units, rules.FT);
     for (auto const* traced : {&trace, &std::get<Trace>(counted)}) {
         std::string const how = traced == &trace ? "listed: " : "counted: ";
         for (std::size_t p = 0; p < n; ++p) {
@@ -104,6 +104,9 @@ std::string policy_disagreement(ProcessTable const& entered, Policy policy)
                    std::to_string(dispatches);
         if (traced->idle != idle)
             return how + "idle: " + std::to_string(traced->idle) + ", the rules " + std::to_string(idle);
+        if (traced->switching != (policy.switch_cost ? std::optional{switching} : std::nullopt))
+            return how + "switching: " + std::to_string(traced->switching.value_or(-1)) + ", the rules " +
+                   std::to_string(switching);
     }
     return "";
 }
@@ -113,10 +116,10 @@ std::vector<Policy> every_policy(std::initializer_list<std::int32_t> quanta)
     std::vector<Policy> policies;
     for (auto const& entry : policy_table()) {
         if (!entry.takes_quantum)
-            policies.push_back(Policy{&entry});
+            policies.push_back(Policy{&entry, 1, std::nullopt});
         else
             for (std::int32_t quantum : quanta)
-                policies.push_back(Policy{&entry, quantum});
+                policies.push_back(Policy{&entry, quantum, std::nullopt});
     }
     return policies;
 }

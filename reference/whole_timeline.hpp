@@ -8,12 +8,15 @@
 #include "schedule/steps.hpp"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
 // What ran in each unit of time from 0: a process, or -1 - waiting while
-// the processor stood idle.
+// the processor stood idle, or switch_unit while it passed from one process
+// to another.
 using Units = std::vector<std::int64_t>;
+inline constexpr std::int64_t switch_unit = std::numeric_limits<std::int64_t>::min();
 
 inline Units expand(std::vector<Step> const& steps)
 {
@@ -30,6 +33,9 @@ inline Units expand(std::vector<Step> const& steps)
             case Step::Kind::idle:
                 units.push_back(-1 - static_cast<std::int64_t>(s.waiting));
                 break;
+            case Step::Kind::switching:
+                units.push_back(switch_unit);
+                break;
             }
     return units;
 }
@@ -37,12 +43,13 @@ inline Units expand(std::vector<Step> const& steps)
 // What a timeline unit by unit tells of each process: its first unit run
 // (its finish, from `FT`, if it never ran), its separate stretches; and the
 // times the processor passed to another process (idle time between does
-// not count), and the idle units.
+// not count), and the idle and switching units.
 struct UnitFigures {
     std::vector<std::int64_t> first_run;
     std::vector<std::uint32_t> runs;
     std::uint64_t dispatches = 0;
     std::int64_t idle = 0;
+    std::int64_t switching = 0;
 };
 
 inline UnitFigures figures_of(Units const& units, std::vector<std::int64_t> const& FT)
@@ -51,6 +58,10 @@ inline UnitFigures figures_of(Units const& units, std::vector<std::int64_t> cons
     std::vector<bool> started(FT.size(), false);
     std::int64_t last = -1;  // the process that ran last
     for (std::size_t at = 0; at < units.size(); ++at) {
+        if (units[at] == switch_unit) {
+            ++f.switching;
+            continue;
+        }
         if (units[at] < 0) {
             ++f.idle;
             continue;
@@ -86,6 +97,10 @@ inline std::string wholeness_problem(std::vector<Step> const& steps)
         if (i == 0)
             continue;
         auto const& a = steps[i - 1];
+        if (a.kind == Kind::switching && (b.kind == Kind::idle || b.kind == Kind::switching || first(b) != a.p))
+            return at + " does not run the process switched to";
+        if (a.kind == Kind::switching || b.kind == Kind::switching)
+            continue;
         if (a.kind == Kind::idle || b.kind == Kind::idle) {
             if (a.kind == b.kind && a.waiting == b.waiting)
                 return at + " goes on with the idle step before it";

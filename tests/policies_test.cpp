@@ -102,13 +102,16 @@ TEST(Simulate, EveryPolicyStopsWithinAStepOfBeingAsked)
     for (Policy const policy : every_policy({1})) {
         for (bool const stop : {false, true}) {
             SCOPED_TRACE(policy_name(policy) + (stop ? ", stopped at the first step" : ", not stopped"));
-            Trace trace{with_priorities_if_read(table, policy), entered, std::vector<std::int64_t>(table.size()),
-                        std::vector<std::uint32_t>(table.size())};
+            Trace trace;
+            trace.table = with_priorities_if_read(table, policy);
+            trace.entered = entered;
+            trace.first_run.assign(table.size(), 0);
+            trace.runs.assign(table.size(), 0);
             trace.table.FT.assign(table.size(), 0);
             StepSink const sink = [&](Step const&) { return !stop; };
             StepRecorder recorder(trace, sink);
             RecordedSteps steps(recorder);
-            policy.entry->listed(trace.table, trace.entered, policy.quantum, steps);
+            policy.entry->listed(trace.table, trace.entered, policy.quantum, 0, steps);
             auto const finished = std::count_if(trace.table.FT.begin(), trace.table.FT.end(),
                                                 [](std::int64_t finish) { return finish > 0; });
             if (stop)

@@ -28,6 +28,21 @@ TEST(PolicyModel, EveryPolicyFollowsItsRulesUnitByUnit)
     }
 }
 
+TEST(PolicyModel, EveryPolicyThatSwitchesAtACostFollowsItsRules)
+{
+    for (Policy policy : every_policy({1, 2, 3})) {
+        if (!policy.entry->switches_at_a_cost)
+            continue;
+        for (std::int32_t cost : {0, 1, 3}) {
+            policy.switch_cost = cost;
+            SCOPED_TRACE(policy_name(policy) + " --switch " + std::to_string(cost));
+            expect_no_problem_on_generated_tables([&](Pairs const& entered) {
+                return policy_disagreement(with_priorities_if_read(table_of(entered), policy), policy);
+            });
+        }
+    }
+}
+
 // The moment at time t against the timeline expanded unit by unit: who
 // runs in the unit from t, who has arrived and waits with how much left,
 // who has finished; at every time of short schedules, and at each step's

@@ -79,7 +79,9 @@ std::string disagreement(Pairs const& entered)
         return "timeline at unit " + std::to_string(at) + ":" + show(timeline, at) + ", the rules:" + show(ruled, at);
     }
     // The per-process figures, from the units.
-    auto const [first_run, runs, dispatches, idle_units] = figures_of(ruled, t.FT);
+    auto const [first_run, runs, dispatches, idle_units, switching] = figures_of(ruled, t.FT);
+    if (switching != 0)
+        return "switching under cpusched's rule";
     if (idle_units != trace.idle)
         return "idle time";
     if (trace.first_run != first_run)

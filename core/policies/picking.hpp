@@ -8,13 +8,16 @@
 // to the lower input index (Arrivals).  A process with nothing to run
 // finishes the moment it would first be given the processor, in no time.
 // When nothing that has arrived is unfinished, the clock jumps to the next
-// arrival: an idle step with none waiting.
+// arrival: an idle step with none waiting.  Given a switching cost, the
+// processor takes that long to pass to a process other than the one that
+// ran the last unit (Switches).
 
 #include "cpusched/process_table.hpp"
 #include "policies/arrivals.hpp"
 #include "schedule/steps.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <concepts>
 #include <cstdint>
 #include <vector>
@@ -37,6 +40,38 @@ void run(std::uint32_t p, std::int64_t& clock, std::int64_t units, Steps& steps)
     clock += units;
 }
 
+// The cost of passing the processor from one process to another: when the
+// process about to run differs from the one that ran the last unit, idle
+// time in between or not, `cost` units of switching come first; none
+// before the first run, and none for a process with nothing to run, which
+// is not told.  What arrives during a switch finds the pick made before it.
+// Invariant: last_ ran the last unit, once ran_.
+class Switches {
+public:
+    explicit Switches(std::int64_t cost) : cost_(cost) { assert(cost >= 0); }
+
+    // Process p is about to run: the switch to it, if one is due.
+    template <StepListener Steps>
+    void to(std::uint32_t p, std::int64_t& clock, Steps& steps)
+    {
+        if (ran_ && p != last_ && cost_ > 0) {
+            steps.step({Step::Kind::switching, clock, clock + cost_, p});
+            clock += cost_;
+        }
+        ran_ = true;
+        last_ = p;
+    }
+
+    // Whether switching costs anything: a schedule that alternates two
+    // processes a unit each cannot do so without switching in between.
+    bool costly() const { return cost_ > 0; }
+
+private:
+    std::int64_t cost_;
+    bool ran_ = false;
+    std::uint32_t last_ = 0;
+};
+
 // The process a policy picks to run, and its time left.
 struct Picked {
     std::uint32_t p;
@@ -49,7 +84,8 @@ struct Picked {
 // may depend on the time of asking); then told how long that one ran
 // (ran), all of its time left or, for a preemptive policy, until the next
 // arrival, after which it is picked among the others anew.  Only an
-// arrival can change a preemptive policy's pick.
+// arrival can change a preemptive policy's pick.  The pick is made before
+// any switch to it, and stands: it runs at least a unit after the switch.
 template <class Ready>
 concept ReadyProcesses = requires(Ready& ready, Ready const& asked, std::uint32_t p, std::int64_t time,
                                   std::int64_t units)
@@ -69,12 +105,15 @@ concept ReadyProcesses = requires(Ready& ready, Ready const& asked, std::uint32_
 
 // Fills FT of a table in cpusched's order, whose positions were entered at
 // the input indices `entered`: picks among the ready processes whenever
-// the processor is free or, preemptive, a process arrives, or else jumps
-// to the next arrival.  Stops when `steps` no longer listens.
+// the processor is free or, preemptive, a process arrives (or has arrived
+// during a switch), or else jumps to the next arrival.  Each switch costs
+// `switch_cost`.  Stops when `steps` no longer listens.
 template <ReadyProcesses Ready, StepListener Steps>
-void run_by_picking(ProcessTable& t, std::vector<std::int32_t> const& entered, Ready& ready, Steps& steps)
+void run_by_picking(ProcessTable& t, std::vector<std::int32_t> const& entered, Ready& ready, std::int64_t switch_cost,
+                    Steps& steps)
 {
     Arrivals arrivals(t, entered);
+    Switches switches(switch_cost);
     std::int64_t clock = 0;
     for (std::size_t finished = 0; finished < t.size() && steps.go_on();) {
         arrivals.admit_until(clock, [&](std::uint32_t p) { ready.admit(p); });
@@ -83,9 +122,11 @@ void run_by_picking(ProcessTable& t, std::vector<std::int32_t> const& entered, R
             continue;
         }
         auto const [p, left] = ready.pick(clock);
+        if (left > 0)
+            switches.to(p, clock, steps);
         std::int64_t units = left;
         if constexpr (Ready::preemptive)
-            units = std::min(units, arrivals.next_time_or_never() - clock);
+            units = std::min(units, std::max<std::int64_t>(arrivals.next_time_or_never() - clock, 1));
         run(p, clock, units, steps);
         ready.ran(units);
         if (units == left) {

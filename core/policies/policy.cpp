@@ -8,6 +8,7 @@ constexpr PolicyEntry table[] = {
     {.name = "cpusched",
      .takes_quantum = false,
      .preemptive = true,
+     .switches_at_a_cost = false,
      .needs = {},
      .summary = "cpusched's own rule",
      .note = "",
@@ -16,6 +17,7 @@ constexpr PolicyEntry table[] = {
     {.name = "fcfs",
      .takes_quantum = false,
      .preemptive = false,
+     .switches_at_a_cost = true,
      .needs = {},
      .summary = "first come, first served",
      .note = "",
@@ -23,6 +25,7 @@ constexpr PolicyEntry table[] = {
     {.name = "sjf",
      .takes_quantum = false,
      .preemptive = false,
+     .switches_at_a_cost = true,
      .needs = {},
      .summary = "shortest job first, not preemptive",
      .note = "",
@@ -30,6 +33,7 @@ constexpr PolicyEntry table[] = {
     {.name = "srtf",
      .takes_quantum = false,
      .preemptive = true,
+     .switches_at_a_cost = true,
      .needs = {},
      .summary = "shortest remaining time first, preemptive",
      .note = "",
@@ -37,6 +41,7 @@ constexpr PolicyEntry table[] = {
     {.name = "rr",
      .takes_quantum = true,
      .preemptive = true,
+     .switches_at_a_cost = true,
      .needs = {},
      .summary = "round robin with a quantum of Q units",
      .note = "round robin's new arrivals join the queue before the process whose quantum ends at that moment",
@@ -45,6 +50,7 @@ constexpr PolicyEntry table[] = {
     {.name = "ljf",
      .takes_quantum = false,
      .preemptive = false,
+     .switches_at_a_cost = true,
      .needs = {},
      .summary = "longest job first, not preemptive",
      .note = "",
@@ -52,6 +58,7 @@ constexpr PolicyEntry table[] = {
     {.name = "priority",
      .takes_quantum = false,
      .preemptive = false,
+     .switches_at_a_cost = true,
      .needs = {.priority = true},
      .summary = "by priority, not preemptive",
      .note = "the priority policies run the most urgent process, the lowest priority number, and need --priorities",
@@ -59,6 +66,7 @@ constexpr PolicyEntry table[] = {
     {.name = "preemptive-priority",
      .takes_quantum = false,
      .preemptive = true,
+     .switches_at_a_cost = true,
      .needs = {.priority = true},
      .summary = "by priority, preemptive",
      .note = "",
@@ -71,10 +79,13 @@ std::span<PolicyEntry const> policy_table() { return table; }
 
 Policy with_quantum(PolicyEntry const& entry, std::int32_t quantum)
 {
-    return {&entry, entry.takes_quantum ? quantum : 1};
+    return {&entry, entry.takes_quantum ? quantum : 1, std::nullopt};
 }
 
-std::optional<std::int32_t> parse_quantum(std::string_view text)
+namespace {
+
+// A whole number from `least` to 2147483647, digits only.
+std::optional<std::int32_t> parse_whole(std::string_view text, std::int32_t least)
 {
     if (text.empty())
         return std::nullopt;
@@ -86,10 +97,16 @@ std::optional<std::int32_t> parse_quantum(std::string_view text)
         if (value > 2147483647)
             return std::nullopt;
     }
-    if (value < 1)
+    if (value < least)
         return std::nullopt;
     return static_cast<std::int32_t>(value);
 }
+
+}  // namespace
+
+std::optional<std::int32_t> parse_quantum(std::string_view text) { return parse_whole(text, 1); }
+
+std::optional<std::int32_t> parse_switch_cost(std::string_view text) { return parse_whole(text, 0); }
 
 std::optional<Policy> parse_policy(std::string_view name)
 {
@@ -98,10 +115,10 @@ std::optional<Policy> parse_policy(std::string_view name)
             continue;
         std::string_view const rest = name.substr(entry.name.size());
         if (!entry.takes_quantum && rest.empty())
-            return Policy{&entry};
+            return Policy{&entry, 1, std::nullopt};
         if (entry.takes_quantum && rest.starts_with(':'))
             if (auto const quantum = parse_quantum(rest.substr(1)))
-                return Policy{&entry, *quantum};
+                return Policy{&entry, *quantum, std::nullopt};
     }
     return std::nullopt;
 }

@@ -31,18 +31,20 @@ struct PolicyNeeds {
 // - `listed` fills FT of a table in cpusched's order (with `entered`, each
 //   position's input index, for its ties), telling its steps in time order
 //   and stopping when they are no longer listened to (steps.hpp); a policy
-//   that takes no quantum is handed 1.
+//   that takes no quantum is handed 1, one that is given no switching cost
+//   0.
 // - `counted`, where there is one, fills FT, first_run, runs, dispatches
 //   and idle of a Trace without telling any step: for a policy whose steps
 //   can be far more than its processes.
 struct PolicyEntry {
     using Listed = void (*)(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
-                            RecordedSteps& steps);
-    using Counted = void (*)(Trace& trace, std::int32_t quantum);
+                            std::int32_t switch_cost, RecordedSteps& steps);
+    using Counted = void (*)(Trace& trace, std::int32_t quantum, std::int32_t switch_cost);
 
     std::string_view name;     // as --policy takes it, or with ":Q" after it
     bool takes_quantum;        // named "name:Q", Q from 1 to 2147483647
     bool preemptive;           // may take the processor from a process before its end
+    bool switches_at_a_cost;   // can be given a cost for passing from one process to another
     PolicyNeeds needs;         // what it reads of each process
     std::string_view summary;  // one line, for --help and the page: "first come, first served"
     std::string_view note;     // what --help adds on its rules, or nothing
@@ -55,11 +57,13 @@ struct PolicyEntry {
 // cpusched's own rule, is the default.
 std::span<PolicyEntry const> policy_table();
 
-// One policy as chosen: its entry, and its quantum if it takes one (1 if
-// it takes none).
+// One policy as chosen: its entry, its quantum if it takes one (1 if it
+// takes none), and the units each switch from one process to another costs,
+// if it was given a cost (only an entry that switches_at_a_cost is).
 struct Policy {
     PolicyEntry const* entry = &policy_table().front();
     std::int32_t quantum = 1;
+    std::optional<std::int32_t> switch_cost;
 
     bool operator==(Policy const&) const = default;
 };
@@ -69,6 +73,10 @@ Policy with_quantum(PolicyEntry const& entry, std::int32_t quantum);
 
 // A quantum as written: a whole number from 1 to 2147483647, digits only.
 std::optional<std::int32_t> parse_quantum(std::string_view text);
+
+// A switching cost as written: a whole number from 0 to 2147483647, digits
+// only.
+std::optional<std::int32_t> parse_switch_cost(std::string_view text);
 
 // A policy as named: an entry's name, followed by ":Q" for one that takes
 // a quantum.

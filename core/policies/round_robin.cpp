@@ -276,8 +276,9 @@ FirstEnd first_end(Circle const& queue, std::int64_t turns, std::int64_t Q)
 
 }  // namespace
 
-void count_round_robin(Trace& trace, std::int32_t quantum)
+void count_round_robin(Trace& trace, std::int32_t quantum, std::int32_t switch_cost)
 {
+    assert(switch_cost == 0);
     auto& t = trace.table;
     std::size_t const n = t.size();
     std::int64_t const Q = quantum;

@@ -10,14 +10,17 @@
 // A first-in-first-out ready queue: processes join its tail on arrival;
 // the head runs for a quantum or until its end, and one whose quantum ends
 // unfinished joins the tail after every process arrived up to that moment.
+// A switch to the head comes before its turn, and what arrives during it
+// joins behind the head, which goes to the tail only when its quantum ends.
 // Listed quantum by quantum, but for what makes few steps out of many
 // quanta: a process alone in the queue goes on (one run), and two that take
-// one unit each in turn (one alternation).
+// one unit each in turn at no cost to switch (one alternation).
 void list_round_robin(ProcessTable& t, std::vector<std::int32_t> const& entered, std::int32_t quantum,
-                      RecordedSteps& steps)
+                      std::int32_t switch_cost, RecordedSteps& steps)
 {
     std::vector<std::int32_t> left(t.ET);
     Arrivals arrivals(t, entered);
+    textbook::Switches switches(switch_cost);
     std::deque<std::uint32_t> queue;
     std::int64_t clock = 0;
     auto const join = [&](std::int64_t until) {
@@ -40,7 +43,9 @@ void list_round_robin(ProcessTable& t, std::vector<std::int32_t> const& entered,
             finish(x, finished);
             continue;
         }
-        std::int64_t const next_arrival = arrivals.next_time_or_never();
+        switches.to(x, clock, steps);
+        // What arrived during a switch joins behind x, as if during its turn.
+        std::int64_t const next_arrival = std::max(arrivals.next_time_or_never(), clock + 1);
         std::int64_t until = clock + std::min<std::int64_t>(quantum, left[x]);  // the end of its turn
         if (queue.size() == 1) {
             // Alone: on through its quantum ends, up to its end or the first
@@ -48,7 +53,7 @@ void list_round_robin(ProcessTable& t, std::vector<std::int32_t> const& entered,
             until = clock + left[x];
             if (next_arrival < until)
                 until = std::min(until, clock + (next_arrival - clock + quantum - 1) / quantum * quantum);
-        } else if (std::uint32_t const y = queue[1]; quantum == 1 && queue.size() == 2 && left[y] > 0) {
+        } else if (std::uint32_t const y = queue[1]; quantum == 1 && !switches.costly() && queue.size() == 2 && left[y] > 0) {
             // x, y, x, y, ... a unit each, until one of them ends (x after
             // 2 left[x] - 1 units, y after 2 left[y]) or a unit ends at the
             // next arrival.

@@ -3,7 +3,10 @@
 #include "cpusched/order.hpp"
 #include "schedule/step_recorder.hpp"
 
+#include <algorithm>
 #include <cassert>
+#include <limits>
+#include <string>
 #include <new>
 #include <utility>
 
@@ -21,9 +24,31 @@ std::vector<std::int32_t> in_order(std::vector<std::int32_t> const& column, std:
 
 }  // namespace
 
+std::optional<Error> too_long(ProcessTable const& entered, Policy policy)
+{
+    if (!policy.switch_cost || *policy.switch_cost == 0)
+        return std::nullopt;  // 2^31 processes of 2^31 units from 2^31 end within 2^63
+    __extension__ typedef __int128 Wide;
+    Wide latest = 0, earliest = 0, busy = 0, switches = 0;
+    for (std::size_t p = 0; p < entered.size(); ++p) {
+        latest = std::max<Wide>(latest, entered.AT[p]);
+        earliest = std::min<Wide>(earliest, entered.AT[p]);
+        busy += entered.ET[p];
+        switches += policy.entry->takes_quantum ? (Wide{entered.ET[p]} + policy.quantum - 1) / policy.quantum : 2;
+    }
+    Wide const bound = latest - earliest + busy + switches * *policy.switch_cost;
+    if (bound <= std::numeric_limits<std::int64_t>::max())
+        return std::nullopt;
+    return Error{"a switching cost of " + std::to_string(*policy.switch_cost) + " could take " +
+                 policy_name(policy) + " past the largest time, 2^63 - 1"};
+}
+
 Simulation simulate(ProcessTable entered, Policy policy, StepSink const& on_step)
 {
     PolicyEntry const& entry = *policy.entry;
+    assert(!policy.switch_cost || entry.switches_at_a_cost);
+    if (auto refusal = too_long(entered, policy))
+        return *refusal;
     try {
         Trace trace;
         auto& t = trace.table;
@@ -42,12 +67,13 @@ Simulation simulate(ProcessTable entered, Policy policy, StepSink const& on_step
             std::vector<std::int64_t>().swap(t.WT);
             t.FT.assign(n, 0);
         }
-        if (entry.counted && !on_step) {
-            entry.counted(trace, policy.quantum);
+        std::int32_t const switch_cost = policy.switch_cost.value_or(0);
+        if (entry.counted && !on_step && switch_cost == 0) {
+            entry.counted(trace, policy.quantum, switch_cost);
         } else {
             StepRecorder recorder(trace, on_step);
             RecordedSteps whole(recorder);
-            entry.listed(t, trace.entered, policy.quantum, whole);
+            entry.listed(t, trace.entered, policy.quantum, switch_cost, whole);
             whole.finish();
             if (!recorder.go_on())
                 return Stopped{};
@@ -55,6 +81,11 @@ Simulation simulate(ProcessTable entered, Policy policy, StepSink const& on_step
                 if (trace.runs[p] == 0)
                     trace.first_run[p] = t.FT[p];  // nothing to run: its first dispatch finished it
         }
+        // Every dispatch but the first is a switch: the process that ran the
+        // last unit is never handed the processor anew.
+        if (policy.switch_cost)
+            trace.switching = std::int64_t{*policy.switch_cost} *
+                              static_cast<std::int64_t>(trace.dispatches > 0 ? trace.dispatches - 1 : 0);
         if (!entry.fills_waiting) {
             t.WT.resize(n);
             for (std::size_t p = 0; p < n; ++p)

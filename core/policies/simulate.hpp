@@ -5,6 +5,7 @@
 #include "policies/policy.hpp"
 #include "schedule/trace.hpp"
 
+#include <optional>
 #include <variant>
 
 // A run whose sink asked it to stop before its end: it leaves no figures,
@@ -15,8 +16,19 @@ struct Stopped {};
 // stopped it, or why it could not run.
 using Simulation = std::variant<Trace, Stopped, Error>;
 
+// Why `policy` cannot share the processor among `entered` with its times
+// exact, or nothing when it can: its switching cost could carry a schedule
+// past the largest time.  A schedule spans at most its latest arrival (or
+// 0), less its earliest (or 0), plus every execution time, plus the cost of
+// each switch it could make: a switch before every quantum (every process's
+// execution time divided by the quantum, rounded up) for a policy that
+// takes a quantum, before every process and every arrival for the others.
+// That bound must be at most 2^63 - 1, so that every finish, turnaround and
+// response is exact.
+std::optional<Error> too_long(ProcessTable const& entered, Policy policy);
+
 // Orders the processes as entered, as cpusched does, and shares the
 // processor among them by `policy`, handing the steps to `on_step`.  The
 // rows are cpusched's for every policy.  Running out of memory comes back
-// as an Error.
+// as an Error, as does a schedule that could run too long (too_long()).
 Simulation simulate(ProcessTable entered, Policy policy, StepSink const& on_step);

@@ -35,6 +35,9 @@ Moment moment_at(Trace const& trace, std::vector<Step> const& steps, std::int64_
         case Step::Kind::idle:
             moment.idle = true;
             break;
+        case Step::Kind::switching:
+            moment.switching = true;
+            break;
         }
     }
     for (std::size_t p = 0; p < n; ++p) {

@@ -9,13 +9,14 @@
 
 // What a schedule is doing at time t, for following it step by step: the
 // process running in the unit from t (none when the processor is idle or
-// the schedule is over), the processes that have arrived and not finished
+// switching, or the schedule is over), the processes that have arrived and not finished
 // but are not running, each with its time left, and those finished by t.
 // Processes are named by their positions in the table.
 struct Moment {
     std::int64_t time = 0;
     std::int64_t running = -1;                                    // a position, or -1
     bool idle = false;                                            // the processor stands idle from t
+    bool switching = false;                                       // it passes to another process from t
     std::vector<std::pair<std::uint32_t, std::int64_t>> waiting;  // (position, time left), in table order
     std::vector<std::uint32_t> finished;                          // in table order
 };

@@ -42,6 +42,8 @@ public:
         case Step::Kind::idle:
             trace_.idle += s.end - s.start;
             break;
+        case Step::Kind::switching:
+            break;  // its time follows from the dispatches (simulate.cpp)
         }
     }
 

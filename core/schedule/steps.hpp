@@ -6,12 +6,13 @@
 #include <cstdint>
 
 // A stretch of time in which the processor ran one process, ran two in
-// turn a unit each, or stood idle.
+// turn a unit each, stood idle, or passed from one process to another at
+// a cost (switching, when a policy is given one).
 struct Step {
-    enum class Kind { run, alternate, idle };
+    enum class Kind { run, alternate, idle, switching };
     Kind kind;
     std::int64_t start, end;     // start < end
-    std::uint32_t p = 0, q = 0;  // run: p; alternate: p, q, p, ... a unit each, p first (p != q)
+    std::uint32_t p = 0, q = 0;  // run: p; alternate: p, q, p, ... a unit each, p first (p != q); switching: to p
     std::uint64_t waiting = 0;   // idle: arrived processes not yet finished
 };
 

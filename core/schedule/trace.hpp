@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 struct Trace {
@@ -16,7 +17,10 @@ struct Trace {
     std::vector<std::int64_t> first_run;
     std::vector<std::uint32_t> runs;  // separate stretches each process ran
     std::uint64_t dispatches = 0;     // times the processor passed to another process
-    std::int64_t idle = 0;            // time in which nothing ran
+    std::int64_t idle = 0;            // time in which nothing ran, switching apart
+    // Time spent passing the processor from one process to another, when
+    // the policy was given a cost for it (--switch).
+    std::optional<std::int64_t> switching;
 };
 
 // Where each whole step (whole_steps.hpp) goes as it happens, in time

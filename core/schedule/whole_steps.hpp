@@ -10,7 +10,8 @@
 // - a run is a maximal stretch of one process;
 // - an alternation is three or more one-unit stretches of two processes in
 //   turn (p, q, p, ...), as long as the turns go on; it may end on either;
-// - idle stretches in a row with the same number waiting are one.
+// - idle stretches in a row with the same number waiting are one;
+// - a switch is a step of its own, and ends whatever was before it.
 // So no two neighbouring steps could be told as one, and no three one-unit
 // runs in a row go p, q, p.  Where two alternations share a unit
 // (0 1 0 2 0 2), the first takes it.  Every step is handed on unchanged in
@@ -48,6 +49,12 @@ public:
         case Step::Kind::run:
             hand_on_idle();
             add_stretch(s.p, s.start, s.end - s.start);
+            break;
+        case Step::Kind::switching:
+            close_open();
+            close_group();
+            hand_on_idle();
+            next_.step(s);
             break;
         case Step::Kind::alternate: {
             assert(s.p != s.q && s.end - s.start >= 2);

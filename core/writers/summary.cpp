@@ -10,6 +10,7 @@ Summary summarise(Trace const& trace)
     Summary s;
     s.processes = t.size();
     s.idle = trace.idle;
+    s.switching = trace.switching;
     s.dispatches = trace.dispatches;
     auto const add = [](Summary::Figure& figure, std::int64_t value) {
         figure.sum += value;
@@ -54,6 +55,8 @@ void write_summary(Summary const& s, Output& out)
     value("makespan", s.makespan);
     value("busy time", s.busy);
     value("idle time", s.idle);
+    if (s.switching)
+        value("switching time", *s.switching);
     ratio("utilisation", s.busy, s.makespan, 100, "%");
     ratio("throughput", n, s.makespan, 1, " per unit");
     for (auto [what, figure] : {std::pair{"waiting", &s.waiting}, std::pair{"turnaround", &s.turnaround},

@@ -29,6 +29,9 @@ void write_step(Step const& step, Output& out)
     case Step::Kind::idle:
         at = text(number(text(at, "\tidle ("), step.waiting), " waiting)");
         break;
+    case Step::Kind::switching:
+        at = text(at, "\tswitch");
+        break;
     }
     *at++ = '\n';
     out.commit(at);
