@@ -72,7 +72,8 @@ struct Processor {
     // p, which has time left, is given the processor: if another ran the
     // last unit, the switch to p takes its units first, and `each_unit`
     // is called after each of them.
-    void give_to(std::size_t p, std::function<void()> const& each_unit = [] {})
+    void give_to(
+        std::size_t p, std::function<void()> const& each_unit = [] {})
     {
         assert(left[p] > 0);
         if (last < 0 || last == static_cast<std::int64_t>(p))

@@ -4,7 +4,8 @@
 #include "policies/least_first.hpp"
 #include "policies/runs.hpp"
 
-void run_ljf(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t, std::int32_t switch_cost, RecordedSteps& steps)
+void run_ljf(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t, std::int32_t switch_cost,
+             RecordedSteps& steps)
 {
     // The least key is the longest: execution times run from 0 to
     // 2^31 - 1, so their distance from 2^31 - 1 is a key in range.

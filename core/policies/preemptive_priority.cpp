@@ -41,7 +41,8 @@ private:
 
 }  // namespace
 
-void run_preemptive_priority(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t, std::int32_t switch_cost, RecordedSteps& steps)
+void run_preemptive_priority(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t,
+                             std::int32_t switch_cost, RecordedSteps& steps)
 {
     assert(table.PR.size() == table.size());
     MostUrgent ready(table);

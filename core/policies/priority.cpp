@@ -6,7 +6,8 @@
 
 #include <cassert>
 
-void run_priority(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t, std::int32_t switch_cost, RecordedSteps& steps)
+void run_priority(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t, std::int32_t switch_cost,
+                  RecordedSteps& steps)
 {
     assert(table.PR.size() == table.size());
     textbook::LeastKeyRunsToEnd ready(table, [&](std::uint32_t p) { return textbook::urgency_key(table.PR[p]); });

@@ -53,7 +53,8 @@ void list_round_robin(ProcessTable& t, std::vector<std::int32_t> const& entered,
             until = clock + left[x];
             if (next_arrival < until)
                 until = std::min(until, clock + (next_arrival - clock + quantum - 1) / quantum * quantum);
-        } else if (std::uint32_t const y = queue[1]; quantum == 1 && !switches.costly() && queue.size() == 2 && left[y] > 0) {
+        } else if (std::uint32_t const y = queue[1];
+                   quantum == 1 && !switches.costly() && queue.size() == 2 && left[y] > 0) {
             // x, y, x, y, ... a unit each, until one of them ends (x after
             // 2 left[x] - 1 units, y after 2 left[y]) or a unit ends at the
             // next arrival.

@@ -11,28 +11,28 @@
 #include <vector>
 
 // cpusched's own rule, by its engine (cpusched.cpp); fills WT as well.
-void run_cpusched(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum, std::int32_t switch_cost,
- RecordedSteps& steps);
+void run_cpusched(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
+                  std::int32_t switch_cost, RecordedSteps& steps);
 
 // The textbook policies (fcfs.cpp, sjf.cpp, srtf.cpp, round_robin_listed.cpp,
 // ljf.cpp).
-void run_fcfs(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum, std::int32_t switch_cost,
- RecordedSteps& steps);
-void run_sjf(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum, std::int32_t switch_cost,
- RecordedSteps& steps);
-void run_srtf(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum, std::int32_t switch_cost,
- RecordedSteps& steps);
-void run_ljf(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum, std::int32_t switch_cost,
- RecordedSteps& steps);
-void list_round_robin(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum, std::int32_t switch_cost,
- RecordedSteps& steps);
+void run_fcfs(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
+              std::int32_t switch_cost, RecordedSteps& steps);
+void run_sjf(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
+             std::int32_t switch_cost, RecordedSteps& steps);
+void run_srtf(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
+              std::int32_t switch_cost, RecordedSteps& steps);
+void run_ljf(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
+             std::int32_t switch_cost, RecordedSteps& steps);
+void list_round_robin(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
+                      std::int32_t switch_cost, RecordedSteps& steps);
 
 // The policies by priority, which read the table's PR column
 // (priority.cpp, preemptive_priority.cpp).
-void run_priority(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum, std::int32_t switch_cost,
- RecordedSteps& steps);
-void run_preemptive_priority(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum, std::int32_t switch_cost,
- RecordedSteps& steps);
+void run_priority(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
+                  std::int32_t switch_cost, RecordedSteps& steps);
+void run_preemptive_priority(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
+                             std::int32_t switch_cost, RecordedSteps& steps);
 
 // Round robin counted without its quanta (round_robin.cpp): fills FT,
 // first_run, runs, dispatches and idle of `trace`, whose table is in
