@@ -146,6 +146,86 @@ TEST(Trace, PoliciesBreakTiesAndCountStretchesAsStated)
         expect_timeline_and_csv(c);
 }
 
+TEST(Trace, SwitchingCostsTimeBetweenProcesses)
+{
+    PolicyCase const cases[] = {
+        {"rr:2, a switch before each change of process",
+         {"--policy", "rr:2", "--switch", "1"},
+         "2 0 3 0 2",
+         "0\t2\trun 0\n2\t3\tswitch\n3\t5\trun 1\n5\t6\tswitch\n6\t7\trun 0\n",
+         "0,0,0,3,4,7,7,0,0,2\n1,1,0,2,3,5,5,3,3,1\n"},
+        {"rr:2, an arrival as a quantum ends goes before its process",
+         {"--policy", "rr:2", "--switch", "1"},
+         "3 0 3 0 2 2 1",
+         "0\t2\trun 1\n2\t3\tswitch\n3\t5\trun 0\n5\t6\tswitch\n6\t7\trun 2\n7\t8\tswitch\n8\t9\trun 1\n",
+         "0,1,0,2,3,5,5,3,3,1\n1,0,0,3,6,9,9,0,0,2\n2,2,2,1,4,7,5,6,4,1\n"},
+        {"rr:2, an arrival during the switch after it goes behind",
+         {"--policy", "rr:2", "--switch", "1"},
+         "3 0 3 0 2 3 1",
+         "0\t2\trun 1\n2\t3\tswitch\n3\t5\trun 0\n5\t6\tswitch\n6\t7\trun 1\n7\t8\tswitch\n8\t9\trun 2\n",
+         "0,1,0,2,3,5,5,3,3,1\n1,0,0,3,4,7,7,0,0,2\n2,2,3,1,5,9,6,8,5,1\n"},
+        {"srtf: the pick made before a switch runs a unit after it",
+         {"--policy", "srtf", "--switch", "2"},
+         "3 0 1 0 5 2 1",
+         "0\t1\trun 1\n1\t3\tswitch\n3\t4\trun 0\n4\t6\tswitch\n6\t7\trun 2\n7\t9\tswitch\n9\t13\trun 0\n",
+         "0,1,0,5,8,13,13,3,3,2\n1,0,0,1,0,1,1,0,0,1\n2,2,2,1,4,7,5,6,4,1\n"},
+        {"fcfs: a switch after idle time too",
+         {"--policy", "fcfs", "--switch", "3"},
+         "2 0 1 5 1",
+         "0\t1\trun 0\n1\t5\tidle (0 waiting)\n5\t8\tswitch\n8\t9\trun 1\n",
+         "0,0,0,1,0,1,1,0,0,1\n1,1,5,1,3,9,4,8,3,1\n"},
+        {"sjf: a process of no time takes no switch",
+         {"--policy", "sjf", "--switch", "1"},
+         "3 0 2 0 0 1 1",
+         "0\t2\trun 1\n2\t3\tswitch\n3\t4\trun 2\n",
+         "0,1,0,0,0,0,0,0,0,0\n1,0,0,2,0,2,2,0,0,1\n2,2,1,1,2,4,3,3,2,1\n"},
+        {"rr:1 at no cost still alternates",
+         {"--policy", "rr:1", "--switch", "0"},
+         "2 0 3 0 2",
+         "0\t5\talternate 0 1\n",
+         "0,0,0,3,2,5,5,0,0,3\n1,1,0,2,2,4,4,1,1,2\n"},
+    };
+    for (auto const& c : cases)
+        expect_timeline_and_csv(c);
+
+    // The summary counts switching apart from idle time, right after it.
+    auto summary = run_program(program, {.input = "2 0 1 5 1", .args = {"--summary", "--policy=fcfs", "--switch=3"}});
+    EXPECT_EQ(summary.out, console_text("processes: 2\nmakespan: 9\nbusy time: 2\nidle time: 4\nswitching time: 3\n"
+                                        "utilisation: 22.22%\nthroughput: 0.22 per unit\nmean waiting: 1.50\n"
+                                        "largest waiting: 3\nmean turnaround: 2.50\nlargest turnaround: 4\n"
+                                        "mean response: 1.50\nlargest response: 3\ndispatches: 2\n"));
+    EXPECT_EQ(summary.status, 0);
+
+    // Compared under a switching cost: the policies that pay one, with
+    // their switching time after their idle time.
+    auto compared = run_program(
+        program, {.input = "3 0 5 1 3 2 1", .args = {"--compare", "--csv", "--quantum", "2", "--switch", "2"}});
+    EXPECT_EQ(compared.out, csv_text("policy,mean_waiting,largest_waiting,mean_turnaround,largest_turnaround,"
+                                     "mean_response,largest_response,makespan,idle,switching,dispatches\n"
+                                     "fcfs,5.33,10,8.33,11,5.33,10,13,0,4,3\n"
+                                     "sjf,4.67,9,7.67,12,4.67,9,13,0,4,3\n"
+                                     "srtf,7.67,12,10.67,17,2.00,4,17,0,8,5\n"
+                                     "rr:2,10.67,14,13.67,19,3.00,6,19,0,10,6\n"
+                                     "ljf,5.33,10,8.33,11,5.33,10,13,0,4,3\n"));
+    EXPECT_EQ(compared.status, 0);
+    // The chart names the cost, and draws each switch in the row of the
+    // process it passes to.
+    auto chart = run_program(program, {.input = "2 0 3 0 2", .args = {"--svg", "--policy", "rr:2", "--switch", "1"}});
+    EXPECT_NE(chart.out.find("2 processes under rr:2 switching at a cost of 1, makespan 7, utilisation 71.43%, mean "
+                             "waiting 3.50, idle 0, switching 2, dispatches 3</text>"),
+              std::string::npos);
+    std::regex const switch_bar(R"re(<rect class="switch" x="[0-9.]+" y="([0-9]+)"[^>]* data-start="([0-9]+)" )re"
+                                R"re(data-end="([0-9]+)"><title>switch to ([0-9]+), )re");
+    std::vector<std::string> switches;
+    for (std::sregex_iterator m(chart.out.begin(), chart.out.end(), switch_bar), end; m != end; ++m)
+        switches.push_back((*m)[1].str() + " " + (*m)[2].str() + "-" + (*m)[3].str() + " to " + (*m)[4].str());
+    EXPECT_EQ(switches, (std::vector<std::string>{"94 2-3 to 1", "72 5-6 to 0"}));
+    auto aligned = run_program(program, {.input = "2 0 3 0 2", .args = {"--compare", "--switch", "0"}});
+    EXPECT_EQ(aligned.out.substr(0, aligned.out.find('\n')),
+              "policy  mean waiting  largest waiting  mean turnaround  largest turnaround  mean response  "
+              "largest response  makespan  idle  switching  dispatches");
+}
+
 TEST(Trace, PriorityAndLongestFirstPoliciesFollowTheirRules)
 {
     // Entered out of order, so that each priority must go with its row.
@@ -315,8 +395,9 @@ TEST(Trace, FractionsAreCorrectlyRounded)
 TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
 {
     std::string const usage =
-        "usage: cpusched-trace [--priorities] [--policy NAME] [--csv | --svg | --summary] < processes\n"
-        "       cpusched-trace --compare [--priorities] [--quantum Q] [--csv] < processes\n";
+        "usage: cpusched-trace [--priorities] [--policy NAME [--switch C]] [--csv | --svg | --summary]\n"
+        "                      < processes\n"
+        "       cpusched-trace --compare [--priorities] [--quantum Q] [--switch C] [--csv] < processes\n";
     std::string const version = "cpusched-trace " CPUSCHED_VERSION "\n";
     // The first of --help, --version or an error decides.
     struct Answer {
@@ -418,6 +499,34 @@ TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
          "cpusched-trace: process 1: priority: \"-2147483649\" is out of range (-2147483648 to 2147483647)\n",
          1},
         {{"--priorities", "--csv"}, "2 0 1 1 1", "cpusched-trace: input ended after 1 of 2 processes\n", 1},
+        // Switching has a cost under the textbook policies only, 0 included.
+        {{"--switch", "1"},
+         "0",
+         "cpusched-trace: --switch: cpusched has no switching cost; choose a --policy\n" + usage,
+         2},
+        {{"--policy=cpusched", "--switch=0"},
+         "0",
+         "cpusched-trace: --switch: cpusched has no switching cost\n" + usage,
+         2},
+        {{"--policy", "fcfs", "--switch"}, "0", "cpusched-trace: --switch needs a value\n" + usage, 2},
+        {{"--switch", "-1", "--policy", "fcfs"},
+         "0",
+         "cpusched-trace: --switch: \"-1\" is not a whole number from 0 to 2147483647\n" + usage,
+         2},
+        {{"--compare", "--switch=2147483648"},
+         "0",
+         "cpusched-trace: --switch: \"2147483648\" is not a whole number from 0 to 2147483647\n" + usage,
+         2},
+        // A cost that could carry the times past 2^63 - 1: refused before
+        // a line is written.
+        {{"--policy", "rr:1", "--switch", "2147483647"},
+         "3 0 2147483647 0 2147483647 -5 2147483647",
+         "cpusched-trace: rr:1 with a switching cost of 2147483647 could run past time 2^63 - 1\n",
+         1},
+        {{"--compare", "--switch", "2147483647", "--csv"},
+         "3 0 2147483647 0 2147483647 -5 2147483647",
+         "cpusched-trace: rr:1 with a switching cost of 2147483647 could run past time 2^63 - 1\n",
+         1},
         {{"--priorities"},
          "1 x 1 1",
          "cpusched-trace: process 1: arrival time: expected a whole number, got \"x\"\n",

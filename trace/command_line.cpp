@@ -94,6 +94,12 @@ public:
             take(argv_[i_]);
         if (request_.action == Request::Action::run && request_.quantum && !request_.compare)
             refuse("--quantum goes with --compare");
+        if (request_.action == Request::Action::run && request_.switch_cost && !request_.compare) {
+            if (!request_.policy.entry->switches_at_a_cost)
+                refuse("--switch: " + policy_name(request_.policy) + " has no switching cost" +
+                       (request_.policy_given ? "" : "; choose a --policy"));
+            request_.policy.switch_cost = request_.switch_cost;
+        }
         PolicyNeeds const needs = request_.policy.entry->needs;
         if (request_.action == Request::Action::run && !needs.met_by(request_.given))
             refuse("--policy: " + policy_name(request_.policy) + " needs " + options_for(needs, request_.given));
@@ -139,6 +145,12 @@ private:
             request_.quantum = parse_quantum(text);
             if (!request_.quantum)
                 refuse(std::string("--quantum: ") + quoted(text) + " is not a whole number from 1 to 2147483647");
+        } else if (std::string_view text; is_option(arg, "--switch", text)) {
+            if (request_.action == Request::Action::refuse)
+                return;  // no number
+            request_.switch_cost = parse_switch_cost(text);
+            if (!request_.switch_cost)
+                refuse(std::string("--switch: ") + quoted(text) + " is not a whole number from 0 to 2147483647");
         } else {
             refuse("unknown argument: " + quoted(arg));
         }
@@ -213,9 +225,14 @@ void write_help(Output& out)
             "  --priorities   read each process as three whole numbers: arrival, execution\n"
             "                 and priority (lower is more urgent)\n"
             "  --policy NAME  share it by another policy (the rows stay cpusched's):\n" +
-            policy_help() + "  --compare      every policy's figures side by side (" + names_taking_quantum() +
+            policy_help() +
+            "  --switch C     each switch to another process costs C units (0 to 2147483647),\n"
+            "                 under every policy but the default\n"
+            "  --compare      every policy's figures side by side (" +
+            names_taking_quantum() +
             " with --quantum Q,\n"
-            "                 1 unless given); with --csv, as CSV\n"
+            "                 1 unless given); with --csv, as CSV; with --switch, the\n"
+            "                 policies that switch at a cost, and their switching time\n"
             "  --help         this text\n"
             "  --version      the version\n");
 }

@@ -12,8 +12,9 @@
 #include <string_view>
 
 inline constexpr char usage[] =
-    "usage: cpusched-trace [--priorities] [--policy NAME] [--csv | --svg | --summary] < processes\n"
-    "       cpusched-trace --compare [--priorities] [--quantum Q] [--csv] < processes\n";
+    "usage: cpusched-trace [--priorities] [--policy NAME [--switch C]] [--csv | --svg | --summary]\n"
+    "                      < processes\n"
+    "       cpusched-trace --compare [--priorities] [--quantum Q] [--switch C] [--csv] < processes\n";
 
 enum class Format { timeline, csv, svg, summary };
 
@@ -23,10 +24,11 @@ struct Request {
     enum class Action { run, help, version, refuse } action = Action::run;
     Format format = Format::timeline;
     std::string_view format_option;  // the option that chose the format
-    Policy policy;
+    Policy policy;  // with its switching cost, if --switch gave one
     bool policy_given = false;
     bool compare = false;
     std::optional<std::int32_t> quantum;
+    std::optional<std::int32_t> switch_cost;  // --switch, for the policy or every row of --compare
     PolicyNeeds given;  // what the input carries besides arrival and execution (--priorities)
     std::string error;  // why, when refused
 };

@@ -43,7 +43,7 @@ int trace(Request const& request, Output& out)
     auto& entered = std::get<ProcessTable>(input);
 
     if (request.compare) {
-        auto compared = compare_policies(entered, request.quantum.value_or(1), request.given);
+        auto compared = compare_policies(entered, request.quantum.value_or(1), request.given, request.switch_cost);
         if (auto const* error = std::get_if<Error>(&compared))
             return fail(program, error->message);
         if (request.format == Format::csv)
@@ -56,6 +56,8 @@ int trace(Request const& request, Output& out)
     Format const format = request.format;
     if (format == Format::svg && entered.size() > chart_limit)
         return refuse_chart(chart_refusal(entered.size(), 0));
+    if (auto const refusal = too_long(entered, request.policy))
+        return fail(program, refusal->message);  // before a line of the timeline
     std::vector<Step> steps;  // kept for the chart only
     StepSink on_step;         // none: only figures are wanted
     if (format == Format::timeline) {

@@ -135,4 +135,10 @@ std::string policy_form(PolicyEntry const& entry)
     return entry.takes_quantum ? form + ":Q" : form;
 }
 
-std::string policy_title(Policy policy) { return policy.entry == &policy_table().front() ? "" : policy_name(policy); }
+std::string policy_title(Policy policy)
+{
+    if (policy.entry == &policy_table().front())
+        return "";
+    std::string title = policy_name(policy);
+    return policy.switch_cost ? title + " switching at a cost of " + std::to_string(*policy.switch_cost) : title;
+}

@@ -89,6 +89,7 @@ std::string policy_name(Policy policy);
 // "rr:Q".
 std::string policy_form(PolicyEntry const& entry);
 
-// The name a chart's title gives the policy: none for the default, whose
-// chart cpusched-trace draws unless asked for another.
+// The name a chart's title gives the policy, with its switching cost if it
+// was given one ("rr:2 switching at a cost of 1"): none for the default,
+// whose chart cpusched-trace draws unless asked for another.
 std::string policy_title(Policy policy);

@@ -39,8 +39,8 @@ std::optional<Error> too_long(ProcessTable const& entered, Policy policy)
     Wide const bound = latest - earliest + busy + switches * *policy.switch_cost;
     if (bound <= std::numeric_limits<std::int64_t>::max())
         return std::nullopt;
-    return Error{"a switching cost of " + std::to_string(*policy.switch_cost) + " could take " + policy_name(policy) +
-                 " past the largest time, 2^63 - 1"};
+    return Error{policy_name(policy) + " with a switching cost of " + std::to_string(*policy.switch_cost) +
+                 " could run past time 2^63 - 1"};
 }
 
 Simulation simulate(ProcessTable entered, Policy policy, StepSink const& on_step)

@@ -4,48 +4,82 @@
 #include "writers/csv.hpp"
 
 #include <algorithm>
-#include <array>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
-constexpr std::size_t columns = 10;
+// The columns: the policy, then each figure as the summary writes it; the
+// switching time only where the rows were given a switching cost.
+struct Column {
+    char const* header;
+    char const* csv_header;
+    void (*put)(Summary const& s, Output& out);  // none for the policy's name
+    bool switching_only = false;
+};
 
-// A row's cells as text: the policy, then each figure as the summary
-// writes it.
-std::array<std::string, columns> cells(Compared const& row)
+constexpr Column all_columns[] = {
+    {"policy", "policy", nullptr},
+    {"mean waiting", "mean_waiting",
+     [](Summary const& s, Output& out) { put_ratio(out, s.waiting.sum, static_cast<Wide>(s.processes)); }},
+    {"largest waiting", "largest_waiting", [](Summary const& s, Output& out) { put_largest(out, s.waiting, s.processes); }},
+    {"mean turnaround", "mean_turnaround",
+     [](Summary const& s, Output& out) { put_ratio(out, s.turnaround.sum, static_cast<Wide>(s.processes)); }},
+    {"largest turnaround", "largest_turnaround",
+     [](Summary const& s, Output& out) { put_largest(out, s.turnaround, s.processes); }},
+    {"mean response", "mean_response",
+     [](Summary const& s, Output& out) { put_ratio(out, s.response.sum, static_cast<Wide>(s.processes)); }},
+    {"largest response", "largest_response",
+     [](Summary const& s, Output& out) { put_largest(out, s.response, s.processes); }},
+    {"makespan", "makespan", [](Summary const& s, Output& out) { put_number(out, s.makespan); }},
+    {"idle", "idle", [](Summary const& s, Output& out) { put_number(out, s.idle); }},
+    {"switching", "switching", [](Summary const& s, Output& out) { put_number(out, s.switching.value_or(0)); },
+     true},
+    {"dispatches", "dispatches",
+     [](Summary const& s, Output& out) { put_number(out, static_cast<std::int64_t>(s.dispatches)); }},
+};
+
+// The columns of these rows: switching only if they were given a cost.
+std::vector<Column> columns_of(std::vector<Compared> const& rows)
 {
-    auto const& s = row.summary;
-    Wide const n = static_cast<Wide>(s.processes);
-    std::array<std::string, columns> text;
-    auto const write = [](std::string& into, auto&& put) {
-        Output out(into, 64);
-        put(out);
+    bool const switching = !rows.empty() && rows.front().summary.switching.has_value();
+    std::vector<Column> columns;
+    for (auto const& column : all_columns)
+        if (switching || !column.switching_only)
+            columns.push_back(column);
+    return columns;
+}
+
+std::vector<std::string> cells(Compared const& row, std::vector<Column> const& columns)
+{
+    std::vector<std::string> text;
+    for (auto const& column : columns) {
+        if (!column.put) {
+            text.push_back(policy_name(row.policy));
+            continue;
+        }
+        std::string cell;
+        Output out(cell, 64);
+        column.put(row.summary, out);
         out.flush();
-    };
-    text[0] = policy_name(row.policy);
-    std::size_t c = 1;
-    for (auto const* figure : {&s.waiting, &s.turnaround, &s.response}) {
-        write(text[c++], [&](Output& out) { put_ratio(out, figure->sum, n); });
-        write(text[c++], [&](Output& out) { put_largest(out, *figure, s.processes); });
+        text.push_back(std::move(cell));
     }
-    write(text[c++], [&](Output& out) { put_number(out, s.makespan); });
-    write(text[c++], [&](Output& out) { put_number(out, s.idle); });
-    write(text[c++], [&](Output& out) { put_number(out, static_cast<std::int64_t>(s.dispatches)); });
     return text;
 }
 
 }  // namespace
 
-Result<std::vector<Compared>> compare_policies(ProcessTable const& entered, std::int32_t quantum, PolicyNeeds given)
+Result<std::vector<Compared>> compare_policies(ProcessTable const& entered, std::int32_t quantum, PolicyNeeds given,
+                                               std::optional<std::int32_t> switch_cost)
 {
     try {
         std::vector<Compared> rows;
         for (auto const& entry : policy_table()) {
-            if (!entry.needs.met_by(given))
+            if (!entry.needs.met_by(given) || (switch_cost && !entry.switches_at_a_cost))
                 continue;
-            Policy const policy = with_quantum(entry, quantum);
+            Policy policy = with_quantum(entry, quantum);
+            policy.switch_cost = switch_cost;
             auto traced = simulate(entered, policy, nullptr);
             if (auto const* error = std::get_if<Error>(&traced))
                 return *error;
@@ -59,21 +93,20 @@ Result<std::vector<Compared>> compare_policies(ProcessTable const& entered, std:
 
 void write_comparison(std::vector<Compared> const& rows, Output& out)
 {
-    std::array<std::string, columns> const header = {"policy",           "mean waiting",       "largest waiting",
-                                                     "mean turnaround",  "largest turnaround", "mean response",
-                                                     "largest response", "makespan",           "idle",
-                                                     "dispatches"};
-    std::vector<std::array<std::string, columns>> lines{header};
+    auto const columns = columns_of(rows);
+    std::vector<std::vector<std::string>> lines(1);
+    for (auto const& column : columns)
+        lines[0].push_back(column.header);
     for (auto const& row : rows)
-        lines.push_back(cells(row));
-    std::array<std::size_t, columns> width{};
+        lines.push_back(cells(row, columns));
+    std::vector<std::size_t> width(columns.size());
     for (auto const& line : lines)
-        for (std::size_t c = 0; c < columns; ++c)
+        for (std::size_t c = 0; c < columns.size(); ++c)
             width[c] = std::max(width[c], line[c].size());
     // The policy to the left, the figures to the right, two spaces apart.
     for (auto const& line : lines) {
         std::string text = line[0] + std::string(width[0] - line[0].size(), ' ');
-        for (std::size_t c = 1; c < columns; ++c)
+        for (std::size_t c = 1; c < columns.size(); ++c)
             text += std::string(2 + width[c] - line[c].size(), ' ') + line[c];
         out.put(text);
         out.put("\n");
@@ -82,12 +115,16 @@ void write_comparison(std::vector<Compared> const& rows, Output& out)
 
 void write_comparison_csv(std::vector<Compared> const& rows, Output& out)
 {
-    out.put("policy,mean_waiting,largest_waiting,mean_turnaround,largest_turnaround,mean_response,largest_response,"
-            "makespan,idle,dispatches");
+    auto const columns = columns_of(rows);
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        if (c > 0)
+            out.put(",");
+        out.put(columns[c].csv_header);
+    }
     out.put(csv_line_end);
     for (auto const& row : rows) {
-        auto const text = cells(row);
-        for (std::size_t c = 0; c < columns; ++c) {
+        auto const text = cells(row, columns);
+        for (std::size_t c = 0; c < columns.size(); ++c) {
             if (c > 0)
                 out.put(",");
             out.put(text[c]);

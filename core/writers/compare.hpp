@@ -6,6 +6,7 @@
 #include "policies/policy.hpp"
 #include "writers/summary.hpp"
 
+#include <optional>
 #include <vector>
 
 // One policy's figures in a comparison.
@@ -16,11 +17,16 @@ struct Compared {
 
 // The same processes under every policy whose needs what the input
 // carries (`given`) meets, in the table's order, those that take a quantum
-// under `quantum`.  Running out of memory comes back as an Error.
+// under `quantum`; given a switching cost, only the policies that switch at
+// a cost, each under it.  Running out of memory, or a schedule that could
+// run too long (too_long()), comes back as an Error.
 Result<std::vector<Compared>> compare_policies(ProcessTable const& entered, std::int32_t quantum,
-                                               PolicyNeeds given = {});
+                                               PolicyNeeds given = {},
+                                               std::optional<std::int32_t> switch_cost = std::nullopt);
 
-// For a person: a header line, then a row a policy, in aligned columns.
+// For a person: a header line, then a row a policy, in aligned columns;
+// the rows' switching time after their idle time, if they were given a
+// switching cost.
 void write_comparison(std::vector<Compared> const& rows, Output& out);
 
 // The same as RFC 4180 CSV, with a header.

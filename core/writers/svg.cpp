@@ -120,6 +120,10 @@ void put_title(Chart& chart, Summary const& s, std::string_view policy)
     put_ratio(chart.out(), s.waiting.sum, n);
     chart.put(", idle ");
     chart.number(s.idle);
+    if (s.switching) {
+        chart.put(", switching ");
+        chart.number(*s.switching);
+    }
     chart.put(", dispatches ");
     chart.number(static_cast<std::int64_t>(s.dispatches));
     chart.put("</text>\n");
@@ -176,7 +180,8 @@ void put_labels(Chart& chart, ProcessTable const& t)
     }
 }
 
-// A bar for each run in its process's row; an alternation striped in both.
+// A bar for each run in its process's row; an alternation striped in both;
+// a switch as a thin grey bar in the row of the process it passes to.
 void put_bars(Chart& chart, std::vector<Step> const& steps)
 {
     auto const y_of = [&](std::uint32_t p) { return top + static_cast<std::int64_t>(p) * row + bar_inset; };
@@ -184,6 +189,9 @@ void put_bars(Chart& chart, std::vector<Step> const& steps)
         if (st.kind == Step::Kind::run) {
             chart.bar("run", st.start, st.end, y_of(st.p), row - 2 * bar_inset, colour(st.p),
                       std::to_string(st.p) + " runs " + time_span(st.start, st.end));
+        } else if (st.kind == Step::Kind::switching) {
+            chart.bar("switch", st.start, st.end, y_of(st.p) + (row - 2 * bar_inset) / 3, (row - 2 * bar_inset) / 3,
+                      "#666", "switch to " + std::to_string(st.p) + ", " + time_span(st.start, st.end));
         } else if (st.kind == Step::Kind::alternate) {
             auto const title = std::to_string(st.p) + " and " + std::to_string(st.q) + " alternate " +
                                time_span(st.start, st.end) + ", " + std::to_string(st.p) + " first";
