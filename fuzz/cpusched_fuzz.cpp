@@ -3,7 +3,8 @@
 // and wherever the bytes parse into a table small enough for the
 // step-by-step rules to finish quickly, the engine must agree with them,
 // and so must every policy of cpusched-trace with its own rules (those
-// that read priorities given ones made up from the bytes' numbers).
+// that read priorities given ones made up from the bytes' numbers), with
+// no switching cost and with one made up from the last byte.
 
 #include "cpusched/dispatch.hpp"
 #include "cpusched/input.hpp"
@@ -103,5 +104,18 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     for (Policy const policy : every_policy({1, 2, 5}))
         if (!policy_disagreement(with_priorities_if_read(*entered, policy), policy).empty())
             std::abort();
+
+    // Those that switch at a cost, with one made up from the bytes: each
+    // switch, at most one before every unit, lengthens the schedule.
+    std::int32_t const cost = data[size - 1] % 4;
+    if (n * (work * (1 + cost) + last_arrival) > 4'000'000)
+        return 0;
+    for (Policy policy : every_policy({1, 2, 5})) {
+        if (!policy.entry->switches_at_a_cost)
+            continue;
+        policy.switch_cost = cost;
+        if (!policy_disagreement(with_priorities_if_read(*entered, policy), policy).empty())
+            std::abort();
+    }
     return 0;
 }
