@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -73,9 +74,10 @@ std::string moment_disagreement(ProcessTable const& entered, Policy policy)
                 ++ran[units[counted]];
         auto const moment = moment_at(trace, steps, time);
         std::int64_t const running = time < end && units[time] >= 0 ? units[time] : -1;
-        bool const idle = time < end && units[time] < 0;
+        bool const switching = time < end && units[time] == switch_unit;
+        bool const idle = time < end && units[time] < 0 && !switching;
         std::string const at = "at " + std::to_string(time) + ": ";
-        if (moment.running != running || moment.idle != idle)
+        if (moment.running != running || moment.idle != idle || moment.switching != switching)
             return at + "running " + std::to_string(moment.running) + " (idle " + std::to_string(moment.idle) +
                    "), the units say " + std::to_string(running);
         decltype(moment.waiting) waiting;
@@ -100,9 +102,15 @@ std::string moment_disagreement(ProcessTable const& entered, Policy policy)
 
 TEST(PolicyModel, MomentsFollowTheUnits)
 {
-    for (char const* name : {"cpusched", "fcfs", "srtf", "rr:2"}) {
-        SCOPED_TRACE(name);
-        auto const policy = *parse_policy(name);
+    for (auto const& [name, cost] : {std::pair<char const*, std::optional<std::int32_t>>{"cpusched", std::nullopt},
+                                     {"fcfs", std::nullopt},
+                                     {"srtf", std::nullopt},
+                                     {"rr:2", std::nullopt},
+                                     {"srtf", 2},
+                                     {"rr:2", 1}}) {
+        SCOPED_TRACE(std::string(name) + (cost ? " --switch " + std::to_string(*cost) : ""));
+        auto policy = *parse_policy(name);
+        policy.switch_cost = cost;
         expect_no_problem_on_generated_tables(
             [&](Pairs const& entered) { return moment_disagreement(table_of(entered), policy); });
     }
