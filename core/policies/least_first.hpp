@@ -12,43 +12,69 @@
 namespace textbook {
 
 // Processes waiting for the processor, the least key first and, among
-// equal keys, the least rank: a heap of (key, rank) pairs compared as one
-// number.  Keys are from 0 to 2^32 - 1, ranks below 2^32.
+// equal keys, the first pushed: a four-way heap of (key, rank) pairs
+// compared as one number, where a process's rank is its place in the order
+// of pushes, and `by_rank_` names the process.  Four ways rather than two:
+// a heap of a million waiting processes outgrows the caches, and each
+// level down costs a miss, while the four children of a node lie side by
+// side.  Keys are from 0 to 2^32 - 1, and at most 2^32 processes are
+// pushed.
+// Invariant: no entry is less than its parent (at (i - 1) / 4).
 class LeastFirst {
 public:
-    explicit LeastFirst(std::size_t most) { heap_.reserve(most); }
+    explicit LeastFirst(std::size_t most)
+    {
+        heap_.reserve(most);
+        by_rank_.reserve(most);
+    }
 
     bool empty() const { return heap_.empty(); }
-    std::uint32_t least() const { return heap_.front().p; }
-    std::int64_t least_key() const { return static_cast<std::int64_t>(heap_.front().key >> 32); }
+    std::uint32_t least() const { return by_rank_[heap_.front() & 0xffffffffu]; }
+    std::int64_t least_key() const { return static_cast<std::int64_t>(heap_.front() >> 32); }
 
-    void push(std::uint32_t p, std::int64_t key, std::uint32_t rank)
+    void push(std::uint32_t p, std::int64_t key)
     {
-        assert(key >= 0 && key <= 0xffffffff);
-        heap_.push_back({static_cast<std::uint64_t>(key) << 32 | rank, p});
-        std::push_heap(heap_.begin(), heap_.end(), after);
+        assert(key >= 0 && key <= 0xffffffff && by_rank_.size() <= 0xffffffff);
+        std::uint64_t const entry = static_cast<std::uint64_t>(key) << 32 | by_rank_.size();
+        by_rank_.push_back(p);
+        heap_.push_back(entry);
+        std::size_t i = heap_.size() - 1;
+        for (; i > 0 && heap_[(i - 1) / 4] > entry; i = (i - 1) / 4)
+            heap_[i] = heap_[(i - 1) / 4];
+        heap_[i] = entry;
     }
+
     void pop()
     {
-        std::pop_heap(heap_.begin(), heap_.end(), after);
+        std::uint64_t const last = heap_.back();
         heap_.pop_back();
+        if (heap_.empty())
+            return;
+        // The hole at the root goes down to where the last entry fits.
+        std::size_t const n = heap_.size();
+        std::size_t i = 0;
+        for (std::size_t child = 1; child < n; child = 4 * i + 1) {
+            std::size_t least = child;
+            for (std::size_t c = child + 1; c < std::min(child + 4, n); ++c)
+                least = heap_[c] < heap_[least] ? c : least;
+            if (heap_[least] > last)
+                break;
+            heap_[i] = heap_[least];
+            i = least;
+        }
+        heap_[i] = last;
     }
+
     // Lowers the least key, which stays the least.
     void lower_least(std::int64_t key)
     {
         assert(key >= 0 && key <= least_key());
-        heap_.front().key = static_cast<std::uint64_t>(key) << 32 | (heap_.front().key & 0xffffffffu);
+        heap_.front() = static_cast<std::uint64_t>(key) << 32 | (heap_.front() & 0xffffffffu);
     }
 
 private:
-    struct Entry {
-        std::uint64_t key;
-        std::uint32_t p;
-    };
-    // A lambda rather than a function, whose address the heap algorithms
-    // would call through: the comparison is inlined into them.
-    static constexpr auto after = [](Entry const& a, Entry const& b) { return a.key > b.key; };
-    std::vector<Entry> heap_;
+    std::vector<std::uint64_t> heap_;
+    std::vector<std::uint32_t> by_rank_;  // the process pushed at each rank
 };
 
 // A priority as a key: the lowest number, the most urgent, is the least
@@ -70,7 +96,7 @@ public:
     {
     }
 
-    void admit(std::uint32_t p) { waiting_.push(p, key_of_(p), rank_++); }
+    void admit(std::uint32_t p) { waiting_.push(p, key_of_(p)); }
     bool empty() const { return waiting_.empty(); }
     Picked pick(std::int64_t) const { return {waiting_.least(), table_.ET[waiting_.least()]}; }
     void ran(std::int64_t) { waiting_.pop(); }
@@ -78,8 +104,7 @@ public:
 private:
     ProcessTable const& table_;
     KeyOf key_of_;
-    LeastFirst waiting_;
-    std::uint32_t rank_ = 0;  // the next arrival's place in tie order
+    LeastFirst waiting_;  // pushed in tie order
 };
 
 }  // namespace textbook

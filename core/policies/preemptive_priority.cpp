@@ -20,7 +20,7 @@ public:
 
     explicit MostUrgent(ProcessTable const& table) : table_(table), left_(table.ET), waiting_(table.size()) {}
 
-    void admit(std::uint32_t p) { waiting_.push(p, textbook::urgency_key(table_.PR[p]), rank_++); }
+    void admit(std::uint32_t p) { waiting_.push(p, textbook::urgency_key(table_.PR[p])); }
     bool empty() const { return waiting_.empty(); }
     textbook::Picked pick(std::int64_t) const { return {waiting_.least(), left_[waiting_.least()]}; }
     void ran(std::int64_t units)
@@ -35,8 +35,7 @@ public:
 private:
     ProcessTable const& table_;
     std::vector<std::int32_t> left_;
-    textbook::LeastFirst waiting_;
-    std::uint32_t rank_ = 0;  // the next arrival's place in tie order
+    textbook::LeastFirst waiting_;  // pushed in tie order
 };
 
 }  // namespace

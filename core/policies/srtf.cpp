@@ -16,7 +16,7 @@ public:
 
     explicit LeastTimeLeft(ProcessTable const& table) : table_(table), waiting_(table.size()) {}
 
-    void admit(std::uint32_t p) { waiting_.push(p, table_.ET[p], rank_++); }
+    void admit(std::uint32_t p) { waiting_.push(p, table_.ET[p]); }
     bool empty() const { return waiting_.empty(); }
     textbook::Picked pick(std::int64_t) const { return {waiting_.least(), waiting_.least_key()}; }
     void ran(std::int64_t units)
@@ -29,8 +29,7 @@ public:
 
 private:
     ProcessTable const& table_;
-    textbook::LeastFirst waiting_;
-    std::uint32_t rank_ = 0;  // the next arrival's place in tie order
+    textbook::LeastFirst waiting_;  // pushed in tie order
 };
 
 }  // namespace
