@@ -120,10 +120,13 @@ TEST(PolicyModel, RoundRobinCountedAgreesWithListedOnLongTimes)
 {
     // Where the unit-by-unit rules would take too long: long execution
     // times, queues of many members, quanta that rarely divide the times;
-    // and, last, queues of thousands still growing while members end.
+    // then queues of thousands still growing while members end; and, last,
+    // tables where a third of the processes have nothing to run.  Each with
+    // no switching cost and with costs below, about and above the quanta.
     std::mt19937 random(23);
-    for (int c = 0; c < 66; ++c) {
-        bool const crowded = c >= 60;
+    for (int c = 0; c < 72; ++c) {
+        bool const crowded = c >= 60 && c < 66;
+        bool const idle_ones = c >= 66;
         int const count = crowded ? 3000 : std::uniform_int_distribution<int>(1, 120)(random);
         int const spread = crowded ? 30000 : std::uniform_int_distribution<int>(0, 3)(random) * 20000;
         int const longest = crowded || std::uniform_int_distribution<int>(1, 3)(random) == 1 ? 40 : 6000;
@@ -131,18 +134,27 @@ TEST(PolicyModel, RoundRobinCountedAgreesWithListedOnLongTimes)
         for (int i = 0; i < count; ++i)
             entered.emplace_back(std::uniform_int_distribution<std::int32_t>(-5, spread)(random),
                                  std::uniform_int_distribution<std::int32_t>(0, longest)(random));
+        if (idle_ones)
+            for (auto& [arrival, execution] : entered)
+                if (std::uniform_int_distribution<int>(0, 2)(random) == 0)
+                    execution = 0;
         for (std::int32_t quantum : {1, 2, 37, 1000}) {
-            SCOPED_TRACE("case " + std::to_string(c) + ", rr:" + std::to_string(quantum) + "\n" + as_input(entered));
-            Policy const policy = *parse_policy("rr:" + std::to_string(quantum));
-            auto const listed = simulate(table_of(entered), policy, [](Step const&) { return true; });
-            auto const counted = simulate(table_of(entered), policy, nullptr);
-            auto const& a = std::get<Trace>(listed);
-            auto const& b = std::get<Trace>(counted);
-            ASSERT_EQ(a.table.FT, b.table.FT);
-            ASSERT_EQ(a.first_run, b.first_run);
-            ASSERT_EQ(a.runs, b.runs);
-            ASSERT_EQ(a.dispatches, b.dispatches);
-            ASSERT_EQ(a.idle, b.idle);
+            for (std::optional<std::int32_t> cost : {std::optional<std::int32_t>{}, {1}, {5}, {1000}}) {
+                Policy policy = *parse_policy("rr:" + std::to_string(quantum));
+                policy.switch_cost = cost;
+                SCOPED_TRACE("case " + std::to_string(c) + ", " + policy_name(policy) + " --switch " +
+                             std::to_string(cost.value_or(0)) + "\n" + as_input(entered));
+                auto const listed = simulate(table_of(entered), policy, [](Step const&) { return true; });
+                auto const counted = simulate(table_of(entered), policy, nullptr);
+                auto const& a = std::get<Trace>(listed);
+                auto const& b = std::get<Trace>(counted);
+                ASSERT_EQ(a.table.FT, b.table.FT);
+                ASSERT_EQ(a.first_run, b.first_run);
+                ASSERT_EQ(a.runs, b.runs);
+                ASSERT_EQ(a.dispatches, b.dispatches);
+                ASSERT_EQ(a.idle, b.idle);
+                ASSERT_EQ(a.switching, b.switching);
+            }
         }
     }
 }

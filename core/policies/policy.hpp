@@ -33,7 +33,8 @@ struct PolicyNeeds {
 //   and stopping when they are no longer listened to (steps.hpp); a policy
 //   that takes no quantum is handed 1, one that is given no switching cost
 //   0.
-// - `counted`, where there is one, fills FT, first_run, runs, dispatches
+// - `counted`, where there is one, fills FT, first_run (but of processes
+//   with nothing to run, whose first run is their end), runs, dispatches
 //   and idle of a Trace without telling any step: for a policy whose steps
 //   can be far more than its processes.
 struct PolicyEntry {

@@ -31,6 +31,17 @@
 // set as members are reached, each once; runs are each process's quanta,
 // ceil(ET / Q), less those that go on from its own last one, which happens
 // only to a process alone in the queue and is counted where it happens.
+//
+// A switch of C comes before a turn when another process ran the last
+// unit, and belongs to that turn: what arrives during it goes in behind
+// the head, as during the quantum.  With k >= 2 members, every turn with
+// time to run follows one by another process (a member with nothing left
+// ends in no time, at its turn), so each takes its switch: a whole turn
+// lasts T = Q + C and a last one C more than it runs, while the time left
+// still goes down by Q a turn.  A member alone goes on with no switch, T =
+// Q.  The turn whose switch is not that of its circle (the schedule's
+// first run, or the first of a member left alone after another ran) is
+// taken by itself, as the turn under way, and the rounds go on after it.
 
 namespace {
 
@@ -166,18 +177,20 @@ private:
 // in the order of the lap in which each ends, then of its place from the
 // head: a member with r left has ceil(r / Q) turns (one if r is 0), all
 // whole quanta but its last.  So they are sorted once, and the time
-// between two ends is a quantum for each turn taken in between, by the
-// members still there, counted from their places.  The first lap reaches
-// every member, which sets the first runs still to be set.  With k >= 2
-// members and no turn under way, this ends all but one, and returns that
-// one with its time left; the circle is left empty.  No process of them
-// can follow itself: another one is always in between.
+// between two ends is a whole turn, T = Q + C, for each turn taken in
+// between, by the members still there, counted from their places.  The
+// first lap reaches every member, which sets the first runs still to be
+// set.  With k >= 2 members, no turn under way and a head with time left
+// that takes a switch, this ends all but one, and returns that one with its
+// time left; the circle is left empty.  Every turn with time to run takes
+// its switch: the members with nothing left end in the first lap, and
+// until the last end another member with time left is always in between.
 struct LastOne {
     std::uint32_t p;
     std::int64_t rest;
 };
 
-LastOne drain(Trace& trace, Circle& queue, std::int64_t Q, std::int64_t& clock, std::uint32_t& last,
+LastOne drain(Trace& trace, Circle& queue, std::int64_t Q, std::int64_t C, std::int64_t& clock, std::uint32_t& last,
               std::int64_t& last_end)
 {
     auto& FT = trace.table.FT;  // each member's time left, until it ends
@@ -189,8 +202,8 @@ LastOne drain(Trace& trace, Circle& queue, std::int64_t Q, std::int64_t& clock, 
         at_place[place] = p;
         FT[p] = rest;
         if (trace.first_run[p] == never)
-            trace.first_run[p] = reached;
-        reached += std::min(rest, Q);
+            trace.first_run[p] = reached + C;
+        reached += rest == 0 ? 0 : C + std::min(rest, Q);
     });
     queue.clear();
 
@@ -223,7 +236,7 @@ LastOne drain(Trace& trace, Circle& queue, std::int64_t Q, std::int64_t& clock, 
         std::int64_t const up_to_last = i > 0 ? there.count_below(place) : 0;
         std::int64_t const turns = its_lap == lap ? before_it - up_to_last
                                                   : members * (its_lap - lap - 1) + (members - up_to_last) + before_it;
-        clock += turns * Q + final_turn;
+        clock += turns * (Q + C) + (final_turn > 0 ? C + final_turn : 0);
         FT[p] = clock;
         if (final_turn > 0) {
             last = p;
@@ -278,10 +291,11 @@ FirstEnd first_end(Circle const& queue, std::int64_t turns, std::int64_t Q)
 
 void count_round_robin(Trace& trace, std::int32_t quantum, std::int32_t switch_cost)
 {
-    assert(switch_cost == 0);
+    __extension__ typedef __int128 Wide;  // an end yet to be weighed against the next arrival
     auto& t = trace.table;
     std::size_t const n = t.size();
-    std::int64_t const Q = quantum;
+    std::int64_t const Q = quantum, C = switch_cost;
+    assert(Q >= 1 && C >= 0);
     trace.first_run.assign(n, never);
     trace.runs.resize(n);
     for (std::size_t p = 0; p < n; ++p)
@@ -291,26 +305,45 @@ void count_round_robin(Trace& trace, std::int32_t quantum, std::int32_t switch_c
     Arrivals arrivals(t, trace.entered);
     std::int64_t clock = 0;
     // The turn under way, when there is one: its process is at the head,
-    // with `runner_rest` left and `quantum_left` of its quantum.
+    // with `switch_left` of its switch to pass, then `quantum_left` of its
+    // quantum, and `runner_rest` left.
     bool running = false;
     std::uint32_t runner = 0;
-    std::int64_t runner_rest = 0, quantum_left = 0;
-    // The process that ran last, and when; a turn of it that starts then
-    // goes on with it.
+    std::int64_t runner_rest = 0, quantum_left = 0, switch_left = 0;
+    // The process that ran the last unit, and when (never before the first
+    // run); a turn of it that starts then goes on with it, with no switch.
     std::uint32_t last = 0;
     std::int64_t last_end = never;
 
     auto const join = [&] { arrivals.admit_until(clock, [&](std::uint32_t p) { queue.join(p, t.ET[p]); }); };
-    auto const first_runs = [&](std::size_t places) {
+    // The members within `places` of the head not reached yet: turns of
+    // `turn` each come before theirs, which runs after a switch of `cost`.
+    auto const first_runs = [&](std::size_t places, std::int64_t turn, std::int64_t cost) {
         queue.first_runs(places, [&](std::uint32_t p, std::size_t place) {
-            trace.first_run[p] = clock + static_cast<std::int64_t>(place) * Q;
+            trace.first_run[p] = clock + static_cast<std::int64_t>(place) * turn + cost;
         });
     };
     auto const finish_head = [&] { t.FT[queue.finish_head()] = clock; };
+    auto const start_turn = [&](Circle::Member const& head, std::int64_t cost) {
+        running = true;
+        runner = head.p;
+        runner_rest = head.rest;
+        quantum_left = Q;
+        switch_left = cost;
+    };
 
     join();
     for (std::size_t finished = 0; finished < n;) {
         std::int64_t const next_arrival = arrivals.next_time_or_never();
+        if (running && switch_left > 0) {
+            // The switch of the turn under way, up to its end or the next
+            // arrival, which goes in behind the head.
+            std::int64_t const passed = std::min(switch_left, next_arrival - clock);
+            switch_left -= passed;
+            clock += passed;
+            join();
+            continue;
+        }
         if (running) {
             // On with the turn under way, up to its end, the process's end
             // or the next arrival, whichever comes first.
@@ -339,43 +372,54 @@ void count_round_robin(Trace& trace, std::int32_t quantum, std::int32_t switch_c
             continue;
         }
 
-        if (arrivals.empty() && queue.size() >= 2) {
-            std::size_t const k = queue.size();
-            auto const left = drain(trace, queue, Q, clock, last, last_end);
+        std::size_t const k = queue.size();
+        auto const head = queue.at(0);
+        if (head.rest == 0) {  // nothing to run: ends as it is reached, with no switch
+            finish_head();
+            ++finished;
+            continue;
+        }
+        // The head starts a turn.  Only a process alone in the queue can
+        // follow itself, and then it goes on from its own last quantum.
+        if (head.p == last && clock == last_end)
+            --trace.runs[head.p];
+        std::int64_t const switch_due = last_end != never && head.p != last ? C : 0;
+        std::int64_t const S = k >= 2 ? C : 0;  // the switch of each turn round the circle
+        if (switch_due != S) {
+            first_runs(1, 0, switch_due);
+            start_turn(head, switch_due);
+            continue;
+        }
+        if (arrivals.empty() && k >= 2) {
+            auto const left = drain(trace, queue, Q, C, clock, last, last_end);
             finished += k - 1;
             queue.join(left.p, left.rest, true);
             continue;
         }
 
-        // The head starts a turn, with a whole quantum.  Only a process
-        // alone in the queue can follow itself.
-        std::size_t const k = queue.size();
-        if (k == 1 && clock == last_end) {
-            auto const first = queue.at(0);
-            if (first.p == last && first.rest > 0)
-                --trace.runs[first.p];  // goes on from its own last quantum
-        }
+        std::int64_t const T = Q + S;  // a whole turn
         // The next arrival comes during turn `turns` from now (from 0).
-        std::int64_t const turns = (next_arrival - clock - 1) / Q;
+        std::int64_t const turns = (next_arrival - clock - 1) / T;
         auto const [rounds, ending] = first_end(queue, turns, Q);
         if (ending) {
             std::size_t const place = queue.place_of(ending->rank);
             std::int64_t const final_turn = ending->rest - rounds * Q;  // at most a quantum
-            std::int64_t const end =
-                clock + (rounds * static_cast<std::int64_t>(k) + static_cast<std::int64_t>(place)) * Q + final_turn;
+            Wide const end = Wide{clock} +
+                             Wide{rounds * static_cast<std::int64_t>(k) + static_cast<std::int64_t>(place)} * T +
+                             (final_turn > 0 ? S + final_turn : 0);
             // An arrival at the end comes first where the turn that ends
             // then is not a last one: its owner goes behind it.
             if (end < next_arrival || (end == next_arrival && final_turn > 0)) {
-                first_runs(rounds >= 1 ? k : place + 1);
+                first_runs(rounds >= 1 ? k : place + 1, T, S);
                 if (k == 1)
                     trace.runs[ending->p] -= static_cast<std::uint32_t>(rounds);  // its turns go on from each other
                 if (final_turn > 0 || place > 0) {
                     last = final_turn > 0 ? ending->p : queue.at(place - 1).p;
-                    last_end = end;
+                    last_end = static_cast<std::int64_t>(end);
                 }
                 queue.go_round(rounds);
                 queue.move_on(place);
-                clock = end;
+                clock = static_cast<std::int64_t>(end);
                 finish_head();
                 ++finished;
                 join();
@@ -383,22 +427,19 @@ void count_round_robin(Trace& trace, std::int32_t quantum, std::int32_t switch_c
             }
         }
 
-        // The arrival comes first, during a turn that starts `turns` quanta
-        // from now: the turns round the queue before it are taken, and its
-        // owner is the process running then.
+        // The arrival comes first, during a turn that starts `turns` whole
+        // turns from now: the turns round the queue before it are taken, and
+        // its owner is the process whose turn is under way then.
         std::int64_t const turned = turns / static_cast<std::int64_t>(k);
         auto const places = static_cast<std::size_t>(turns % static_cast<std::int64_t>(k));
-        first_runs(turned >= 1 ? k : places + 1);
+        first_runs(turned >= 1 ? k : places + 1, T, S);
         queue.go_round(turned);
         queue.move_on(places);
         auto const owner = queue.at(0);
         if (k == 1)
             trace.runs[owner.p] -= static_cast<std::uint32_t>(turns);  // its turns go on from each other
-        clock += turns * Q;
-        running = true;
-        runner = owner.p;
-        runner_rest = owner.rest;
-        quantum_left = Q;
+        clock += turns * T;
+        start_turn(owner, S);
     }
     trace.dispatches = 0;
     for (auto runs : trace.runs)

@@ -35,7 +35,7 @@ void run_preemptive_priority(ProcessTable& table, std::vector<std::int32_t> cons
                              std::int32_t switch_cost, RecordedSteps& steps);
 
 // Round robin counted without its quanta (round_robin.cpp): fills FT,
-// first_run, runs, dispatches and idle of `trace`, whose table is in
-// cpusched's order with `entered` filled, in O(n log n) whatever the times
-// and the quantum.
+// first_run, runs, dispatches and idle of `trace` as policy.hpp says, whose
+// table is in cpusched's order with `entered` filled, in O(n log n)
+// whatever the times, the quantum and the switching cost.
 void count_round_robin(Trace& trace, std::int32_t quantum, std::int32_t switch_cost);

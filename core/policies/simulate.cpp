@@ -68,7 +68,7 @@ Simulation simulate(ProcessTable entered, Policy policy, StepSink const& on_step
             t.FT.assign(n, 0);
         }
         std::int32_t const switch_cost = policy.switch_cost.value_or(0);
-        if (entry.counted && !on_step && switch_cost == 0) {
+        if (entry.counted && !on_step) {
             entry.counted(trace, policy.quantum, switch_cost);
         } else {
             StepRecorder recorder(trace, on_step);
@@ -77,10 +77,10 @@ Simulation simulate(ProcessTable entered, Policy policy, StepSink const& on_step
             whole.finish();
             if (!recorder.go_on())
                 return Stopped{};
-            for (std::size_t p = 0; p < n; ++p)
-                if (trace.runs[p] == 0)
-                    trace.first_run[p] = t.FT[p];  // nothing to run: its first dispatch finished it
         }
+        for (std::size_t p = 0; p < n; ++p)
+            if (trace.runs[p] == 0)
+                trace.first_run[p] = t.FT[p];  // nothing to run: its first dispatch finished it
         // Every dispatch but the first is a switch: the process that ran the
         // last unit is never handed the processor anew.
         if (policy.switch_cost)
