@@ -15,13 +15,15 @@ void run_cpusched(ProcessTable& table, std::vector<std::int32_t> const& entered,
                   RecordedSteps& steps);
 
 // The textbook policies (fcfs.cpp, sjf.cpp, srtf.cpp, round_robin_listed.cpp,
-// ljf.cpp).
+// ljf.cpp, hrrn.cpp).
 void run_fcfs(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
               RecordedSteps& steps);
 void run_sjf(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum, RecordedSteps& steps);
 void run_srtf(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
               RecordedSteps& steps);
 void run_ljf(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum, RecordedSteps& steps);
+void run_hrrn(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
+              RecordedSteps& steps);
 void list_round_robin(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
                       RecordedSteps& steps);
 
