@@ -153,24 +153,21 @@ std::size_t highest_ratio_by_scan(std::vector<RatioStep> const& waiting, std::in
 // winner at each time asked: the first difference, or nothing.
 std::string ratio_disagreement(std::vector<RatioStep> const& stream)
 {
-    std::vector<std::int32_t> arrival, execution;
-    for (auto const& step : stream)
-        if (step.admit) {
-            arrival.push_back(step.arrival);
-            execution.push_back(step.execution);
-        }
-    RatioTournament tournament(arrival, execution);
+    auto const admissions =
+        static_cast<std::uint32_t>(std::count_if(stream.begin(), stream.end(), [](auto& step) { return step.admit; }));
+    RatioTournament tournament(admissions);
     std::vector<RatioStep> waiting;    // in rank order
-    std::vector<std::uint32_t> which;  // their processes
+    std::vector<std::uint32_t> which;  // their processes, numbered backwards so as to differ from their ranks
     std::uint32_t admitted = 0;
     for (std::size_t s = 0; s < stream.size(); ++s) {
         if (stream[s].admit) {
-            tournament.admit(admitted);
+            std::uint32_t const p = admissions - 1 - admitted++;
+            tournament.admit(p, stream[s].arrival, stream[s].execution);
             waiting.push_back(stream[s]);
-            which.push_back(admitted++);
+            which.push_back(p);
         } else if (!waiting.empty()) {
             std::size_t const expected = highest_ratio_by_scan(waiting, stream[s].time);
-            std::uint32_t const got = tournament.best_at(stream[s].time);
+            std::uint32_t const got = tournament.best_at(stream[s].time).process;
             if (got != which[expected])
                 return "step " + std::to_string(s) + ": picked process " + std::to_string(got) + ", not " +
                        std::to_string(which[expected]);

@@ -12,14 +12,14 @@ class HighestRatioRunsToEnd {
 public:
     static constexpr bool preemptive = false;
 
-    explicit HighestRatioRunsToEnd(ProcessTable const& table) : table_(table), waiting_(table.AT, table.ET) {}
+    explicit HighestRatioRunsToEnd(ProcessTable const& table) : table_(table), waiting_(table.size()) {}
 
-    void admit(std::uint32_t p) { waiting_.admit(p); }
+    void admit(std::uint32_t p) { waiting_.admit(p, table_.AT[p], table_.ET[p]); }
     bool empty() const { return waiting_.empty(); }
     textbook::Picked pick(std::int64_t clock)
     {
-        std::uint32_t const p = waiting_.best_at(clock);
-        return {p, table_.ET[p]};
+        auto const [p, execution] = waiting_.best_at(clock);
+        return {p, execution};
     }
     void ran(std::int64_t) { waiting_.remove_best(); }
 
