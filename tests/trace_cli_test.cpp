@@ -147,6 +147,11 @@ TEST(Trace, PoliciesBreakTiesAndCountStretchesAsStated)
          "0\t4\trun 0\n4\t10\trun 1\n10\t14\trun 2\n14\t18\trun 3\n",
          "0,0,0,4,0,4,4,0,0,1\n1,2,1,6,3,10,9,4,3,1\n2,1,2,4,8,14,12,10,8,1\n3,4,2,4,12,18,16,14,12,1\n"
          "4,3,3,0,1,4,1,4,1,0\n"},
+        {"hrrn: ratios of 1 at a common arrival tie, by input order whatever the rows' order",
+         {"--policy", "hrrn"},
+         "4 0 2 0 1 0 3 1 1",
+         "0\t2\trun 2\n2\t3\trun 0\n3\t4\trun 3\n4\t7\trun 1\n",
+         "0,1,0,1,2,3,3,2,2,1\n1,2,0,3,4,7,7,4,4,1\n2,0,0,2,0,2,2,0,0,1\n3,3,1,1,2,4,3,3,2,1\n"},
         {"hrrn: ratios too close for floating point, compared exactly",
          {"--policy", "hrrn"},
          "2\n-2147483648 2147483647\n-2147483647 2147483646\n",
