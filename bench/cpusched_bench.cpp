@@ -2,7 +2,9 @@
 // shapes, each against a floor program that reads the same input and
 // prints a table of as many rows without computing anything; cpusched-trace
 // (timeline and CSV) on the same inputs against cpusched, and each of its
-// policies on --csv against its own rule on the random shape; the engine
+// policies on --csv against its own rule on the random shape and on a
+// crowded set, where a million processes arrive within 10^5 units and
+// nearly all of them wait at once; the engine
 // against the step-by-step rules where those still finish in seconds; and
 // peak memory per process.  Every input is generated here, from fixed
 // random streams, into a scratch directory.
@@ -67,6 +69,26 @@ Pairs random_shape(std::size_t n, Random& r)
     for (auto& [a, e] : p)
         a = uniform(r, 0, 10 * static_cast<std::int64_t>(n)), e = uniform(r, 0, 1000000);
     return p;
+}
+
+// 10^6 arrivals within 10^5 units, executions from 1 to 1000: the work
+// outlasts the arrivals some five thousand times, so the ready set grows
+// to nearly every process.
+Pairs crowded_set(Random& r)
+{
+    Pairs p(million);
+    for (auto& [a, e] : p)
+        a = uniform(r, 0, 100000), e = uniform(r, 1, 1000);
+    return p;
+}
+
+// One priority a process, for the policies that read them.
+std::vector<std::int32_t> random_priorities(Random& r)
+{
+    std::vector<std::int32_t> priorities(million);
+    for (auto& priority : priorities)
+        priority = uniform(r, -1000, 1000);
+    return priorities;
 }
 
 std::vector<Shape> const& shapes()
@@ -263,12 +285,13 @@ int main(int argc, char** argv)
         Random random_stream(stream++);
         auto const random_pairs = random_shape(million, random_stream);
         write_input(input("random"), random_pairs);
-        std::vector<std::int32_t> priorities(million);
-        for (auto& priority : priorities)
-            priority = uniform(random_stream, -1000, 1000);
-        write_input(input("random_priorities"), random_pairs, priorities);
+        write_input(input("random_priorities"), random_pairs, random_priorities(random_stream));
         Random random(stream++);
         write_input(input(small), shapes()[0].make(literal_count, random));
+        Random crowded_stream(stream++);
+        auto const crowded = crowded_set(crowded_stream);
+        write_input(input("crowded"), crowded);
+        write_input(input("crowded_priorities"), crowded, random_priorities(crowded_stream));
         _exit(0);
     } else if (int status = 0; writer < 0 || waitpid(writer, &status, 0) != writer || status != 0) {
         std::fprintf(stderr, "cpusched_bench: could not write the inputs\n");
@@ -281,15 +304,20 @@ int main(int argc, char** argv)
         register_run(std::string("trace_csv/") + shape.name, trace, input(shape.name), 3, {"--csv"});
     }
     register_run("cpusched/empty", engine, input("empty"), 5);
-    // A policy that reads priorities is given the same processes with one each.
-    for (Policy const policy : every_policy({1, 1000})) {
-        std::string const name = policy_name(policy);
-        if (policy.entry->needs.priority)
-            register_run("policy_csv/" + name, trace, input("random_priorities"), 3,
-                         {"--priorities", "--policy", name, "--csv"});
-        else
-            register_run("policy_csv/" + name, trace, input("random"), 3, {"--policy", name, "--csv"});
-    }
+    // Every policy on one set of processes, under `group`; one that reads
+    // priorities is given the same processes with one each.
+    auto const register_policies = [&](std::string const& group, std::string const& set) {
+        for (Policy const policy : every_policy({1, 1000})) {
+            std::string const name = policy_name(policy);
+            if (policy.entry->needs.priority)
+                register_run(group + "/" + name, trace, input(set + "_priorities"), 3,
+                             {"--priorities", "--policy", name, "--csv"});
+            else
+                register_run(group + "/" + name, trace, input(set), 3, {"--policy", name, "--csv"});
+        }
+    };
+    register_policies("policy_csv", "random");
+    register_policies("crowded_csv", "crowded");
     register_run("literal/" + small, literal, input(small), 1);
     register_run("cpusched/" + small, engine, input(small), 5);
 
@@ -352,15 +380,20 @@ int main(int argc, char** argv)
         std::printf("cpusched-trace, most memory of any shape: %.1f bytes per process (goal 64)\n",
                     (worst_trace - zero.peak_kib) * 1024.0 / million);
     std::printf("cpusched-trace timeline of long_first_alternating: %zu lines for 10^6 processes\n", alternating_lines);
-    auto const own = get("policy_csv/" + policies().front());
-    std::printf("\n%-28s %10s %10s %14s\n", "--policy P --csv, random", "ms", "ratio", "bytes/process");
-    std::printf("%-28s %10s %10s %14s\n", "(10^6 processes)", "", "(goal 3)", "(goal 64)");
-    for (auto const& policy : policies()) {
-        auto const m = get("policy_csv/" + policy);
-        if (m.seconds > 0 && own.seconds > 0)
-            std::printf("%-28s %10.1f %10.2f %14.1f\n", policy.c_str(), m.seconds * 1e3, m.seconds / own.seconds,
-                        (m.peak_kib - zero.peak_kib) * 1024.0 / million);
-    }
+    // Each policy against cpusched's own rule, the first, on the same set.
+    auto const policy_ratios = [&](std::string const& group, char const* title, char const* goal) {
+        auto const own = get(group + "/" + policies().front());
+        std::printf("\n%-28s %10s %10s %14s\n", title, "ms", "ratio", "bytes/process");
+        std::printf("%-28s %10s %10s %14s\n", "(10^6 processes)", "", goal, "(goal 64)");
+        for (auto const& policy : policies()) {
+            auto const m = get(group + "/" + policy);
+            if (m.seconds > 0 && own.seconds > 0)
+                std::printf("%-28s %10.1f %10.2f %14.1f\n", policy.c_str(), m.seconds * 1e3, m.seconds / own.seconds,
+                            (m.peak_kib - zero.peak_kib) * 1024.0 / million);
+        }
+    };
+    policy_ratios("policy_csv", "--policy P --csv, random", "(goal 3)");
+    policy_ratios("crowded_csv", "--policy P --csv, crowded", "");
     if (large)
         run_large(dir, engine, floor, zero.peak_kib);
     std::filesystem::remove_all(dir);

@@ -210,6 +210,19 @@ LiteralSchedule cpuscheds_rule(ProcessTable const& table)
     return done;
 }
 
+__extension__ typedef __int128 Wide;  // a time times an execution time
+
+// Whether p's (clock - arrival + execution) / execution is above q's,
+// compared as products: no execution time is endless, the highest.
+bool higher_response_ratio(ProcessTable const& t, std::int64_t clock, std::size_t p, std::size_t q)
+{
+    if (t.ET[p] == 0 || t.ET[q] == 0)
+        return t.ET[p] == 0 && t.ET[q] != 0;
+    Wide const p_side = (Wide{clock} - t.AT[p] + t.ET[p]) * t.ET[q];
+    Wide const q_side = (Wide{clock} - t.AT[q] + t.ET[q]) * t.ET[p];
+    return p_side > q_side;
+}
+
 }  // namespace
 
 std::optional<LiteralSchedule> literal_policy(ProcessTable const& table, std::vector<std::int32_t> const& entered,
@@ -227,6 +240,9 @@ std::optional<LiteralSchedule> literal_policy(ProcessTable const& table, std::ve
         return run_to_end_in_turn(cpu, [&](std::size_t p, std::size_t chosen) { return t.ET[p] < t.ET[chosen]; });
     if (name == "ljf")
         return run_to_end_in_turn(cpu, [&](std::size_t p, std::size_t chosen) { return t.ET[p] > t.ET[chosen]; });
+    if (name == "hrrn")
+        return run_to_end_in_turn(
+            cpu, [&](std::size_t p, std::size_t chosen) { return higher_response_ratio(t, cpu.clock, p, chosen); });
     if (name == "priority")
         return run_to_end_in_turn(cpu, [&](std::size_t p, std::size_t chosen) { return t.PR[p] < t.PR[chosen]; });
     if (name == "srtf")

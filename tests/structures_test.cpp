@@ -1,11 +1,13 @@
 // The engine's helper structures, each against the plain version it
 // stands for, under many random mixed operations: a list built by
 // vector::insert, a queue whose rotations are done one member at a time,
-// and plain vectors searched by a scan.  A fault shows here, pinned to its
-// structure, before it shows in a whole schedule.
+// plain vectors searched by a scan, and response ratios compared by a
+// scan.  A fault shows here, pinned to its structure, before it shows in a
+// whole schedule.
 
 #include "structures/member_tree.hpp"
 #include "structures/position_set.hpp"
+#include "structures/ratio_tournament.hpp"
 #include "structures/remaining_times.hpp"
 #include "structures/rotating_queue.hpp"
 #include "structures/unfinished.hpp"
@@ -14,8 +16,11 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
+#include <limits>
 #include <random>
 #include <set>
+#include <sstream>
 #include <utility>
 
 namespace {
@@ -112,6 +117,167 @@ TEST(RemainingTimes, MatchesAVectorSearchedByAScan)
             }
             }
             ASSERT_EQ(tree[p], plain[p]) << "op " << op;
+        }
+    }
+}
+
+// A stream for the ratio tournament: admissions, in rank order, of
+// processes that arrive no later than the next time asked, and times
+// asked, never going back.  Any part of a stream is a stream too.
+struct RatioStep {
+    bool admit;
+    std::int32_t arrival, execution;  // an admission's
+    std::int64_t time;                // a pick's
+};
+
+__extension__ typedef __int128 Wide;
+
+// The rank of the highest (t - arrival + execution) / execution among the
+// waiting, by a scan: one of no execution time first, ties to the lower rank.
+std::size_t highest_ratio_by_scan(std::vector<RatioStep> const& waiting, std::int64_t t)
+{
+    std::size_t best = 0;
+    for (std::size_t r = 1; r < waiting.size(); ++r) {
+        auto const &p = waiting[r], &q = waiting[best];
+        bool const higher =
+            p.execution == 0 || q.execution == 0
+                ? p.execution == 0 && q.execution != 0
+                : (Wide{t} - p.arrival + p.execution) * q.execution > (Wide{t} - q.arrival + q.execution) * p.execution;
+        if (higher)
+            best = r;
+    }
+    return best;
+}
+
+// Plays a stream on a tournament and on a scan, picking and removing the
+// winner at each time asked: the first difference, or nothing.
+std::string ratio_disagreement(std::vector<RatioStep> const& stream)
+{
+    auto const admissions =
+        static_cast<std::uint32_t>(std::count_if(stream.begin(), stream.end(), [](auto& step) { return step.admit; }));
+    RatioTournament tournament(admissions);
+    std::vector<RatioStep> waiting;    // in rank order
+    std::vector<std::uint32_t> which;  // their processes, numbered backwards so as to differ from their ranks
+    std::uint32_t admitted = 0;
+    for (std::size_t s = 0; s < stream.size(); ++s) {
+        if (stream[s].admit) {
+            std::uint32_t const p = admissions - 1 - admitted++;
+            tournament.admit(p, stream[s].arrival, stream[s].execution);
+            waiting.push_back(stream[s]);
+            which.push_back(p);
+        } else if (!waiting.empty()) {
+            std::size_t const expected = highest_ratio_by_scan(waiting, stream[s].time);
+            std::uint32_t const got = tournament.best_at(stream[s].time).process;
+            if (got != which[expected])
+                return "step " + std::to_string(s) + ": picked process " + std::to_string(got) + ", not " +
+                       std::to_string(which[expected]);
+            tournament.remove_best();
+            waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(expected));
+            which.erase(which.begin() + static_cast<std::ptrdiff_t>(expected));
+        }
+        if (tournament.empty() != waiting.empty())
+            return "step " + std::to_string(s) + ": empty " + std::to_string(tournament.empty());
+    }
+    return "";
+}
+
+// A failing stream with every step left out that it still fails without,
+// shown step by step.
+std::string shrunk_failure(std::vector<RatioStep> stream)
+{
+    for (bool shrank = true; shrank;) {
+        shrank = false;
+        for (std::size_t s = stream.size(); s-- > 0;) {
+            std::vector<RatioStep> shorter;
+            for (std::size_t kept = 0; kept < stream.size(); ++kept)
+                if (kept != s)
+                    shorter.push_back(stream[kept]);
+            if (!ratio_disagreement(shorter).empty()) {
+                stream = shorter;
+                shrank = true;
+            }
+        }
+    }
+    std::ostringstream shown;
+    shown << ratio_disagreement(stream) << ", in:\n";
+    for (auto const& step : stream)
+        if (step.admit)
+            shown << "  admit arrival " << step.arrival << " execution " << step.execution << "\n";
+        else
+            shown << "  pick at " << step.time << "\n";
+    return shown.str();
+}
+
+TEST(RatioTournament, PicksWhatAScanPicks)
+{
+    constexpr std::int64_t low = std::numeric_limits<std::int32_t>::min(),
+                           high = std::numeric_limits<std::int32_t>::max();
+    Random random(19);
+    auto const between = [&](std::int64_t from, std::int64_t to) {
+        return std::uniform_int_distribution<std::int64_t>(from, to)(random);
+    };
+    auto const one_of = [&](std::initializer_list<std::int64_t> values) {
+        return values.begin()[between(0, static_cast<std::int64_t>(values.size()) - 1)];
+    };
+    // How a stream's times start and move on, and its processes' arrivals
+    // (by the time now) and execution times.
+    struct Shape {
+        char const* name;
+        std::int64_t start;
+        std::function<std::int64_t()> step;
+        std::function<std::int64_t(std::int64_t now)> arrival;
+        std::function<std::int64_t()> execution;
+    };
+    Shape const shapes[] = {
+        {"small numbers, so that ratios often tie", 0, [&] { return between(0, 2); },
+         [&](std::int64_t now) { return now - between(0, 6); }, [&] { return between(0, 5); }},
+        {"near-equal ratios of the longest executions", 0, [&] { return between(0, 3); },
+         [&](std::int64_t now) {
+             return one_of({now, low + 3}) - between(0, 3);
+         },
+         [&] { return high - between(0, 3); }},
+        {"negative and extreme arrivals, any execution", 0,
+         [&] {
+             return one_of({0, 1, between(0, 1 << 20)});
+         },
+         [&](std::int64_t now) {
+             return std::min(now, one_of({low, low + 1, -1, 0, between(low, high)}));
+         },
+         [&] {
+             return one_of({0, 1, 2, high - 1, high, between(0, high)});
+         }},
+        {"times near 2^62", std::int64_t{1} << 62,
+         [&] {
+             return one_of({0, 1, between(0, std::int64_t{1} << 40)});
+         },
+         [&](std::int64_t) {
+             return one_of({low, high, high - 1, between(low, high)});
+         },
+         [&] {
+             return one_of({0, 1, high - 1, high, between(0, high)});
+         }},
+    };
+    for (auto const& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        for (int c = 0; c < 400; ++c) {
+            std::size_t const processes = c < 300 ? static_cast<std::size_t>(between(1, 12))
+                                                  : std::min<std::size_t>(sizes[c % std::size(sizes)], 1000);
+            double const picking = one_of({1, 5, 8}) / 10.0;  // how often a pick comes before the next admission
+            std::vector<RatioStep> stream;
+            std::int64_t now = shape.start;
+            for (std::size_t admitted = 0, waiting = 0; admitted < processes || waiting > 0;) {
+                if (waiting > 0 && (admitted == processes || std::bernoulli_distribution(picking)(random))) {
+                    now += shape.step();
+                    stream.push_back({false, 0, 0, now});
+                    --waiting;
+                } else {
+                    stream.push_back({true, static_cast<std::int32_t>(shape.arrival(now)),
+                                      static_cast<std::int32_t>(shape.execution()), 0});
+                    ++admitted;
+                    ++waiting;
+                }
+            }
+            ASSERT_EQ(ratio_disagreement(stream), "") << "case " << c << ": " << shrunk_failure(stream);
         }
     }
 }

@@ -136,6 +136,28 @@ TEST(Trace, PoliciesBreakTiesAndCountStretchesAsStated)
          "3 0 5 1 3 2 1",
          "0\t3\talternate 0 1\n3\t4\trun 2\n4\t7\talternate 1 0\n7\t9\trun 0\n",
          "0,0,0,5,4,9,9,0,0,4\n1,1,1,3,3,7,6,1,0,3\n2,2,2,1,1,4,2,3,1,1\n"},
+        {"hrrn: a long wait outweighs a shorter job",
+         {"--policy", "hrrn"},
+         "3 0 10 1 4 8 1",
+         "0\t10\trun 0\n10\t14\trun 1\n14\t15\trun 2\n",
+         "0,0,0,10,0,10,10,0,0,1\n1,1,1,4,9,14,13,10,9,1\n2,2,8,1,6,15,7,14,6,1\n"},
+        {"hrrn: one of no time first; equal ratios by arrival, then input order",
+         {"--policy", "hrrn"},
+         "5 0 4 2 4 1 6 3 0 2 4",
+         "0\t4\trun 0\n4\t10\trun 1\n10\t14\trun 2\n14\t18\trun 3\n",
+         "0,0,0,4,0,4,4,0,0,1\n1,2,1,6,3,10,9,4,3,1\n2,1,2,4,8,14,12,10,8,1\n3,4,2,4,12,18,16,14,12,1\n"
+         "4,3,3,0,1,4,1,4,1,0\n"},
+        {"hrrn: ratios of 1 at a common arrival tie, by input order whatever the rows' order",
+         {"--policy", "hrrn"},
+         "4 0 2 0 1 0 3 1 1",
+         "0\t2\trun 2\n2\t3\trun 0\n3\t4\trun 3\n4\t7\trun 1\n",
+         "0,1,0,1,2,3,3,2,2,1\n1,2,0,3,4,7,7,4,4,1\n2,0,0,2,0,2,2,0,0,1\n3,3,1,1,2,4,3,3,2,1\n"},
+        {"hrrn: ratios too close for floating point, compared exactly",
+         {"--policy", "hrrn"},
+         "2\n-2147483648 2147483647\n-2147483647 2147483646\n",
+         "0\t2147483646\trun 1\n2147483646\t4294967293\trun 0\n",
+         "0,0,-2147483648,2147483647,4294967294,4294967293,6442450941,2147483646,4294967294,1\n"
+         "1,1,-2147483647,2147483646,2147483647,2147483646,4294967293,0,2147483647,1\n"},
         {"rr:1 after an idle stretch",
          {"--policy", "rr:1"},
          "2 5 2 6 1",
@@ -206,7 +228,8 @@ TEST(Trace, SwitchingCostsTimeBetweenProcesses)
                                      "sjf,4.67,9,7.67,12,4.67,9,13,0,4,3\n"
                                      "srtf,7.67,12,10.67,17,2.00,4,17,0,8,5\n"
                                      "rr:2,10.67,14,13.67,19,3.00,6,19,0,10,6\n"
-                                     "ljf,5.33,10,8.33,11,5.33,10,13,0,4,3\n"));
+                                     "ljf,5.33,10,8.33,11,5.33,10,13,0,4,3\n"
+                                     "hrrn,4.67,9,7.67,12,4.67,9,13,0,4,3\n"));
     EXPECT_EQ(compared.status, 0);
     // The chart names the cost, and draws each switch in the row of the
     // process it passes to.
@@ -272,7 +295,7 @@ TEST(Trace, PrioritiesChangeNoOtherPolicysFigures)
     // policy's figures and timeline are the same.
     std::string const pairs = "5 0 3000 5 20 2000 3 2500 0 2600 1";
     std::string const triples = "5 0 3000 4 5 20 -1 2000 3 0 2500 0 7 2600 1 -2";
-    for (char const* policy : {"cpusched", "fcfs", "sjf", "srtf", "rr:3", "ljf"}) {
+    for (char const* policy : {"cpusched", "fcfs", "sjf", "srtf", "rr:3", "ljf", "hrrn"}) {
         SCOPED_TRACE(policy);
         for (std::vector<std::string> args : {std::vector<std::string>{}, {"--svg"}, {"--summary"}}) {
             args.insert(args.end(), {"--policy", policy});
@@ -294,7 +317,8 @@ TEST(Trace, ComparesThePriorityPoliciesOnlyWithPriorities)
                                "sjf,2.00,5,4.75,10,2.00,5,11,0,4\n"
                                "srtf,2.00,5,4.75,10,2.00,5,11,0,4\n"
                                "rr:2,4.00,5,6.75,10,1.75,4,11,0,6\n"
-                               "ljf,4.00,8,6.75,9,4.00,8,11,0,4\n";
+                               "ljf,4.00,8,6.75,9,4.00,8,11,0,4\n"
+                               "hrrn,2.00,5,4.75,10,2.00,5,11,0,4\n";
     auto read = run_program(program, {.input = "4\n2 2 -5\n0 3 2\n2 1 1\n1 5 1\n",
                                       .args = {"--compare", "--csv", "--priorities", "--quantum", "2"}});
     EXPECT_EQ(read.out, csv_text(header + others +
@@ -307,9 +331,11 @@ TEST(Trace, ComparesThePriorityPoliciesOnlyWithPriorities)
     EXPECT_EQ(unread.status, 0);
     // Read but none to read: every policy, with nothing to show.
     auto none = run_program(program, {.input = "0", .args = {"--compare", "--priorities", "--csv"}});
-    EXPECT_EQ(none.out, csv_text(header + "cpusched,-,-,-,-,-,-,0,0,0\nfcfs,-,-,-,-,-,-,0,0,0\nsjf,-,-,-,-,-,-,0,0,0\n"
-                                          "srtf,-,-,-,-,-,-,0,0,0\nrr:1,-,-,-,-,-,-,0,0,0\nljf,-,-,-,-,-,-,0,0,0\n"
-                                          "priority,-,-,-,-,-,-,0,0,0\npreemptive-priority,-,-,-,-,-,-,0,0,0\n"));
+    EXPECT_EQ(none.out,
+              csv_text(header +
+                       "cpusched,-,-,-,-,-,-,0,0,0\nfcfs,-,-,-,-,-,-,0,0,0\nsjf,-,-,-,-,-,-,0,0,0\n"
+                       "srtf,-,-,-,-,-,-,0,0,0\nrr:1,-,-,-,-,-,-,0,0,0\nljf,-,-,-,-,-,-,0,0,0\n"
+                       "hrrn,-,-,-,-,-,-,0,0,0\npriority,-,-,-,-,-,-,0,0,0\npreemptive-priority,-,-,-,-,-,-,0,0,0\n"));
 }
 
 TEST(Trace, CpuschedsOwnPolicyChangesNothing)
@@ -342,7 +368,9 @@ TEST(Trace, ComparesEveryPolicy)
                      "rr:1              2.67                4             5.67                   9           0.33  "
                      "               1         9     0           8\n"
                      "ljf               3.33                6             6.33                   7           3.33  "
-                     "               6         9     0           3\n"));
+                     "               6         9     0           3\n"
+                     "hrrn              2.67                5             5.67                   8           2.67  "
+                     "               5         9     0           3\n"));
     EXPECT_EQ(run.status, 0);
     auto csv = run_program(program, {.input = "3 0 5 1 3 2 1", .args = {"--csv", "--compare", "--quantum", "2"}});
     EXPECT_EQ(csv.out, csv_text("policy,mean_waiting,largest_waiting,mean_turnaround,largest_turnaround,mean_response,"
@@ -352,12 +380,14 @@ TEST(Trace, ComparesEveryPolicy)
                                 "sjf,2.67,5,5.67,8,2.67,5,9,0,3\n"
                                 "srtf,1.67,4,4.67,9,0.00,0,9,0,5\n"
                                 "rr:2,3.33,4,6.33,9,1.00,2,9,0,6\n"
-                                "ljf,3.33,6,6.33,7,3.33,6,9,0,3\n"));
+                                "ljf,3.33,6,6.33,7,3.33,6,9,0,3\n"
+                                "hrrn,2.67,5,5.67,8,2.67,5,9,0,3\n"));
     auto none = run_program(program, {.input = "0", .args = {"--compare", "--csv"}});
     EXPECT_EQ(none.out, csv_text("policy,mean_waiting,largest_waiting,mean_turnaround,largest_turnaround,"
                                  "mean_response,largest_response,makespan,idle,dispatches\n"
                                  "cpusched,-,-,-,-,-,-,0,0,0\nfcfs,-,-,-,-,-,-,0,0,0\nsjf,-,-,-,-,-,-,0,0,0\n"
-                                 "srtf,-,-,-,-,-,-,0,0,0\nrr:1,-,-,-,-,-,-,0,0,0\nljf,-,-,-,-,-,-,0,0,0\n"));
+                                 "srtf,-,-,-,-,-,-,0,0,0\nrr:1,-,-,-,-,-,-,0,0,0\nljf,-,-,-,-,-,-,0,0,0\n"
+                                 "hrrn,-,-,-,-,-,-,0,0,0\n"));
 }
 
 TEST(Trace, FractionsAreCorrectlyRounded)
@@ -440,7 +470,7 @@ TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
         many += "0 1\n";
     auto const policy_refused = [](std::string const& name) {
         return "cpusched-trace: --policy: \"" + name +
-               "\" is no policy (cpusched, fcfs, sjf, srtf, rr:Q, ljf, priority or preemptive-priority, Q from 1 "
+               "\" is no policy (cpusched, fcfs, sjf, srtf, rr:Q, ljf, hrrn, priority or preemptive-priority, Q from 1 "
                "to 2147483647)\n";
     };
     struct Refusal {

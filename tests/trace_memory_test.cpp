@@ -28,9 +28,9 @@ struct PolicyRun {
         return {"--policy", name};
     }
 };
-PolicyRun const policies[] = {{"cpusched", false}, {"fcfs", false},    {"sjf", false},
-                              {"srtf", false},     {"rr:1", false},    {"rr:1000", false},
-                              {"ljf", false},      {"priority", true}, {"preemptive-priority", true}};
+PolicyRun const policies[] = {
+    {"cpusched", false}, {"fcfs", false}, {"sjf", false},  {"srtf", false},    {"rr:1", false},
+    {"rr:1000", false},  {"ljf", false},  {"hrrn", false}, {"priority", true}, {"preemptive-priority", true}};
 std::string const message = "cpusched-trace: out of memory\n";
 
 TEST(TraceMemory, ReportsRunningOutOfMemoryUnderEveryPolicy)

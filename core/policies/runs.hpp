@@ -15,7 +15,7 @@ void run_cpusched(ProcessTable& table, std::vector<std::int32_t> const& entered,
                   std::int32_t switch_cost, RecordedSteps& steps);
 
 // The textbook policies (fcfs.cpp, sjf.cpp, srtf.cpp, round_robin_listed.cpp,
-// ljf.cpp).
+// ljf.cpp, hrrn.cpp).
 void run_fcfs(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
               std::int32_t switch_cost, RecordedSteps& steps);
 void run_sjf(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
@@ -24,6 +24,8 @@ void run_srtf(ProcessTable& table, std::vector<std::int32_t> const& entered, std
               std::int32_t switch_cost, RecordedSteps& steps);
 void run_ljf(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
              std::int32_t switch_cost, RecordedSteps& steps);
+void run_hrrn(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
+              std::int32_t switch_cost, RecordedSteps& steps);
 void list_round_robin(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
                       std::int32_t switch_cost, RecordedSteps& steps);
 

@@ -50,7 +50,7 @@ function generated(count) {
   return sets;
 }
 
-const policies = ['cpusched', 'fcfs', 'sjf', 'srtf', 'rr:1', 'rr:3', 'ljf'];
+const policies = ['cpusched', 'fcfs', 'sjf', 'srtf', 'rr:1', 'rr:3', 'ljf', 'hrrn'];
 let browser;
 let server;
 let origins;
@@ -153,7 +153,7 @@ for (const where of ['disk', 'server']) {
     assert.equal(await page.getByRole('textbox', { name: 'Processes' }).inputValue(), three);
     // The core's policies, but those that read priorities, which the page cannot enter yet.
     assert.deepEqual(await page.getByRole('combobox', { name: 'Policy' }).evaluate((select) =>
-      [...select.options].map((option) => option.value)), ['cpusched', 'fcfs', 'sjf', 'srtf', 'rr', 'ljf']);
+      [...select.options].map((option) => option.value)), ['cpusched', 'fcfs', 'sjf', 'srtf', 'rr', 'ljf', 'hrrn']);
     if (where === 'disk') await page.screenshot({ path: path.join(pageDir, '..', 'page.png'), fullPage: true });
     for (const input of [three, ...generated(6)])
       for (const policy of policies) await checkAgainstNative(page, input, policy);
