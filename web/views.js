@@ -278,7 +278,8 @@ function cpuschedViews(doc, actions) {
       ? 'Round robin with the quantum chosen above, ' + c.quantum + '.'
       : 'Round robin with a quantum of ' + c.quantum + ', as cpusched-trace --compare takes it unless given ' +
         '--quantum; choose round robin above for another.') +
-      (c.switchCost === null ? '' : ' The policies that switch at a cost, each switch costing ' + c.switchCost + '.');
+      (c.switchCost === null ? '' : ' Only the policies that switch at a cost are compared, each switch costing ' +
+        c.switchCost + '.');
   }
 
   function drawTime(state) {
