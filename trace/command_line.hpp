@@ -24,13 +24,13 @@ struct Request {
     enum class Action { run, help, version, refuse } action = Action::run;
     Format format = Format::timeline;
     std::string_view format_option;  // the option that chose the format
-    Policy policy;  // with its switching cost, if --switch gave one
+    Policy policy;                   // with its switching cost, if --switch gave one
     bool policy_given = false;
     bool compare = false;
     std::optional<std::int32_t> quantum;
     std::optional<std::int32_t> switch_cost;  // --switch, for the policy or every row of --compare
-    PolicyNeeds given;  // what the input carries besides arrival and execution (--priorities)
-    std::string error;  // why, when refused
+    PolicyNeeds given;                        // what the input carries besides arrival and execution (--priorities)
+    std::string error;                        // why, when refused
 };
 
 Request parse_command_line(int argc, char** argv);

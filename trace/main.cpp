@@ -58,8 +58,8 @@ int trace(Request const& request, Output& out)
         return refuse_chart(chart_refusal(entered.size(), 0));
     if (auto const refusal = too_long(entered, request.policy))
         return fail(program, refusal->message);  // before a line of the timeline
-    std::vector<Step> steps;  // kept for the chart only
-    StepSink on_step;         // none: only figures are wanted
+    std::vector<Step> steps;                     // kept for the chart only
+    StepSink on_step;                            // none: only figures are wanted
     if (format == Format::timeline) {
         write_timeline_header(out);
         on_step = [&](Step const& step) {

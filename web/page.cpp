@@ -3,10 +3,10 @@
 // writers as the console programs', so that they are the same bytes.
 //
 // Every entry point answers with a value.  A refusal (bad input, a
-// quantum that is not one, a name it does not know, a call out of turn)
-// is an object {error: why}; only a failure of the core itself, such as
-// running out of memory, ends in an exception or an abort, after which the
-// page drops the worker and starts a fresh one.
+// quantum or a switching cost that is not one, a name it does not know, a
+// call out of turn) is an object {error: why}; only a failure of the core
+// itself, such as running out of memory, ends in an exception or an
+// abort, after which the page drops the worker and starts a fresh one.
 
 #include "cpusched/input.hpp"
 #include "cpusched/report.hpp"
@@ -47,6 +47,14 @@ val refused(std::string const& why)
     val refusal = val::object();
     refusal.set("error", why);
     return refusal;
+}
+
+// Why `text` is no switching cost, or "" when it is one, as the page says
+// it beside the box.
+std::string cost_refusal(std::string const& text)
+{
+    return parse_switch_cost(text) ? ""
+                                   : "switching cost: " + quoted(text) + " is not a whole number from 0 to 2147483647";
 }
 
 std::string written(auto&& write)
@@ -130,18 +138,21 @@ public:
         return val(emscripten::typed_memory_view(input_.size(), reinterpret_cast<unsigned char*>(input_.data())));
     }
 
-    // Reads the input and shares the processor by the policy named
-    // `chosen`, with `quantum` (text) when it takes one, or null;
-    // calls progress(stage, fraction) now and then when it is a function:
-    // {policy, ignored, summary, makespan, svg, chartRefusal, timelineCut}.
-    // makespan is exact for a set the chart draws.
-    val run(std::string const& chosen, val const& quantum, val const& progress)
+    // Reads the input, each process with its priority when `priorities`,
+    // and shares the processor by the policy named `chosen`, with `quantum`
+    // (text) when it takes one, or null, and `switch_cost` (text) as the
+    // cost of each switch, or null for none; the comparison takes the
+    // same.  Calls progress(stage, fraction) now and then when it is a
+    // function: {policy, ignored, summary, makespan, svg, chartRefusal,
+    // timelineCut}.  makespan is exact for a set the chart draws.
+    val run(std::string const& chosen, val const& quantum, val const& switch_cost, bool priorities, val const& progress)
     {
         if (ran_)
             return refused("a session runs once; a new input takes a new session");
         ran_ = true;
+        given_.priority = priorities;
         std::size_t rest = 0;
-        auto input = read_process_table(input_, &rest);
+        auto input = read_process_table(input_, &rest, priorities ? Fields::with_priority : Fields::pairs);
         bool ignored = false;
         for (std::size_t i = rest; i < input_.size() && !ignored; ++i)
             ignored = !std::isspace(static_cast<unsigned char>(input_[i]));
@@ -161,9 +172,18 @@ public:
         auto const policy = parse_policy(name);
         if (!policy)
             return refused("no policy: " + quoted(name));
-        if (!policy->entry->needs.met_by({}))
-            return refused(policy_name(*policy) + " needs priorities, which the page does not read");
+        if (!policy->entry->needs.met_by(given_))
+            return refused(policy_name(*policy) + " needs priorities, which the input does not carry");
         policy_ = *policy;
+        if (switch_cost.isString()) {
+            auto const text = switch_cost.as<std::string>();
+            auto const cost = parse_switch_cost(text);
+            if (!cost)
+                return refused(cost_refusal(text));
+            if (!policy_.entry->switches_at_a_cost)
+                return refused(policy_name(policy_) + " has no switching cost");
+            policy_.switch_cost = compare_cost_ = cost;
+        }
 
         auto traced = simulate(entered_, policy_, progress_reporter(progress));
         std::string const refusal = chart_refusal(entered_.size(), steps_.size());
@@ -245,7 +265,7 @@ public:
             if (!trace_)
                 return refused("no schedule to write");
             if (csv_.empty())
-                csv_ = written([&](Output& o) { write_csv(*trace_, o); });
+                csv_ = written([&](Output& o) { write_csv(*trace_, o, given_.priority); });
             return bytes_of(csv_);
         }
         if (which == "svg")
@@ -260,14 +280,17 @@ public:
 
     // Every policy's figures, exact, with round robin's quantum the run's
     // when its policy took one, else 1 (as cpusched-trace --compare takes
-    // without --quantum): {quantum, rows: [{policy, processes, makespan,
-    // idle, dispatches, waiting, turnaround, response}]}, each figure in
-    // decimal and the last three {sum, largest}.
+    // without --quantum), and the run's switching cost, under which only
+    // the policies that switch at a cost are compared: {quantum,
+    // switchCost (or null), rows: [{policy, processes, makespan, idle,
+    // switching, dispatches, waiting, turnaround, response}]}, each figure
+    // in decimal (switching null without a cost) and the last three {sum,
+    // largest}.
     val compare() const
     {
         if (!trace_)
             return refused("no schedule to compare");
-        auto compared = compare_policies(entered_, compare_quantum_);
+        auto compared = compare_policies(entered_, compare_quantum_, given_, compare_cost_);
         if (auto const* error = std::get_if<Error>(&compared))
             return refused(error->message);
         val rows = val::array();
@@ -277,6 +300,7 @@ public:
             row.set("processes", decimal(static_cast<Wide>(s.processes)));
             row.set("makespan", decimal(s.makespan));
             row.set("idle", decimal(s.idle));
+            row.set("switching", s.switching ? val(decimal(*s.switching)) : val::null());
             row.set("dispatches", decimal(static_cast<Wide>(s.dispatches)));
             for (auto [name, figure] : {std::pair{"waiting", &s.waiting}, std::pair{"turnaround", &s.turnaround},
                                         std::pair{"response", &s.response}}) {
@@ -289,13 +313,14 @@ public:
         }
         val answer = val::object();
         answer.set("quantum", compare_quantum_);
+        answer.set("switchCost", compare_cost_ ? val(*compare_cost_) : val::null());
         answer.set("rows", rows);
         return answer;
     }
 
     // The moment `time` of the schedule (within it), for the step-through
     // beside the chart, from the steps the session kept: {time, running (a
-    // position or -1), idle, waiting: [[position, time left], ...],
+    // position or -1), idle, switching, waiting: [[position, time left], ...],
     // finished: [position, ...], position: where it is on the chart}.
     val moment(double time) const
     {
@@ -320,6 +345,7 @@ public:
         answer.set("time", static_cast<double>(t));
         answer.set("running", static_cast<double>(now.running));
         answer.set("idle", now.idle);
+        answer.set("switching", now.switching);
         answer.set("waiting", waiting);
         answer.set("finished", finished);
         answer.set("position", chart_position(t, makespan));
@@ -364,9 +390,11 @@ private:
 
     bool ran_ = false;
     std::string input_;  // until the run reads it
+    PolicyNeeds given_;  // what the input carries besides arrivals and executions
     ProcessTable entered_;
     Policy policy_;
     std::int32_t compare_quantum_ = 1;
+    std::optional<std::int32_t> compare_cost_;
     std::vector<Step> steps_;
     bool cut_ = false;  // the schedule had more than step_limit steps
     std::optional<Trace> trace_;
@@ -376,10 +404,11 @@ private:
 };
 
 // The process set as entered, for the table the page edits it in:
-// [[arrival, execution], ...], or null when the text is refused.
-val pairs(std::string const& text)
+// [[arrival, execution], ...], or [[arrival, execution, priority], ...]
+// when `priorities`, or null when the text is refused.
+val process_rows(std::string const& text, bool priorities)
 {
-    auto input = read_process_table(text);
+    auto input = read_process_table(text, nullptr, priorities ? Fields::with_priority : Fields::pairs);
     if (std::holds_alternative<Error>(input))
         return val::null();
     auto const& table = std::get<ProcessTable>(input);
@@ -388,14 +417,16 @@ val pairs(std::string const& text)
         val row = val::array();
         row.call<void>("push", table.AT[p]);
         row.call<void>("push", table.ET[p]);
+        if (priorities)
+            row.call<void>("push", table.PR[p]);
         rows.call<void>("push", row);
     }
     return rows;
 }
 
-// The policies a person chooses from: [{name, takesQuantum, summary,
-// needsPriorities}]; one that needs priorities can be chosen only where
-// the input carries them.
+// The policies a person chooses from: [{name, takesQuantum,
+// switchesAtACost, summary, needsPriorities}]; one that needs priorities
+// can be chosen only where the input carries them.
 val policies()
 {
     val list = val::array();
@@ -403,6 +434,7 @@ val policies()
         val policy = val::object();
         policy.set("name", std::string(entry.name));
         policy.set("takesQuantum", entry.takes_quantum);
+        policy.set("switchesAtACost", entry.switches_at_a_cost);
         policy.set("summary", std::string(entry.summary));
         policy.set("needsPriorities", entry.needs.priority);
         list.call<void>("push", policy);
@@ -457,6 +489,7 @@ EMSCRIPTEN_BINDINGS(cpusched)
         .function("moment", &Session::moment);
     function("policies", &policies);
     function("timeAt", &time_at);
-    function("pairs", &pairs);
+    function("processRows", &process_rows);
+    function("costRefusal", &cost_refusal);
     function("warmUp", &warm_up);
 }

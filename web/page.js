@@ -3,8 +3,8 @@
 // from the worker a change of state, and the views (views.js) draw the
 // state.  Nothing here computes a figure: the core does, in the worker
 // (worker.js) for the results and in the page's own copy for what must
-// answer at once (the process table's pairs, the time under the pointer,
-// the policies).  Both start from the core's one text (sources.js).
+// answer at once (the process table's rows, a switching cost's refusal,
+// the time under the pointer, the policies).  Both start from the core's one text (sources.js).
 'use strict';
 
 (function () {
@@ -77,8 +77,17 @@
     return state.get().policies.find((policy) => policy.name === state.get().policy);
   }
 
+  // The switching cost in its box, for a policy that takes one: null when
+  // the box is empty.
+  function switchCost() {
+    const text = $('switch-cost').value.trim();
+    return chosenPolicy().switchesAtACost && text !== '' ? text : null;
+  }
+
   // Runs the input under the chosen policy, dropping the run under way
-  // (and its worker) if there is one.
+  // (and its worker) if there is one.  A switching cost that is none is
+  // said beside its box, by the page's copy of the core, and nothing runs;
+  // once that copy has failed, the worker's core says it instead.
   function compute() {
     const before = state.get();
     // Before the policies are known, the input is computed once they are;
@@ -87,12 +96,19 @@
     if (before.busy) link.restart();
     stopPlaying();
     const job = before.job + 1;
-    const asked = { policy: before.policy, quantum: chosenPolicy().takesQuantum ? $('quantum').value.trim() : null };
+    const asked = {
+      policy: before.policy,
+      quantum: chosenPolicy().takesQuantum ? $('quantum').value.trim() : null,
+      switchCost: switchCost(),
+      priorities: before.priorities,
+    };
+    const costRefusal = asked.switchCost !== null && core !== null ? core.costRefusal(asked.switchCost) : '';
     const empty = before.opened === null && processes.value.trim() === '';
-    state.change({ ...cpuschedNoRun(), job, asked, busy: !empty, ...say(empty ? '' : 'Computing…', false) });
-    if (empty) return;
+    const runs = !empty && costRefusal === '';
+    state.change({ ...cpuschedNoRun(), job, asked, costRefusal, busy: runs, ...say(runs ? 'Computing…' : '', false) });
+    if (!runs) return;
     const input = before.opened !== null ? before.opened.bytes.slice(0) : new TextEncoder().encode(processes.value).buffer;
-    link.send('run', job, { input, policy: asked.policy, quantum: asked.quantum }, [input]);
+    link.send('run', job, { input, ...asked }, [input]);
   }
 
   function cancel() {
@@ -185,7 +201,7 @@
     if (core === null) return;
     let rows = null;
     try {
-      rows = core.pairs(processes.value);
+      rows = core.processRows(processes.value, state.get().priorities);
     } catch {
       core = null; // an abort leaves it in no state to go on
       rows = 'large';
@@ -193,9 +209,32 @@
     if (rows !== null) state.change({ rows });
   }
 
-  // The text of a set of (arrival, execution) pairs.
+  // The text of a set of processes, each its numbers in a line.
   function textOf(rows) {
-    return rows.length + '\n' + rows.map(([arrival, execution]) => arrival + ' ' + execution + '\n').join('');
+    return rows.length + '\n' + rows.map((row) => row.join(' ') + '\n').join('');
+  }
+
+  // Priorities turned on or off: the input is read anew, as triples or as
+  // pairs.  Text the core reads as it was is rewritten for the new reading
+  // (each process's priority 0 when they are turned on, dropped when off),
+  // as are the process table's rows; a policy that needs priorities gives
+  // way to the first when they are turned off.
+  function setPriorities(priorities) {
+    const before = state.get();
+    const reshape = (rows) => rows.map((row) => (priorities ? [...row.slice(0, 2), 0] : row.slice(0, 2)));
+    let read = null;
+    if (core !== null && before.opened === null && processes.value.length <= mostText && processes.value.trim() !== '') {
+      try {
+        read = core.processRows(processes.value, before.priorities);
+      } catch {
+        core = null; // an abort leaves it in no state to go on
+      }
+    }
+    if (read !== null) processes.value = textOf(reshape(read));
+    const policy = priorities || !chosenPolicy()?.needsPriorities ? before.policy : before.policies[0].name;
+    state.change({ priorities, policy, ...(Array.isArray(before.rows) ? { rows: reshape(before.rows) } : {}) });
+    showRows();
+    compute();
   }
 
   // The process table edited: the text box is written from the rows it
@@ -271,6 +310,8 @@
     compute();
   });
   $('quantum').addEventListener('input', compute);
+  $('switch-cost').addEventListener('input', compute);
+  $('priorities').addEventListener('change', () => setPriorities($('priorities').checked));
   $('cancel').addEventListener('click', cancel);
   const ask = (name) => {
     if (state.get().results !== null) link.send('download', state.get().job, { name });

@@ -8,9 +8,14 @@ const cpuschedProtocol = Object.freeze({
   // From the page to the worker, each with the replies it may get besides
   // `error` and `failed`.
   messages: Object.freeze({
-    // Reads `input` (bytes) and shares the processor by the policy named
-    // `policy`, with `quantum` (text) when that policy takes one, else null.
-    run: { fields: ['input', 'policy', 'quantum'], replies: ['progress', 'results', 'texts', 'comparison'] },
+    // Reads `input` (bytes), each process with its priority when
+    // `priorities`, and shares the processor by the policy named `policy`,
+    // with `quantum` (text) when that policy takes one, else null, and
+    // `switchCost` (text) as the cost of each switch, or null for none.
+    run: {
+      fields: ['input', 'policy', 'quantum', 'switchCost', 'priorities'],
+      replies: ['progress', 'results', 'texts', 'comparison'],
+    },
     // Lines [from, to) of the run's "table" or "timeline".
     lines: { fields: ['name', 'from', 'to'], replies: ['lines'] },
     // The whole of "table", "timeline", "csv" or "svg".
@@ -24,12 +29,12 @@ const cpuschedProtocol = Object.freeze({
     progress: { fields: ['stage', 'fraction'] },
     results: { fields: ['policy', 'ignored', 'summary', 'makespan', 'svg', 'chartRefusal', 'timelineCut'] },
     texts: { fields: ['table', 'tableLines', 'timeline', 'timelineLines'] },
-    comparison: { fields: ['quantum', 'rows'] },
+    comparison: { fields: ['quantum', 'switchCost', 'rows'] },
     lines: { fields: ['name', 'from', 'text'] },
     download: { fields: ['name', 'blob'] },
-    moment: { fields: ['time', 'running', 'idle', 'waiting', 'finished', 'position'] },
-    // A refusal, for a person to read: bad input, a quantum that is not
-    // one, or a message, type or name the worker does not know; `answers`
+    moment: { fields: ['time', 'running', 'idle', 'switching', 'waiting', 'finished', 'position'] },
+    // A refusal, for a person to read: bad input, a quantum or a switching
+    // cost that is not one, or a message, type or name the worker does not know; `answers`
     // is the type of the message refused.  The worker goes on.
     error: { fields: ['message', 'answers'] },
     // The core threw or aborted (out of memory, most likely): the worker

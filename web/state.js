@@ -11,16 +11,20 @@ const cpuschedInitialState = Object.freeze({
   policies: [], // [{name, takesQuantum, summary, needsPriorities}], from the core
   policy: null, // the name chosen, once the policies are known
   opened: null, // {name, size, bytes}: a file too large for the text box, while it is the input
-  rows: null, // [[arrival, execution], ...] for the process table, or 'large', or null before any
+  priorities: false, // each process is read with its priority
+  rows: null, // [[arrival, execution], ...] ([..., priority] with priorities) for the process table, or 'large', or null before any
   job: 0, // the id of the last run asked for; replies to others are dropped
-  asked: null, // what it asked for: {policy, quantum (text, or null for a policy that takes none)}
+  // What it asked for: {policy, quantum (text, or null for a policy that
+  // takes none), switchCost (text, or null for none), priorities}.
+  asked: null,
+  costRefusal: '', // why the switching cost asked for is none, when it is not
   busy: false, // that run is under way
   progress: null, // its fraction done, while it tells one
   message: { text: '', error: false },
   results: null, // the run's figures and chart, once they are in
   texts: null, // its table and timeline: {table, tableLines, timeline, timelineLines}
   lines: {}, // windows of the long texts, by name: {from, text}
-  comparison: null, // every policy's figures: {quantum, rows}
+  comparison: null, // every policy's figures: {quantum, switchCost, rows}
   time: 0, // the time cursor
   moment: null, // the schedule at the time cursor, as the core tells it
   playing: false, // the time cursor moves by itself

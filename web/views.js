@@ -6,9 +6,12 @@
 // `actions`.
 'use strict';
 
-// The comparison's columns, as cpusched-trace --compare heads them.
-const cpuschedComparisonColumns = ['policy', 'mean waiting', 'largest waiting', 'mean turnaround',
-  'largest turnaround', 'mean response', 'largest response', 'makespan', 'idle', 'dispatches'];
+// The comparison's columns, as cpusched-trace --compare heads them, with
+// the switching time when the policies were given a switching cost.
+function cpuschedComparisonColumns(switching) {
+  return ['policy', 'mean waiting', 'largest waiting', 'mean turnaround', 'largest turnaround', 'mean response',
+    'largest response', 'makespan', 'idle', ...(switching ? ['switching'] : []), 'dispatches'];
+}
 
 // sum / count (decimal integers, sum at least 0) rounded to two decimals,
 // half up, as cpusched-trace writes a mean: exact at any size, in BigInt;
@@ -27,7 +30,7 @@ function cpuschedComparisonCells(row) {
   for (const figure of [row.waiting, row.turnaround, row.response]) {
     cells.push(cpuschedMean(figure.sum, row.processes), largest(figure));
   }
-  cells.push(row.makespan, row.idle, row.dispatches);
+  cells.push(row.makespan, row.idle, ...(row.switching === null ? [] : [row.switching]), row.dispatches);
   return cells;
 }
 
@@ -69,10 +72,12 @@ function cpuschedViews(doc, actions) {
     $('message').className = state.message.error ? 'error' : '';
   }
 
-  // The policies whose needs the page meets: it reads no priorities yet.
+  // The policies whose needs the input meets: those that need priorities
+  // only while it carries them.
   function drawPolicies(state) {
     const select = $('policy');
-    select.replaceChildren(...state.policies.filter((policy) => !policy.needsPriorities).map((policy) => {
+    const met = (policy) => !policy.needsPriorities || state.priorities;
+    select.replaceChildren(...state.policies.filter(met).map((policy) => {
       const option = doc.createElement('option');
       option.value = policy.name;
       option.textContent = policy.name + ': ' + policy.summary;
@@ -84,6 +89,25 @@ function cpuschedViews(doc, actions) {
     if (state.policy !== null) $('policy').value = state.policy;
     const chosen = state.policies.find((policy) => policy.name === state.policy);
     $('quantum').disabled = !chosen?.takesQuantum;
+    $('switch-cost').disabled = !chosen?.switchesAtACost;
+  }
+
+  // Beside the switching cost box: why it is refused, or that the chosen
+  // policy takes none.
+  function drawCost(state) {
+    const chosen = state.policies.find((policy) => policy.name === state.policy);
+    const note = $('switch-cost-note');
+    note.textContent = state.costRefusal !== '' ? state.costRefusal
+      : chosen !== undefined && !chosen.switchesAtACost ? chosen.name + ' has no switching cost' : '';
+    note.className = state.costRefusal !== '' ? 'error' : '';
+  }
+
+  // What the input is read as: pairs, or triples with the priority last.
+  function drawFields(state) {
+    $('priorities').checked = state.priorities;
+    $('format-pairs').hidden = state.priorities;
+    $('format-priorities').hidden = !state.priorities;
+    $('priority-column').hidden = !state.priorities;
   }
 
   function drawOpened(state) {
@@ -97,7 +121,8 @@ function cpuschedViews(doc, actions) {
   const most = 500;
   const body = $('rows').tBodies[0];
   const values = () => [...body.rows].map((row) => [...row.querySelectorAll('input')].map((input) => input.value.trim()));
-  $('add-row').addEventListener('click', () => actions.editRows([...values(), ['0', '1']], true));
+  $('add-row').addEventListener('click', () =>
+    actions.editRows([...values(), $('priorities').checked ? ['0', '1', '0'] : ['0', '1']], true));
   function drawRows(state) {
     if (state.rows === null) return;
     body.replaceChildren();
@@ -107,10 +132,11 @@ function cpuschedViews(doc, actions) {
     $('rows-note').textContent = large
       ? 'The table edits sets of up to ' + most + ' processes; this set is edited as text.' : '';
     if (large) return;
-    state.rows.forEach(([arrival, execution], p) => {
+    const columns = ['Arrival', 'Execution', ...(state.priorities ? ['Priority'] : [])];
+    state.rows.forEach((numbers, p) => {
       const row = body.insertRow();
       row.insertCell().textContent = String(p + 1);
-      for (const [value, what] of [[arrival, 'Arrival'], [execution, 'Execution']]) {
+      for (const [value, what] of numbers.map((value, column) => [value, columns[column]])) {
         const input = doc.createElement('input');
         input.value = String(value);
         input.inputMode = 'numeric';
@@ -193,8 +219,11 @@ function cpuschedViews(doc, actions) {
       return;
     }
     drawText($('table'), 'table', t.table, t.tableLines);
+    const asked = state.asked;
+    const command = 'cpusched-trace' + (asked.priorities ? ' --priorities' : '') + ' --policy ' + state.results.policy +
+      (asked.switchCost === null ? '' : ' --switch ' + asked.switchCost);
     drawText($('timeline'), 'timeline', state.results.timelineCut
-      ? 'The timeline is too long to show here; cpusched-trace --policy ' + state.results.policy + ' < file writes it.\n'
+      ? 'The timeline is too long to show here; ' + command + ' < file writes it.\n'
       : t.timeline, t.timelineLines);
   }
 
@@ -230,7 +259,7 @@ function cpuschedViews(doc, actions) {
       return;
     }
     const head = table.tHead.insertRow();
-    for (const column of cpuschedComparisonColumns) {
+    for (const column of cpuschedComparisonColumns(c.switchCost !== null)) {
       const cell = doc.createElement('th');
       cell.scope = 'col';
       cell.textContent = column;
@@ -245,10 +274,12 @@ function cpuschedViews(doc, actions) {
         line.append(cell);
       });
     }
-    $('comparison-note').textContent = state.asked.quantum !== null
+    $('comparison-note').textContent = (state.asked.quantum !== null
       ? 'Round robin with the quantum chosen above, ' + c.quantum + '.'
       : 'Round robin with a quantum of ' + c.quantum + ', as cpusched-trace --compare takes it unless given ' +
-        '--quantum; choose round robin above for another.';
+        '--quantum; choose round robin above for another.') +
+      (c.switchCost === null ? '' : ' Only the policies that switch at a cost are compared, each switch costing ' +
+        c.switchCost + '.');
   }
 
   function drawTime(state) {
@@ -266,7 +297,8 @@ function cpuschedViews(doc, actions) {
     const list = (items) => (items.length === 0 ? 'none' : items.join(', '));
     let running;
     if (m.running >= 0) running = 'At ' + m.time + ', process ' + m.running + ' runs.';
-    else if (m.idle) running = 'At ' + m.time + ', the processor is idle' +
+    else if (m.idle || m.switching) running = 'At ' + m.time + ', the processor ' +
+      (m.idle ? 'is idle' : 'switches to another process') +
       (m.waiting.length > 0 ? ' while ' + m.waiting.length + ' waiting ' +
         (m.waiting.length === 1 ? 'process waits.' : 'processes wait.') : '.');
     else running = 'At ' + m.time + ', every process has finished.';
@@ -285,10 +317,12 @@ function cpuschedViews(doc, actions) {
     [drawReady, ['coreReady', 'workerReady']],
     [drawWork, ['busy', 'progress']],
     [drawMessage, ['message']],
-    [drawPolicies, ['policies']],
-    [drawPolicy, ['policies', 'policy']],
+    [drawFields, ['priorities']],
+    [drawPolicies, ['policies', 'priorities']],
+    [drawPolicy, ['policies', 'priorities', 'policy']],
+    [drawCost, ['policies', 'policy', 'costRefusal']],
     [drawOpened, ['opened']],
-    [drawRows, ['rows']],
+    [drawRows, ['rows', 'priorities']],
     [drawResults, ['results']],
     [drawTexts, ['results', 'texts']],
     [drawLines, ['lines']],

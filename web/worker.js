@@ -43,8 +43,10 @@ function cpuschedWorker(scope, warm) {
       const input = new Uint8Array(message.input instanceof ArrayBuffer ? message.input : new ArrayBuffer(0));
       session.room(input.byteLength).set(input);
       const progress = (stage, fraction) => post('progress', message.id, { stage, fraction });
-      const quantum = typeof message.quantum === 'string' ? message.quantum : null;
-      if (!answer(message, 'results', session.run(String(message.policy), quantum, progress))) return;
+      const text = (field) => (typeof field === 'string' ? field : null);
+      const results = session.run(String(message.policy), text(message.quantum), text(message.switchCost),
+        message.priorities === true, progress);
+      if (!answer(message, 'results', results)) return;
       if (!answer(message, 'texts', session.writeTexts())) return;
       answer(message, 'comparison', session.compare());
     },

@@ -37,14 +37,15 @@ function scratchFile(name, text) {
 }
 
 // Small process sets from a fixed generator: ties, zeros, negative
-// arrivals and gaps.
-function generated(count) {
-  const next = numbers(12345);
+// arrivals and gaps; with `priorities`, each process's priority after its
+// times, ties and negative ones among them.
+function generated(count, priorities = false) {
+  const next = numbers(priorities ? 54321 : 12345);
   const sets = [];
   for (let c = 0; c < count; ++c) {
     const n = 1 + next(10);
     let text = `${n}\n`;
-    for (let i = 0; i < n; ++i) text += `${next(24) - 3} ${next(9)}\n`;
+    for (let i = 0; i < n; ++i) text += `${next(24) - 3} ${next(9)}` + (priorities ? ` ${next(7) - 2}\n` : '\n');
     sets.push(text);
   }
   return sets;
@@ -109,12 +110,20 @@ async function downloaded(page, button) {
   return fs.readFileSync(await download.path(), 'utf8');
 }
 
-async function checkAgainstNative(page, input, policy) {
-  const why = `${policy} on:\n${input}`;
+// The page's outputs for `input` under `policy` against cpusched-trace's,
+// with `cost` in the switching cost box (and --switch) when given, and
+// with priorities read when `priorities` (Priorities checked before).
+async function checkAgainstNative(page, input, policy, { cost, priorities } = {}) {
+  const options = [...(priorities ? ['--priorities'] : []), ...(cost === undefined ? [] : ['--switch', cost])];
+  const why = `${policy} ${options.join(' ')} on:\n${input}`;
   await page.getByRole('textbox', { name: 'Processes' }).fill(input);
   await choosePolicy(page, policy);
-  const trace = (...args) => native('cpusched-trace', ['--policy', policy, ...args], input).stdout;
-  if (policy === 'cpusched') {
+  if (cost !== undefined) {
+    await page.getByRole('textbox', { name: 'Switching cost' }).fill(cost);
+    await settled(page);
+  }
+  const trace = (...args) => native('cpusched-trace', [...options, '--policy', policy, ...args], input).stdout;
+  if (policy === 'cpusched' && options.length === 0) {
     const console = native('cpusched', [], input).stdout;
     assert.equal(await page.getByLabel('Table', { exact: true }).textContent(), console.replace(/^Enter no of process:/, ''), why);
   }
@@ -122,19 +131,20 @@ async function checkAgainstNative(page, input, policy) {
   assert.equal(await page.getByLabel('Timeline').textContent(), trace(), why);
   assert.equal(await downloaded(page, 'Download CSV'), trace('--csv'), why);
   assert.equal(await downloaded(page, 'Download timeline'), trace(), why);
-  const svg = native('cpusched-trace', ['--policy', policy, '--svg'], input);
+  const svg = native('cpusched-trace', [...options, '--policy', policy, '--svg'], input);
   if (svg.status === 0) {
     assert.equal(await downloaded(page, 'Download SVG'), svg.stdout, why);
     assert.ok(await page.getByRole('img', { name: 'Gantt chart' }).isVisible(), why);
   }
   const quantum = policy.startsWith('rr:') ? policy.slice(3) : '1';
-  assert.deepEqual(await comparisonCells(page), nativeComparison(input, quantum), why);
+  assert.deepEqual(await comparisonCells(page), nativeComparison(input, quantum, options), why);
 }
 
 // The comparison as cpusched-trace --compare prints it, cell by cell: the
 // header's cells are two or more spaces apart, the rows' one or more.
-function nativeComparison(input, quantum) {
-  const [header, ...rows] = native('cpusched-trace', ['--compare', '--quantum', quantum], input).stdout.trimEnd().split('\n');
+function nativeComparison(input, quantum, options = []) {
+  const [header, ...rows] = native('cpusched-trace', ['--compare', '--quantum', quantum, ...options], input).stdout
+    .trimEnd().split('\n');
   return [header.split(/ {2,}/), ...rows.map((row) => row.split(/ +/))];
 }
 
@@ -151,7 +161,7 @@ for (const where of ['disk', 'server']) {
     await page.getByRole('combobox', { name: 'Example' }).selectOption('three.txt');
     await settled(page);
     assert.equal(await page.getByRole('textbox', { name: 'Processes' }).inputValue(), three);
-    // The core's policies, but those that read priorities, which the page cannot enter yet.
+    // The core's policies, but those that read priorities, until Priorities is checked.
     assert.deepEqual(await page.getByRole('combobox', { name: 'Policy' }).evaluate((select) =>
       [...select.options].map((option) => option.value)), ['cpusched', 'fcfs', 'sjf', 'srtf', 'rr', 'ljf', 'hrrn']);
     if (where === 'disk') await page.screenshot({ path: path.join(pageDir, '..', 'page.png'), fullPage: true });
@@ -495,6 +505,117 @@ test('a quantum that is not one shows a message and no stale result; the compari
   await page.close();
 });
 
+// What a control's description (aria-describedby) says: for the
+// switching cost box, why the cost is refused.
+async function description(control) {
+  return control.evaluate((box) => document.getElementById(box.getAttribute('aria-describedby')).textContent);
+}
+
+test('with Priorities checked, each process is three numbers, and the policies that need them are offered', async () => {
+  const { page, errors } = await open(origins.disk);
+  const text = page.getByRole('textbox', { name: 'Processes' });
+  const priorities = page.getByRole('checkbox', { name: 'Priorities' });
+  const offered = () => page.getByRole('combobox', { name: 'Policy' }).evaluate((select) =>
+    [...select.options].map((option) => option.value));
+  const pairsOffered = await offered();
+  // Pairs typed before are read as triples of priority 0, in the box and
+  // in the process table, where the priorities are edited too.
+  await text.fill('2\n0 3\n1 2\n');
+  await settled(page);
+  await priorities.check();
+  await settled(page);
+  assert.equal(await text.inputValue(), '2\n0 3 0\n1 2 0\n');
+  await page.getByRole('textbox', { name: 'Priority on line 2' }).fill('-4');
+  await settled(page);
+  assert.equal(await text.inputValue(), '2\n0 3 0\n1 2 -4\n');
+  const triplesOffered = await offered();
+  assert.deepEqual(triplesOffered.filter((name) => !pairsOffered.includes(name)), ['priority', 'preemptive-priority']);
+  assert.ok(pairsOffered.every((name) => triplesOffered.includes(name)));
+  // What cpusched-trace --priorities refuses, with its message.
+  for (const input of ['1\n0 1\n', '1\n0 1 x\n', '1\n0 1 2147483648\n']) {
+    await text.fill(input);
+    await settled(page);
+    assert.equal(await page.getByRole('status').textContent(),
+      native('cpusched-trace', ['--priorities'], input).stderr.replace(/^cpusched-trace: /, '').trimEnd(), input);
+    assert.equal(await page.getByLabel('Summary').isVisible(), false, input);
+  }
+  const sets = generated(3, true);
+  for (const input of sets)
+    for (const policy of ['preemptive-priority', 'priority', 'cpusched'])
+      await checkAgainstNative(page, input, policy, { priorities: true });
+  // Unchecked, each process is two numbers again: the priorities go, and
+  // so does the policy that needed them.
+  await priorities.uncheck();
+  await settled(page);
+  const pairs = sets.at(-1).replace(/ -?\d+\n/g, '\n');
+  assert.equal(await text.inputValue(), pairs);
+  assert.equal(await page.getByRole('textbox', { name: 'Priority on line 1' }).count(), 0);
+  assert.deepEqual(await offered(), pairsOffered);
+  assert.equal(await page.getByRole('combobox', { name: 'Policy' }).inputValue(), pairsOffered[0]);
+  assert.equal(await page.getByLabel('Summary').textContent(), native('cpusched-trace', ['--summary'], pairs).stdout);
+  await checkAgainstNative(page, pairs, 'fcfs');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a switching cost is paid under the chosen policy and in the comparison, but by cpusched\'s own rule', async () => {
+  const { page, errors } = await open(origins.disk);
+  const three = fs.readFileSync(path.join(examplesDir, 'three.txt'), 'utf8');
+  for (const input of [...generated(3), three])
+    for (const policy of ['fcfs', 'srtf', 'rr:2']) await checkAgainstNative(page, input, policy, { cost: '2' });
+  assert.match(await page.getByText(/^Round robin with/).textContent(), /each switch costing 2\.$/);
+  // Under rr:2 the processor passes from 0 to 1 from 2 to 4.
+  await page.getByRole('slider', { name: 'Time' }).fill('3');
+  await page.getByRole('region', { name: 'Moment' })
+    .getByText('At 3, the processor switches to another process while 3 waiting processes wait.').waitFor();
+  // cpusched's rule has no switching cost: the box is not read.
+  const cost = page.getByRole('textbox', { name: 'Switching cost' });
+  await choosePolicy(page, 'cpusched');
+  assert.ok(await cost.isDisabled());
+  assert.equal(await description(cost), 'cpusched has no switching cost');
+  assert.equal(await page.getByLabel('Summary').textContent(), native('cpusched-trace', ['--summary'], three).stdout);
+  assert.deepEqual(await comparisonCells(page), nativeComparison(three, '1'));
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a switching cost that is not one is refused beside its box, and no stale result stays', async () => {
+  const { page, errors } = await open(origins.disk);
+  const three = fs.readFileSync(path.join(examplesDir, 'three.txt'), 'utf8');
+  const cost = page.getByRole('textbox', { name: 'Switching cost' });
+  await page.getByRole('combobox', { name: 'Example' }).selectOption('three.txt');
+  await choosePolicy(page, 'rr:1');
+  for (const refused of ['x', '-1', '2147483648', '+5']) {
+    await cost.fill('1');
+    await settled(page);
+    assert.ok(await page.getByLabel('Table', { exact: true }).isVisible(), refused);
+    await cost.fill(refused);
+    await settled(page);
+    const said = native('cpusched-trace', ['--policy', 'rr:1', '--switch', refused], '').stderr.split('\n')[0];
+    assert.equal(await description(cost), said.replace(/^cpusched-trace: --switch: /, 'switching cost: '), refused);
+    assert.equal(await page.getByRole('status').textContent(), '', refused);
+    assert.equal(await page.getByLabel('Table', { exact: true }).isVisible(), false, refused);
+    assert.equal(await page.getByRole('table', { name: 'Comparison' }).isVisible(), false, refused);
+  }
+  // Emptied, the box asks for no cost.
+  await cost.fill('');
+  await settled(page);
+  assert.equal(await description(cost), '');
+  assert.equal(await page.getByLabel('Timeline').textContent(), native('cpusched-trace', ['--policy', 'rr:1'], three).stdout);
+  // A cost that could carry the times past 2^63 - 1 is the core's refusal.
+  await cost.fill('2147483647');
+  await settled(page);
+  const long = '3\n0 2147483647\n0 2147483647\n0 2147483647\n';
+  await page.getByRole('textbox', { name: 'Processes' }).fill(long);
+  await settled(page);
+  assert.equal(await page.getByRole('status').textContent(),
+    native('cpusched-trace', ['--policy', 'rr:1', '--switch', '2147483647', '--summary'], long).stderr
+      .replace(/^cpusched-trace: /, '').trimEnd());
+  assert.equal(await page.getByLabel('Table', { exact: true }).isVisible(), false);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('the comparison\'s means are exact where the sums pass 2^53', async () => {
   const { page, errors } = await open(origins.disk);
   // Under fcfs the k-th of 3000 processes of 2^31 units waits k of them:
@@ -624,12 +745,14 @@ test('the worker and the core refuse what they do not know, as values', async ()
       { type: 'lines', id: 6, name: 'table', from: 3, to: 4 },
       { type: 'run', id: 7, input: new TextEncoder().encode('1\n0 1\n').buffer, policy: 'nonsense', quantum: null },
       { type: 'run', id: 8, input: new TextEncoder().encode('1\n0 1\n').buffer, policy: 'priority', quantum: null },
+      { type: 'run', id: 9, input: new TextEncoder().encode('1\n0 1\n').buffer, policy: 'fcfs', switchCost: 'x' },
+      { type: 'run', id: 10, input: new TextEncoder().encode('1\n0 1\n').buffer, policy: 'cpusched', switchCost: '1' },
     ];
     await new Promise((resolve) => {
       worker.onmessage = (event) => {
         if (event.data.type === 'ready') return;
         got.push(event.data);
-        if (event.data.id === 8) resolve();
+        if (event.data.id === 10) resolve();
       };
       for (const message of sent) worker.postMessage(message);
     });
@@ -645,7 +768,9 @@ test('the worker and the core refuse what they do not know, as values', async ()
     [5, 'download', 'no output named "nonsense"'],
     [6, 'lines'],
     [7, 'run', 'no policy: "nonsense"'],
-    [8, 'run', 'priority needs priorities, which the page does not read'],
+    [8, 'run', 'priority needs priorities, which the input does not carry'],
+    [9, 'run', 'switching cost: "x" is not a whole number from 0 to 2147483647'],
+    [10, 'run', 'cpusched has no switching cost'],
   ]);
   // A session runs once, and answers nothing out of turn.
   const session = await page.evaluate(async () => {
@@ -653,8 +778,8 @@ test('the worker and the core refuse what they do not know, as values', async ()
     const s = new core.Session();
     const early = [s.writeTexts(), s.compare(), s.moment(0), s.bytes('csv'), s.lines('table', 0, 1)];
     s.room(6).set(new TextEncoder().encode('1\n0 1\n'));
-    const first = s.run('cpusched', null, null);
-    const again = [s.run('cpusched', null, null), s.room(6)];
+    const first = s.run('cpusched', null, null, false, null);
+    const again = [s.run('cpusched', null, null, false, null), s.room(6)];
     s.delete();
     return { early: early.map((answer) => answer.error), first: first.error, again };
   });
