@@ -2,9 +2,9 @@
 // shapes, each against a floor program that reads the same input and
 // prints a table of as many rows without computing anything; cpusched-trace
 // (timeline and CSV) on the same inputs against cpusched, and each of its
-// policies on --csv against its own rule on the random shape and on a
-// crowded set, where a million processes arrive within 10^5 units and
-// nearly all of them wait at once; the engine
+// policies on --csv (with and without a switching cost) against its own
+// rule on the random shape and on a crowded set, where a million processes
+// arrive within 10^5 units and nearly all of them wait at once; the engine
 // against the step-by-step rules where those still finish in seconds; and
 // peak memory per process.  Every input is generated here, from fixed
 // random streams, into a scratch directory.
@@ -42,13 +42,48 @@ constexpr std::size_t million = 1000000;
 // shape in about ten seconds on the reference machine.
 constexpr std::size_t literal_count = 100;
 // cpusched-trace's policies as --policy names them, in the table's order
-// (its own rule first); one that takes a quantum with 1 and with 1000.
-std::vector<std::string> policies()
+// (its own rule first); one that takes a quantum with 1 and with 1000; and
+// each that can switch at a cost, with one.
+// Each run of a policy on --csv: its arguments, and its name in the
+// tables ("rr:1 --switch 3").
+struct PolicyRun {
+    Policy policy;
+    std::string name;
+    std::vector<std::string> args;
+};
+
+// The cost of switching the benchmark gives each policy that can take one,
+// beside its runs without.
+constexpr char switch_cost[] = "3";
+
+std::vector<PolicyRun> policy_runs()
 {
-    std::vector<std::string> names;
-    for (Policy const policy : every_policy({1, 1000}))
-        names.push_back(policy_name(policy));
-    return names;
+    std::vector<PolicyRun> runs;
+    for (Policy const policy : every_policy({1, 1000})) {
+        std::vector<std::string> args{"--policy", policy_name(policy), "--csv"};
+        if (policy.entry->needs.priority)
+            args.insert(args.begin(), "--priorities");
+        runs.push_back({policy, policy_name(policy), args});
+        if (policy.entry->switches_at_a_cost) {
+            args.insert(args.end(), {"--switch", switch_cost});
+            runs.push_back({policy, policy_name(policy) + " --switch " + switch_cost, args});
+        }
+    }
+    return runs;
+}
+
+// How many times cpusched's own rule each run should take at most: hrrn,
+// whose ratios cross as time passes, more; the policies of the first
+// comparison, without a switching cost, their old bound on the random set.
+double goal(PolicyRun const& run, bool crowded)
+{
+    if (run.policy.entry->name == "hrrn")
+        return crowded ? 8 : 5;
+    if (crowded)
+        return 4;
+    bool const first_ones = run.policy.entry->name == "fcfs" || run.policy.entry->name == "sjf" ||
+                            run.policy.entry->name == "srtf" || run.policy.entry->name == "rr";
+    return first_ones && run.args.size() == 3 ? 3 : 2.5;
 }
 
 std::int32_t uniform(Random& random, std::int64_t low, std::int64_t high)
@@ -307,14 +342,9 @@ int main(int argc, char** argv)
     // Every policy on one set of processes, under `group`; one that reads
     // priorities is given the same processes with one each.
     auto const register_policies = [&](std::string const& group, std::string const& set) {
-        for (Policy const policy : every_policy({1, 1000})) {
-            std::string const name = policy_name(policy);
-            if (policy.entry->needs.priority)
-                register_run(group + "/" + name, trace, input(set + "_priorities"), 3,
-                             {"--priorities", "--policy", name, "--csv"});
-            else
-                register_run(group + "/" + name, trace, input(set), 3, {"--policy", name, "--csv"});
-        }
+        for (auto const& run : policy_runs())
+            register_run(group + "/" + run.name, trace,
+                         input(run.policy.entry->needs.priority ? set + "_priorities" : set), 3, run.args);
     };
     register_policies("policy_csv", "random");
     register_policies("crowded_csv", "crowded");
@@ -381,19 +411,20 @@ int main(int argc, char** argv)
                     (worst_trace - zero.peak_kib) * 1024.0 / million);
     std::printf("cpusched-trace timeline of long_first_alternating: %zu lines for 10^6 processes\n", alternating_lines);
     // Each policy against cpusched's own rule, the first, on the same set.
-    auto const policy_ratios = [&](std::string const& group, char const* title, char const* goal) {
-        auto const own = get(group + "/" + policies().front());
-        std::printf("\n%-28s %10s %10s %14s\n", title, "ms", "ratio", "bytes/process");
-        std::printf("%-28s %10s %10s %14s\n", "(10^6 processes)", "", goal, "(goal 64)");
-        for (auto const& policy : policies()) {
-            auto const m = get(group + "/" + policy);
+    auto const policy_ratios = [&](std::string const& group, char const* title, bool crowded) {
+        auto const own = get(group + "/" + policy_runs().front().name);
+        std::printf("\n%-28s %10s %10s %6s %14s\n", title, "ms", "ratio", "goal", "bytes/process");
+        std::printf("%-28s %10s %10s %6s %14s\n", "(10^6 processes)", "", "", "", "(goal 80)");
+        for (auto const& run : policy_runs()) {
+            auto const m = get(group + "/" + run.name);
             if (m.seconds > 0 && own.seconds > 0)
-                std::printf("%-28s %10.1f %10.2f %14.1f\n", policy.c_str(), m.seconds * 1e3, m.seconds / own.seconds,
+                std::printf("%-28s %10.1f %10.2f %6.1f %14.1f\n", run.name.c_str(), m.seconds * 1e3,
+                            m.seconds / own.seconds, goal(run, crowded),
                             (m.peak_kib - zero.peak_kib) * 1024.0 / million);
         }
     };
-    policy_ratios("policy_csv", "--policy P --csv, random", "(goal 3)");
-    policy_ratios("crowded_csv", "--policy P --csv, crowded", "");
+    policy_ratios("policy_csv", "--policy P --csv, random", false);
+    policy_ratios("crowded_csv", "--policy P --csv, crowded", true);
     if (large)
         run_large(dir, engine, floor, zero.peak_kib);
     std::filesystem::remove_all(dir);
