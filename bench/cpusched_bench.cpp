@@ -75,15 +75,17 @@ std::vector<PolicyRun> policy_runs()
 // How many times cpusched's own rule each run should take at most: hrrn,
 // whose ratios cross as time passes, more; the policies of the first
 // comparison, without a switching cost, their old bound on the random set.
-double goal(PolicyRun const& run, bool crowded)
+std::string goal(PolicyRun const& run, bool crowded)
 {
+    if (!run.policy.entry->switches_at_a_cost)
+        return "-";  // cpusched's own rule, the measure
     if (run.policy.entry->name == "hrrn")
-        return crowded ? 8 : 5;
+        return crowded ? "8" : "5";
     if (crowded)
-        return 4;
+        return "4";
     bool const first_ones = run.policy.entry->name == "fcfs" || run.policy.entry->name == "sjf" ||
                             run.policy.entry->name == "srtf" || run.policy.entry->name == "rr";
-    return first_ones && run.args.size() == 3 ? 3 : 2.5;
+    return first_ones && run.args.size() == 3 ? "3" : "2.5";
 }
 
 std::int32_t uniform(Random& random, std::int64_t low, std::int64_t high)
@@ -413,8 +415,8 @@ int main(int argc, char** argv)
     // Each policy against cpusched's own rule, the first, on the same set.
     auto const policy_ratios = [&](std::string const& group, char const* title, bool crowded) {
         auto const own = get(group + "/" + policy_runs().front().name);
-        std::printf("\n%-28s %10s %10s %6s %14s\n", title, "ms", "ratio", "goal", "bytes/process");
-        std::printf("%-28s %10s %10s %6s %14s\n", "(10^6 processes)", "", "", "", "(goal 80)");
+        std::printf("\n%-32s %10s %10s %6s %14s\n", title, "ms", "ratio", "goal", "bytes/process");
+        std::printf("%-32s %10s %10s %6s %14s\n", "(10^6 processes)", "", "", "", "(goal 80)");
         for (auto const& run : policy_runs()) {
             auto const m = get(group + "/" + run.name);
             if (m.seconds > 0 && own.seconds > 0)
