@@ -420,8 +420,8 @@ int main(int argc, char** argv)
         for (auto const& run : policy_runs()) {
             auto const m = get(group + "/" + run.name);
             if (m.seconds > 0 && own.seconds > 0)
-                std::printf("%-28s %10.1f %10.2f %6.1f %14.1f\n", run.name.c_str(), m.seconds * 1e3,
-                            m.seconds / own.seconds, goal(run, crowded),
+                std::printf("%-32s %10.1f %10.2f %6s %14.1f\n", run.name.c_str(), m.seconds * 1e3,
+                            m.seconds / own.seconds, goal(run, crowded).c_str(),
                             (m.peak_kib - zero.peak_kib) * 1024.0 / million);
         }
     };
