@@ -257,16 +257,23 @@ public:
     std::map<std::string, Measured> results;
 };
 
-// The random shape at 10^6, 10^7 and 10^8 processes: CPU time (user and
-// system) against the floor's, and memory per process.  The input is
-// flushed to disk first, and each program keeps the best of three runs:
-// on a virtual machine the time the kernel takes to hand out fresh memory
-// varies by a third from run to run.
-void run_large(std::filesystem::path const& dir, std::string const& engine, std::string const& floor, long empty_kib)
+// The random shape at 10^6, 10^7 and 10^8 processes: cpusched's CPU time
+// (user and system) and wall time against the floor's, how that ratio
+// grows with ten times the work (1 where the cost a process is the same
+// at every size), cpusched-trace --csv under its own rule beside both, and
+// memory per process.  The input is flushed to disk first; the programs
+// run in turn, round after round, and each keeps its least time of the
+// rounds: on a virtual machine the time the kernel takes to hand out
+// fresh memory varies by a third from run to run, and taking turns lets
+// neither program have the quiet moments alone.
+void run_large(std::filesystem::path const& dir, std::string const& engine, std::string const& floor,
+               std::string const& trace, long empty_kib)
 {
-    std::printf("\n%-12s %12s %12s %8s %14s %12s\n", "processes", "cpusched s", "floor s", "ratio", "bytes/process",
-                "time growth");
-    double previous = 0;
+    std::printf("\n%-10s %9s %9s %7s %7s %7s %9s %9s %7s %9s\n", "processes", "cpusched", "floor", "ratio", "growth",
+                "wall", "trace", "trace/", "rounds", "bytes/");
+    std::printf("%-10s %9s %9s %7s %7s %7s %9s %9s %7s %9s\n", "", "CPU s", "CPU s", "", "", "ratio", "CPU s",
+                "cpusched", "", "process");
+    double previous_ratio = 0;
     for (std::size_t n : {std::size_t{1000000}, std::size_t{10000000}, std::size_t{100000000}}) {
         auto const path = (dir / ("random_" + std::to_string(n) + ".txt")).string();
         if (pid_t writer = fork(); writer == 0) {
@@ -278,20 +285,25 @@ void run_large(std::filesystem::path const& dir, std::string const& engine, std:
             return;
         }
         sync();
-        auto const best = [&](std::string const& program) {
-            auto least = run_once(program, path);
-            for (int again = 0; again < 2; ++again)
-                if (auto const m = run_once(program, path); m.cpu_seconds < least.cpu_seconds)
-                    least = m;
-            return least;
+        int const rounds = n < 100000000 ? 5 : 3;
+        Measured mine{1e300, 0, 1e300}, base{1e300, 0, 1e300}, traced{1e300, 0, 1e300};
+        auto const keep_least = [](Measured& least, Measured const& m) {
+            least.seconds = std::min(least.seconds, m.seconds);
+            least.cpu_seconds = std::min(least.cpu_seconds, m.cpu_seconds);
+            least.peak_kib = std::max(least.peak_kib, m.peak_kib);
         };
-        auto const mine = best(engine), base = best(floor);
-        std::printf("%-12zu %12.2f %12.2f %8.2f %14.1f %12s\n", n, mine.cpu_seconds, base.cpu_seconds,
-                    mine.cpu_seconds / base.cpu_seconds,
-                    static_cast<double>(mine.peak_kib - empty_kib) * 1024.0 / static_cast<double>(n),
-                    previous > 0 ? (std::to_string(mine.cpu_seconds / previous).substr(0, 5) + "x").c_str() : "");
+        for (int round = 0; round < rounds; ++round) {
+            keep_least(mine, run_once(engine, path));
+            keep_least(base, run_once(floor, path));
+            keep_least(traced, run_once(trace, path, {"--csv"}));
+        }
+        double const ratio = mine.cpu_seconds / base.cpu_seconds;
+        std::printf("%-10zu %9.2f %9.2f %7.3f %7s %7.3f %9.2f %9.2f %7d %9.1f\n", n, mine.cpu_seconds, base.cpu_seconds,
+                    ratio, previous_ratio > 0 ? std::to_string(ratio / previous_ratio).substr(0, 5).c_str() : "",
+                    mine.seconds / base.seconds, traced.cpu_seconds, traced.cpu_seconds / mine.cpu_seconds, rounds,
+                    static_cast<double>(mine.peak_kib - empty_kib) * 1024.0 / static_cast<double>(n));
         std::fflush(stdout);
-        previous = mine.cpu_seconds;
+        previous_ratio = ratio;
         std::filesystem::remove(path);
     }
 }
@@ -428,7 +440,7 @@ int main(int argc, char** argv)
     policy_ratios("policy_csv", "--policy P --csv, random", false);
     policy_ratios("crowded_csv", "--policy P --csv, crowded", true);
     if (large)
-        run_large(dir, engine, floor, zero.peak_kib);
+        run_large(dir, engine, floor, trace, zero.peak_kib);
     std::filesystem::remove_all(dir);
     return 0;
 }

@@ -177,7 +177,7 @@ private:
     }
 
     std::vector<std::int32_t> const& AT_;
-    std::vector<std::int64_t>& FT_;
+    Times& FT_;
     std::size_t const n_;
     RemainingTimes RT_;
     Unfinished unfinished_;
@@ -194,10 +194,10 @@ template <StepListener Steps>
 void dispatch_with_steps(ProcessTable& table, Steps& steps)
 {
     std::size_t const n = table.size();
-    // order_by_arrival() leaves FT and WT empty but holding room for n
-    // entries; filling them here touches no fresh memory.
-    table.FT.assign(n, 0);
-    table.WT.assign(n, 0);
+    // order_by_arrival() leaves FT and WT a row each, so that they are
+    // neither allocated nor cleared again: the run writes every row.
+    table.FT.resize(n);
+    table.WT.resize(n);
     if (n == 0)
         return;
     Dispatcher<Steps>(table, steps).run();

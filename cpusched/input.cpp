@@ -259,6 +259,10 @@ Result<ProcessTable> read_processes(NumberReader& in, std::optional<std::size_t>
             table.ET.reserve(grown);
             if constexpr (with_priority)
                 table.PR.reserve(grown);
+            // The room beyond the rows read is not touched yet.
+            for (auto const* column : {&table.AT, &table.ET, &table.PR})
+                advise_huge_pages(column->data() + column->size(),
+                                  (column->capacity() - column->size()) * sizeof(std::int32_t));
         }
         table.AT.push_back(arrival);
         table.ET.push_back(execution);

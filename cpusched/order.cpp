@@ -75,26 +75,27 @@ public:
             for (int pass = 0; pass < passes; ++pass)
                 ++counts(pass)[digit(keys_[p], pass)];
         }
-        ET_spare_ = std::move(AT);
+        ET_spare_ = std::move(AT);  // its values are overwritten, never cleared
         AT.clear();
         for (int pass = 0; pass < passes; ++pass)
             sort_pass(pass);
         std::vector<std::size_t>().swap(counts_);  // freed: not needed while the groups rotate
     }
 
-    std::vector<std::int64_t> const& keys() const { return keys_; }
+    Times const& keys() const { return keys_; }
 
     // Writes AT back from the keys, in ET's second buffer, and hands the
-    // two key buffers on, empty, as FT and WT: they save dispatch()
-    // touching as much fresh memory again, which costs more than filling it.
+    // two key buffers on as FT and WT, a row each, holding whatever the
+    // sort left there: they save dispatch() touching as much fresh memory
+    // again, which costs more than filling it, and clearing what it is
+    // about to overwrite.
     void hand_over(ProcessTable& table)
     {
         table.AT = std::move(ET_spare_);
         table.AT.resize(n_);
         for (std::size_t k = 0; k < n_; ++k)
             table.AT[k] = arrival_of(keys_[k]);
-        keys_.clear();
-        spare_.clear();
+        spare_.resize(n_);
         table.FT = std::move(keys_);
         table.WT = std::move(spare_);
     }
@@ -140,14 +141,14 @@ private:
     std::vector<std::int32_t>& ET_;
     std::size_t const n_;
     std::vector<std::size_t> counts_;  // per pass, how many keys have each digit
-    std::vector<std::int64_t> keys_, spare_;
+    Times keys_, spare_;               // a row each once the sort begins, never cleared
     std::vector<std::int32_t> ET_spare_;
 };
 
 // One past the last member of the group of equal arrivals that starts at
 // `start` in `sorted`.  Found by a scan each time it is needed: keeping
 // every group's bounds would take as much memory as a column.
-std::size_t group_end(std::vector<std::int64_t> const& sorted, std::size_t start)
+std::size_t group_end(Times const& sorted, std::size_t start)
 {
     std::size_t end = start + 1;
     while (end < sorted.size() && arrival_of(sorted[end]) == arrival_of(sorted[start]))
@@ -162,25 +163,39 @@ bool can_rotate(std::size_t start, std::size_t end) { return start > 0 && end - 
 // `sorted`: how many positions before p in A hold a smaller arrival.
 // Groups are passed in ascending arrival, each counting the positions of
 // the groups passed before it.  The guards only prune: counting every
-// member and inserting every group would give the same counts.
-std::vector<std::uint32_t> count_smaller_before(std::vector<std::int64_t> const& sorted)
+// member and inserting every group would give the same counts.  Out of
+// line, as rotate_groups() is, so that a profile tells the rotation's cost
+// apart from the sort's.
+[[gnu::noinline]] std::vector<std::uint32_t> count_smaller_before(Times const& sorted)
 {
-    std::size_t last = 0;  // the end of the last group that can rotate
+    std::size_t last = 0;     // the end of the last group that can rotate
+    std::size_t members = 0;  // in the groups that can rotate
     for (std::size_t start = 0, end = 0; start < sorted.size(); start = end) {
         end = group_end(sorted, start);
-        if (can_rotate(start, end))
+        if (can_rotate(start, end)) {
             last = end;
+            members += end - start;
+        }
     }
     if (last == 0)
         return {};
     std::vector<std::uint32_t> smaller_before;
+    smaller_before.reserve(members);
     PositionSet passed(sorted.size(), false);
+    // The positions come in no order that memory would follow: each is
+    // asked for this many keys ahead, while the set works on the others.
+    constexpr std::size_t ahead = 16;
     for (std::size_t start = 0, end = 0; start < last; start = end) {
         end = group_end(sorted, start);
-        if (can_rotate(start, end))  // pruning
-            for (std::size_t i = start; i < end; ++i)
+        bool const counts = can_rotate(start, end);  // pruning
+        bool const inserts = end < last;             // pruning: no later group asks
+        for (std::size_t i = start; i < end; ++i) {
+            if (i + ahead < last)
+                passed.prefetch(position_of(sorted[i + ahead]));
+            if (counts)
                 smaller_before.push_back(passed.count_below(position_of(sorted[i])));
-        if (end < last)  // pruning: no later group asks
+        }
+        if (inserts)
             for (std::size_t i = start; i < end; ++i)
                 passed.insert(position_of(sorted[i]));
     }
@@ -190,8 +205,8 @@ std::vector<std::uint32_t> count_smaller_before(std::vector<std::int64_t> const&
 // Facts 3 and 4: the members of each group that rotates, from the order
 // they joined in (`sorted`) to the queue's final order, in ET and, when
 // kept, `entered`.
-void rotate_groups(std::vector<std::int64_t> const& sorted, std::vector<std::int32_t>& ET,
-                   std::vector<std::int32_t>* entered)
+[[gnu::noinline]] void rotate_groups(Times const& sorted, std::vector<std::int32_t>& ET,
+                                     std::vector<std::int32_t>* entered)
 {
     auto const smaller_before = count_smaller_before(sorted);
     std::size_t counted = 0;           // entries of smaller_before used so far

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cpusched/column_memory.hpp"
+
 #include <cstdint>
 #include <vector>
 
@@ -19,10 +21,10 @@ struct ProcessTable {
     // over).
     std::vector<std::int32_t> PR;
     // Filled by dispatch().  order_by_arrival() hands its sort's two
-    // buffers over as these, empty but with room for every row, so that
-    // dispatch() touches no fresh memory.
-    std::vector<std::int64_t> WT;  // waiting time
-    std::vector<std::int64_t> FT;  // finish time
+    // buffers over as these, a row each with no meaning yet, so that
+    // dispatch() neither touches fresh memory nor clears any.
+    Times WT;  // waiting time
+    Times FT;  // finish time
 
     std::size_t size() const { return AT.size(); }
 };

@@ -18,6 +18,9 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -199,7 +202,7 @@ struct Process {
 // What the child tells its parent, through a pipe that exec closes, when
 // it cannot become the program: which call failed, and its errno.
 struct StartFailure {
-    enum Call { setrlimit, setuid, chdir, execve } call;
+    enum Call { setrlimit, setuid, chdir, execve, prctl } call;
     int error;
 };
 
@@ -228,7 +231,7 @@ std::string read_start_failure(int report, std::string const& program, std::stri
     }
     if (got != static_cast<ssize_t>(sizeof failure))
         return "";
-    char const* const calls[] = {"setrlimit", "setuid", "chdir", "execve"};
+    char const* const calls[] = {"setrlimit", "setuid", "chdir", "execve", "prctl"};
     return "cannot start " + program + (directory.empty() ? "" : " in " + directory) + ": " + calls[failure.call] +
            ": " + std::strerror(failure.error);
 }
@@ -266,6 +269,12 @@ Process start(std::string const& program, RunOptions const& options, Handle in, 
         }
         set_limit(report[1], RLIMIT_FSIZE, options.file_size_limit);
         set_limit(report[1], RLIMIT_AS, options.memory_limit);
+#ifdef PR_SET_THP_DISABLE
+        // Kept across exec: the program's advice to use huge pages is
+        // ignored.
+        if (options.huge_pages_off && ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) != 0)
+            give_up(report[1], StartFailure::prctl, 126);
+#endif
         // The superuser passes every permission check; a user does not.
         // The user enters the directory itself, so one it cannot reach
         // keeps it from starting instead of failing the program's opens.

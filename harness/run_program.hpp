@@ -32,6 +32,7 @@ struct RunOptions {
     bool stdout_reader_gone = false;    // a pipe whose reader has closed it
     std::int64_t file_size_limit = -1;  // bytes (POSIX setrlimit), or none
     std::int64_t memory_limit = -1;     // bytes of address space (POSIX setrlimit), or none
+    bool huge_pages_off = false;        // Linux: no transparent huge pages, whatever it advises
     // POSIX, run by the superuser: as user and group 65534 (nobody), who
     // may not reach the program where it was built (a clone in a private
     // home), so a copy of it in a directory everyone can reach is run.

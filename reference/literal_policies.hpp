@@ -13,7 +13,7 @@
 #include <vector>
 
 struct LiteralSchedule {
-    std::vector<std::int64_t> FT;     // each position's finish
+    Times FT;                         // each position's finish
     std::vector<std::int64_t> units;  // what ran in each unit from 0: a position, -1 - waiting (idle) or switch_unit
 };
 

@@ -5,6 +5,7 @@
 // one-unit runs go p, q, p).  The timeline expanded unit by unit, for
 // comparing with a schedule followed slice by slice.
 
+#include "cpusched/process_table.hpp"
 #include "schedule/steps.hpp"
 
 #include <cstdint>
@@ -52,9 +53,9 @@ struct UnitFigures {
     std::int64_t switching = 0;
 };
 
-inline UnitFigures figures_of(Units const& units, std::vector<std::int64_t> const& FT)
+inline UnitFigures figures_of(Units const& units, Times const& FT)
 {
-    UnitFigures f{FT, std::vector<std::uint32_t>(FT.size(), 0)};
+    UnitFigures f{{FT.begin(), FT.end()}, std::vector<std::uint32_t>(FT.size(), 0)};
     std::vector<bool> started(FT.size(), false);
     std::int64_t last = -1;  // the process that ran last
     for (std::size_t at = 0; at < units.size(); ++at) {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 std::string const program = built_program(CPUSCHED_PATH);
@@ -129,6 +132,31 @@ TEST(Cpusched, ReadsARegularFileAsItReadsAPipe)
         EXPECT_EQ(from_file.out, from_pipe.out);
         EXPECT_EQ(from_file.err, from_pipe.err);
         EXPECT_EQ(from_file.status, from_pipe.status);
+    }
+}
+
+TEST(Cpusched, HugePagesChangeNoByte)
+{
+#ifndef __linux__
+    GTEST_SKIP() << "huge pages are asked for on Linux only";
+#endif
+    // Columns of several huge pages each, read from a file (whose size
+    // sets the room at once) and from a pipe (where the room grows), with
+    // groups of equal arrivals that rotate.
+    std::string many = "1500000\n";
+    for (std::uint64_t i = 0; i < 1500000; ++i)
+        many += std::to_string(i * 7919 % 3000000) + " " + std::to_string(i * 104729 % 1000) + "\n";
+    ScratchDir dir;
+    write_file(dir.file("input.txt"), many);
+    auto const with = run_program(program, {.stdin_path = dir.file("input.txt")});
+    ASSERT_EQ(with.status, 0) << with.err;
+    EXPECT_EQ(std::count(with.out.begin(), with.out.end(), '\n'), 1500000 + 4);  // every row and the frame
+    for (RunOptions const& options : {RunOptions{.stdin_path = dir.file("input.txt"), .huge_pages_off = true},
+                                      RunOptions{.input = many, .huge_pages_off = true}}) {
+        auto const without = run_program(program, options);
+        EXPECT_EQ(without.not_started, "");
+        EXPECT_EQ(without.status, 0) << without.err;
+        EXPECT_TRUE(without.out == with.out) << "the tables differ";
     }
 }
 

@@ -8,11 +8,14 @@
 #include "cpusched/report.hpp"
 #include "io/output.hpp"
 #include "reference/literal_rules.hpp"
+#include "structures/position_set.hpp"
 #include "tests/pairs.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
+#include <string>
 #include <unistd.h>
 #include <utility>
 
@@ -44,10 +47,32 @@ TEST(Order, LeavesTheExchangeArrangement)
     }
 }
 
+// The ordering counts, for the members of each group of equal arrivals,
+// the smaller arrivals before them in a set kept in blocks of positions:
+// tables that span several blocks, with groups that straddle their edges.
+TEST(Order, AgreesWithTheExchangeOrderingAcrossBlocks)
+{
+    std::mt19937 random(31);
+    for (std::size_t const n : {PositionSet::block_bits + 1, 3 * PositionSet::block_bits + 5}) {
+        for (std::int32_t const highest : {3, 60, static_cast<std::int32_t>(n)}) {
+            SCOPED_TRACE(std::to_string(n) + " processes arriving from 0 to " + std::to_string(highest));
+            Pairs entered(n);
+            for (auto& [arrival, execution] : entered)
+                arrival = std::uniform_int_distribution<std::int32_t>(0, highest)(random),
+                execution = std::uniform_int_distribution<std::int32_t>(0, 1000)(random);
+            auto engine = table_of(entered);
+            auto rules = table_of(entered);
+            order_by_arrival(engine);
+            literal_order_by_arrival(rules);
+            EXPECT_EQ(pairs_of(engine), pairs_of(rules));
+        }
+    }
+}
+
 struct DispatchCase {
     char const* name;
     Pairs ordered;
-    std::vector<std::int64_t> WT, FT;
+    Times WT, FT;
 };
 
 TEST(Dispatch, FollowsTheSliceRules)

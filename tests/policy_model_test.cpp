@@ -31,16 +31,18 @@ TEST(PolicyModel, EveryPolicyFollowsItsRulesUnitByUnit)
 
 TEST(PolicyModel, EveryPolicyThatSwitchesAtACostFollowsItsRules)
 {
+    // Each table takes one of the costs, by its count: one pass of the
+    // generated tables a policy, with every cost met many times.
+    std::int32_t const costs[] = {0, 1, 3};
     for (Policy policy : every_policy({1, 2, 3})) {
         if (!policy.entry->switches_at_a_cost)
             continue;
-        for (std::int32_t cost : {0, 1, 3}) {
-            policy.switch_cost = cost;
-            SCOPED_TRACE(policy_name(policy) + " --switch " + std::to_string(cost));
-            expect_no_problem_on_generated_tables([&](Pairs const& entered) {
-                return policy_disagreement(with_priorities_if_read(table_of(entered), policy), policy);
-            });
-        }
+        SCOPED_TRACE(policy_name(policy));
+        expect_no_problem_on_generated_tables([&](Pairs const& entered) -> std::string {
+            policy.switch_cost = costs[entered.size() % std::size(costs)];
+            auto const found = policy_disagreement(with_priorities_if_read(table_of(entered), policy), policy);
+            return found.empty() ? found : "--switch " + std::to_string(*policy.switch_cost) + ": " + found;
+        });
     }
 }
 

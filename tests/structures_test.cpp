@@ -315,7 +315,10 @@ TEST(Unfinished, MatchesAnOrderedSet)
 TEST(PositionSet, MatchesAVectorCountedByAScan)
 {
     Random random(9);
-    for (std::size_t size : sizes) {
+    std::vector<std::size_t> every_size(std::begin(sizes), std::end(sizes));
+    for (std::size_t const edge : {PositionSet::block_bits, 3 * PositionSet::block_bits})
+        every_size.insert(every_size.end(), {edge - 1, edge, edge + 1});
+    for (std::size_t size : every_size) {
         SCOPED_TRACE("size " + std::to_string(size));
         bool const full = size % 2 == 0;
         PositionSet set(size, full);

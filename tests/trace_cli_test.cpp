@@ -244,9 +244,9 @@ TEST(Trace, SwitchingCostsTimeBetweenProcesses)
         switches.push_back((*m)[1].str() + " " + (*m)[2].str() + "-" + (*m)[3].str() + " to " + (*m)[4].str());
     EXPECT_EQ(switches, (std::vector<std::string>{"94 2-3 to 1", "72 5-6 to 0"}));
     auto aligned = run_program(program, {.input = "2 0 3 0 2", .args = {"--compare", "--switch", "0"}});
-    EXPECT_EQ(aligned.out.substr(0, aligned.out.find('\n')),
-              "policy  mean waiting  largest waiting  mean turnaround  largest turnaround  mean response  "
-              "largest response  makespan  idle  switching  dispatches");
+    EXPECT_EQ(aligned.out.substr(0, aligned.out.find('\n') + 1),
+              console_text("policy  mean waiting  largest waiting  mean turnaround  largest turnaround  mean response  "
+                           "largest response  makespan  idle  switching  dispatches\n"));
 }
 
 TEST(Trace, PriorityAndLongestFirstPoliciesFollowTheirRules)

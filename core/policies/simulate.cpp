@@ -64,7 +64,7 @@ Simulation simulate(ProcessTable entered, Policy policy, StepSink const& on_step
         if (!entry.fills_waiting) {
             // The run fills FT only: WT's memory makes room for its own
             // until WT is filled, below.
-            std::vector<std::int64_t>().swap(t.WT);
+            Times().swap(t.WT);
             t.FT.assign(n, 0);
         }
         std::int32_t const switch_cost = policy.switch_cost.value_or(0);
