@@ -11,8 +11,9 @@
 //
 //   build/bench/cpusched_bench            (all figures, then the ratios)
 //   build/bench/cpusched_bench --large    (also 10^6 to 10^8 processes of
-//                                          the random shape: minutes, and
-//                                          about 5 GB of disk and memory)
+//                                          the random shape: ten minutes or
+//                                          so, about 2 GB of disk and 5 GB
+//                                          of memory)
 
 #include "harness/run_program.hpp"
 #include "reference/policy_check.hpp"

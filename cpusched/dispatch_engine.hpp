@@ -189,13 +189,13 @@ private:
 };
 
 // Fills FT, then WT (fact 3), telling `steps` what the processor does;
-// when `steps` stops listening, they are left half filled.
+// when `steps` stops listening, the rows not reached mean nothing.
 template <StepListener Steps>
 void dispatch_with_steps(ProcessTable& table, Steps& steps)
 {
     std::size_t const n = table.size();
     // order_by_arrival() leaves FT and WT a row each, so that they are
-    // neither allocated nor cleared again: the run writes every row.
+    // neither allocated nor cleared again: a whole run writes every row.
     table.FT.resize(n);
     table.WT.resize(n);
     if (n == 0)

@@ -88,7 +88,8 @@ public:
     // two key buffers on as FT and WT, a row each, holding whatever the
     // sort left there: they save dispatch() touching as much fresh memory
     // again, which costs more than filling it, and clearing what it is
-    // about to overwrite.
+    // about to overwrite.  (The second buffer is fresh only where no pass
+    // needed it.)
     void hand_over(ProcessTable& table)
     {
         table.AT = std::move(ET_spare_);

@@ -10,8 +10,8 @@
 // exchanged with the pair at l when AT[p] < AT[l].  The ordering is not
 // stable; among equal arrivals it leaves exactly the arrangement that
 // exchange pass leaves, which decides both the rows' order and which of
-// simultaneous arrivals the dispatcher meets first.  FT and WT are left
-// empty, holding memory for dispatch() to fill.
+// simultaneous arrivals the dispatcher meets first.  FT and WT are left a
+// row each, meaning nothing yet, for dispatch() to fill.
 void order_by_arrival(ProcessTable& table);
 
 // The same, and the permutation it applied: each position's index in the

@@ -22,7 +22,8 @@ struct ProcessTable {
     std::vector<std::int32_t> PR;
     // Filled by dispatch().  order_by_arrival() hands its sort's two
     // buffers over as these, a row each with no meaning yet, so that
-    // dispatch() neither touches fresh memory nor clears any.
+    // dispatch() clears nothing (and, where the sort made a pass, touches
+    // no fresh memory).
     Times WT;  // waiting time
     Times FT;  // finish time
 

@@ -29,22 +29,24 @@ TEST(PolicyModel, EveryPolicyFollowsItsRulesUnitByUnit)
     }
 }
 
-TEST(PolicyModel, EveryPolicyThatSwitchesAtACostFollowsItsRules)
+// Every table under each cost, a cost a test, so that the costs run side
+// by side.
+class SwitchingCost : public testing::TestWithParam<std::int32_t> {};
+
+TEST_P(SwitchingCost, EveryPolicyThatSwitchesAtACostFollowsItsRules)
 {
-    // Each table takes one of the costs, by its count: one pass of the
-    // generated tables a policy, with every cost met many times.
-    std::int32_t const costs[] = {0, 1, 3};
     for (Policy policy : every_policy({1, 2, 3})) {
         if (!policy.entry->switches_at_a_cost)
             continue;
-        SCOPED_TRACE(policy_name(policy));
-        expect_no_problem_on_generated_tables([&](Pairs const& entered) -> std::string {
-            policy.switch_cost = costs[entered.size() % std::size(costs)];
-            auto const found = policy_disagreement(with_priorities_if_read(table_of(entered), policy), policy);
-            return found.empty() ? found : "--switch " + std::to_string(*policy.switch_cost) + ": " + found;
+        policy.switch_cost = GetParam();
+        SCOPED_TRACE(policy_name(policy) + " --switch " + std::to_string(GetParam()));
+        expect_no_problem_on_generated_tables([&](Pairs const& entered) {
+            return policy_disagreement(with_priorities_if_read(table_of(entered), policy), policy);
         });
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(PolicyModel, SwitchingCost, testing::Values(0, 1, 3));
 
 // The moment at time t against the timeline expanded unit by unit: who
 // runs in the unit from t, who has arrived and waits with how much left,

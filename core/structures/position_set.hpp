@@ -64,11 +64,11 @@ constexpr std::uint32_t bits_in(std::uint64_t x)
 // A set of positions 0..size-1 whose random accesses stay near the
 // processor at any size: one bit a position, in blocks of `block_bits`,
 // and a Fenwick tree over the blocks' counts.  A count reads the tree and
-// one block; at 10^8 positions the tree takes 4 bytes a block (about
-// 0.2 MB), small enough for the second-level cache, so only the block's
-// line of bits comes from farther away, and prefetch() can ask for it
-// ahead of time.  A tree over every 64-bit word would take 6 MB there,
-// and miss the cache at most of its levels.
+// one block's bits up to the position; at 10^8 positions the tree takes 4
+// bytes a block (about 0.2 MB), small enough for the second-level cache,
+// so only the block's few lines of bits come from farther away, and
+// prefetch() can ask for them ahead of time.  A tree over every 64-bit
+// word would take 6 MB there, and miss the cache at most of its levels.
 // Invariant: blocks_ slot b counts the bits set in words
 // [b * block_words, (b + 1) * block_words); no bit at or above `size` is
 // set.
@@ -105,10 +105,12 @@ public:
         blocks_.add(p / block_bits, -1);
     }
 
-    // Asks for the bits that a coming query or change at p will read.
+    // Asks for the bits that a coming count or change at p will read:
+    // p's word, and the block's first (a count reads from there to p).
     void prefetch(std::size_t p) const
     {
         assert(p < size_);
+        __builtin_prefetch(&bits_[p / block_bits * block_words]);
         __builtin_prefetch(&bits_[p / 64]);
     }
 
