@@ -182,7 +182,7 @@ public:
                 return refused(cost_refusal(text));
             if (!policy_.entry->switches_at_a_cost)
                 return refused(policy_name(policy_) + " has no switching cost");
-            policy_.switch_cost = compare_cost_ = cost;
+            policy_.switch_cost = cost;
         }
 
         auto traced = simulate(entered_, policy_, progress_reporter(progress));
@@ -290,7 +290,7 @@ public:
     {
         if (!trace_)
             return refused("no schedule to compare");
-        auto compared = compare_policies(entered_, compare_quantum_, given_, compare_cost_);
+        auto compared = compare_policies(entered_, compare_quantum_, given_, policy_.switch_cost);
         if (auto const* error = std::get_if<Error>(&compared))
             return refused(error->message);
         val rows = val::array();
@@ -313,7 +313,7 @@ public:
         }
         val answer = val::object();
         answer.set("quantum", compare_quantum_);
-        answer.set("switchCost", compare_cost_ ? val(*compare_cost_) : val::null());
+        answer.set("switchCost", policy_.switch_cost ? val(*policy_.switch_cost) : val::null());
         answer.set("rows", rows);
         return answer;
     }
@@ -394,7 +394,6 @@ private:
     ProcessTable entered_;
     Policy policy_;
     std::int32_t compare_quantum_ = 1;
-    std::optional<std::int32_t> compare_cost_;
     std::vector<Step> steps_;
     bool cut_ = false;  // the schedule had more than step_limit steps
     std::optional<Trace> trace_;
