@@ -1,7 +1,7 @@
 // The moment at time t on small schedules worked out by hand: who runs in
-// the unit from t, who has arrived and waits with how much time left, and
-// who has finished.  The arrivals differ and come in order, so positions
-// in the table are the lines of the input, counted from 0.
+// the unit from t, who has arrived and waits with how much time left (in
+// the order they next run), who has not arrived, and who has finished.  The arrivals differ and come in order, so
+// positions in the table are the lines of the input, counted from 0.
 
 #include "policies/simulate.hpp"
 #include "schedule/moment.hpp"
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -39,6 +40,7 @@ struct Expected {
     bool idle;
     Waiting waiting;  // (position, time left)
     Finished finished;
+    std::optional<Finished> arriving{};  // checked where given
 };
 
 struct Case {
@@ -124,6 +126,20 @@ TEST(Moment, SmallSchedulesWorkedByHand)
              {5, 1, false, {}, {0}},
              {6, -1, false, {}, {0, 1}},
          }},
+        // 0 and 1 take a unit each in turn; 2 arrives at 2 as 0 takes its
+        // second unit, and joins the queue ahead of 1, which was put back
+        // at 2: while 0 runs, 2 waits ahead of 1.  3 has not arrived until
+        // 10.
+        {"round robin's waiting in queue order",
+         "rr:1",
+         {{0, 3}, {1, 2}, {2, 2}, {10, 1}},
+         {
+             {1, 1, false, {{0, 2}}, {}, Finished{2, 3}},
+             {2, 0, false, {{2, 2}, {1, 1}}, {}, Finished{3}},
+             {3, 2, false, {{1, 1}, {0, 1}}, {}, Finished{3}},
+             {4, 1, false, {{0, 1}, {2, 1}}, {}, Finished{3}},
+             {10, 3, false, {}, {0, 1, 2}, Finished{}},
+         }},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,6 +152,9 @@ TEST(Moment, SmallSchedulesWorkedByHand)
             EXPECT_EQ(moment.idle, e.idle);
             EXPECT_EQ(moment.waiting, e.waiting);
             EXPECT_EQ(moment.finished, e.finished);
+            if (e.arriving) {
+                EXPECT_EQ(moment.arriving, *e.arriving);
+            }
         }
     }
 }

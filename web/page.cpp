@@ -39,8 +39,18 @@ using emscripten::val;
 // than a browser holds; then the page names the command that writes them.
 constexpr std::size_t step_limit = std::size_t{1} << 23;
 
-// A session's texts shown whole; longer ones are read a window at a time.
+// A session's texts shown whole; longer ones are read a window at a time,
+// the first lines of which come with the texts, so that they show while the
+// worker compares the policies.
 constexpr double whole_text_lines = 2000;
+constexpr std::size_t head_lines = 64;
+
+// The most processes whose figures the page lays out as a table of its own.
+constexpr std::size_t figures_limit = 2000;
+
+// The lines of cpusched's table before its first row: a rule, the header,
+// a rule.
+constexpr std::size_t table_head_lines = 3;
 
 val refused(std::string const& why)
 {
@@ -55,6 +65,21 @@ std::string cost_refusal(std::string const& text)
 {
     return parse_switch_cost(text) ? ""
                                    : "switching cost: " + quoted(text) + " is not a whole number from 0 to 2147483647";
+}
+
+// The policy named `name` in the table, or null.
+PolicyEntry const* entry_named(std::string const& name)
+{
+    for (auto const& entry : policy_table())
+        if (entry.name == name)
+            return &entry;
+    return nullptr;
+}
+
+// Why `text` is no quantum, or "" when it is one.
+std::string quantum_refusal(std::string const& text)
+{
+    return parse_quantum(text) ? "" : "quantum: " + quoted(text) + " is not a whole number from 1 to 2147483647";
 }
 
 std::string written(auto&& write)
@@ -140,10 +165,12 @@ public:
 
     // Reads the input, each process with its priority when `priorities`,
     // and shares the processor by the policy named `chosen`, with `quantum`
-    // (text) when it takes one, or null, and `switch_cost` (text) as the
-    // cost of each switch, or null for none; the comparison takes the
-    // same.  Calls progress(stage, fraction) now and then when it is a
-    // function: {policy, ignored, summary, makespan, svg, chartRefusal,
+    // (text) when it takes one, and `switch_cost` (text) as the cost of
+    // each switch, or null for none; the comparison takes the same, and
+    // the quantum also when the policy takes none (null: 1).  Calls
+    // progress(stage, fraction) now and then when it is a function:
+    // {policy, ignored, processes, summary, makespan, svg, chartTop (where
+    // its axis begins, as a fraction of its height), chartRefusal,
     // timelineCut}.  makespan is exact for a set the chart draws.
     val run(std::string const& chosen, val const& quantum, val const& switch_cost, bool priorities, val const& progress)
     {
@@ -165,9 +192,11 @@ public:
             auto const text = quantum.as<std::string>();
             auto const q = parse_quantum(text);
             if (!q)
-                return refused("quantum: " + quoted(text) + " is not a whole number from 1 to 2147483647");
+                return refused(quantum_refusal(text));
             compare_quantum_ = *q;
-            name += ":" + text;
+            auto const* entry = entry_named(chosen);
+            if (entry != nullptr && entry->takes_quantum)
+                name += ":" + text;
         }
         auto const policy = parse_policy(name);
         if (!policy)
@@ -186,6 +215,8 @@ public:
         }
 
         auto traced = simulate(entered_, policy_, progress_reporter(progress));
+        if (progress.typeOf().as<std::string>() == "function")
+            progress(std::string("simulating"), 1.0);
         std::string const refusal = chart_refusal(entered_.size(), steps_.size());
         if (cut_) {
             // More steps than a session keeps (round robin's quanta can be
@@ -203,16 +234,21 @@ public:
         val results = val::object();
         results.set("policy", policy_name(policy_));
         results.set("ignored", ignored);
+        results.set("processes", static_cast<double>(entered_.size()));
         results.set("summary", written([&](Output& o) { write_summary(summary_, o); }));
         results.set("makespan", static_cast<double>(summary_.makespan));
         results.set("svg", svg_);
+        results.set("chartTop", chart_plot_top(entered_.size()));
         results.set("chartRefusal", refusal);
         results.set("timelineCut", cut_);
         return results;
     }
 
     // Writes the table and the timeline: {tableLines, timelineLines, table,
-    // timeline}, each text whole when it is short, else null.
+    // timeline, tableNames, heads}, each text whole when it is short, else
+    // null, with its first lines in heads: {table: {from, text, names},
+    // timeline: ...}.  tableNames names the process of each line of a whole
+    // table ("" for a rule or the header).
     val write_texts()
     {
         if (!trace_)
@@ -234,15 +270,22 @@ public:
                 std::vector<Step>().swap(steps_);  // the timeline holds them now
         }
         val texts = val::object();
+        val heads = val::object();
         for (auto [name, lines] : {std::pair{"table", &table_}, std::pair{"timeline", &timeline_}}) {
             auto const count = static_cast<double>(lines->count());
             texts.set(std::string(name) + "Lines", count);
-            texts.set(name, count <= whole_text_lines ? val(lines->text) : val::null());
+            bool const whole = count <= whole_text_lines;
+            texts.set(name, whole ? val(lines->text) : val::null());
+            if (!whole)
+                heads.set(name, lines_of(name, *lines, 0, head_lines));
         }
+        texts.set("tableNames", table_.count() <= whole_text_lines ? table_names(0, table_.count()) : val::null());
+        texts.set("heads", heads);
         return texts;
     }
 
-    // Lines [from, to) of the table or the timeline: {text}.
+    // Lines [from, to) of the table or the timeline: {from, text, names},
+    // names for the table's lines only (else null).
     val lines(std::string const& which, double from, double to) const
     {
         auto const* lines = text_named(which);
@@ -251,10 +294,38 @@ public:
         if (auto const why = unwritten(which, *lines); !why.empty())
             return refused(why);
         auto const first = index_from(from, lines->count());
-        auto const last = std::max(first, index_from(to, lines->count()));
-        val answer = val::object();
-        answer.set("text", lines->text.substr(lines->starts[first], lines->starts[last] - lines->starts[first]));
-        return answer;
+        return lines_of(which, *lines, first, std::max(first, index_from(to, lines->count())));
+    }
+
+    // Each process's figures in input order, for a set of at most
+    // figures_limit processes: [{name, arrival, execution, priority (or
+    // null), waiting, finish, turnaround, response}], or null for a larger
+    // set.  Response is the time from arrival to the first run.
+    val figures() const
+    {
+        if (!trace_)
+            return refused("no schedule");
+        auto const& t = trace_->table;
+        if (t.size() > figures_limit)
+            return val::null();
+        std::vector<std::size_t> position(t.size());
+        for (std::size_t p = 0; p < t.size(); ++p)
+            position[static_cast<std::size_t>(trace_->entered[p])] = p;
+        val rows = val::array();
+        for (std::size_t line = 0; line < t.size(); ++line) {
+            auto const p = position[line];
+            val row = val::object();
+            row.set("name", static_cast<double>(line + 1));
+            row.set("arrival", static_cast<double>(t.AT[p]));
+            row.set("execution", static_cast<double>(t.ET[p]));
+            row.set("priority", given_.priority ? val(static_cast<double>(t.PR[p])) : val::null());
+            row.set("waiting", static_cast<double>(t.WT[p]));
+            row.set("finish", static_cast<double>(t.FT[p]));
+            row.set("turnaround", static_cast<double>(t.FT[p] - t.AT[p]));
+            row.set("response", static_cast<double>(trace_->first_run[p] - t.AT[p]));
+            rows.call<void>("push", row);
+        }
+        return rows;
     }
 
     // The whole of an output as bytes: {bytes}, a view to be copied at once,
@@ -278,19 +349,25 @@ public:
         return bytes_of(lines->text);
     }
 
-    // Every policy's figures, exact, with round robin's quantum the run's
-    // when its policy took one, else 1 (as cpusched-trace --compare takes
-    // without --quantum), and the run's switching cost, under which only
-    // the policies that switch at a cost are compared: {quantum,
+    // Every policy's figures, exact, with round robin's quantum the one the
+    // run was given, else 1 (as cpusched-trace --compare takes without
+    // --quantum), and the run's switching cost, under which only the
+    // policies that switch at a cost are compared, telling
+    // progress("comparing", fraction) as each is done: {quantum,
     // switchCost (or null), rows: [{policy, processes, makespan, idle,
     // switching, dispatches, waiting, turnaround, response}]}, each figure
     // in decimal (switching null without a cost) and the last three {sum,
     // largest}.
-    val compare() const
+    val compare(val const& progress) const
     {
         if (!trace_)
             return refused("no schedule to compare");
-        auto compared = compare_policies(entered_, compare_quantum_, given_, policy_.switch_cost);
+        bool const reports = progress.typeOf().as<std::string>() == "function";
+        auto compared = compare_policies(
+            entered_, compare_quantum_, given_, policy_.switch_cost, [&](std::size_t done, std::size_t of) {
+                if (reports)
+                    progress(std::string("comparing"), static_cast<double>(done) / static_cast<double>(of));
+            });
         if (auto const* error = std::get_if<Error>(&compared))
             return refused(error->message);
         val rows = val::array();
@@ -319,9 +396,14 @@ public:
     }
 
     // The moment `time` of the schedule (within it), for the step-through
-    // beside the chart, from the steps the session kept: {time, running (a
-    // position or -1), idle, switching, waiting: [[position, time left], ...],
-    // finished: [position, ...], position: where it is on the chart}.
+    // beside the chart, from the steps the session kept, each process
+    // named by its input line from 1: {time, running (a name, or 0), left
+    // (the runner's time left), idle, switching, waiting: [[name, time
+    // left], ...] in the order they next run, arriving: [name, ...] in
+    // arrival order, finished: [name, ...] in the order they finished, and
+    // what changed at this time: arrived: [name, ...], ended: [name, ...],
+    // before (who ran in the unit before, or 0), beforeLeft (its time left
+    // now), position: where it is on the chart}.
     val moment(double time) const
     {
         if (svg_.empty())
@@ -330,29 +412,106 @@ public:
         std::int64_t const t = time >= static_cast<double>(makespan) ? makespan
                                : time > 0                            ? static_cast<std::int64_t>(time)
                                                                      : 0;
+        auto const& table = trace_->table;
+        auto const name = [&](std::uint32_t p) { return static_cast<double>(trace_->entered[p] + 1); };
+        auto const names = [&](auto const& positions) {
+            val list = val::array();
+            for (auto const p : positions)
+                list.call<void>("push", name(p));
+            return list;
+        };
         auto const now = moment_at(*trace_, steps_, t);
         val waiting = val::array();
         for (auto const& [p, left] : now.waiting) {
             val entry = val::array();
-            entry.call<void>("push", p);
+            entry.call<void>("push", name(p));
             entry.call<void>("push", static_cast<double>(left));
             waiting.call<void>("push", entry);
         }
-        val finished = val::array();
-        for (auto const p : now.finished)
-            finished.call<void>("push", p);
+        auto finished = now.finished;
+        std::stable_sort(finished.begin(), finished.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return table.FT[a] < table.FT[b]; });
+        std::vector<std::uint32_t> arrived, ended;
+        for (std::uint32_t p = 0; p < table.size(); ++p) {
+            if (table.AT[p] == t)
+                arrived.push_back(p);
+            if (table.FT[p] == t && table.ET[p] > 0)
+                ended.push_back(p);
+        }
+        std::stable_sort(ended.begin(), ended.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return name(a) < name(b); });
+        double before = 0, before_left = 0, left = 0;
+        if (now.running >= 0) {
+            auto const p = static_cast<std::size_t>(now.running);
+            left = static_cast<double>(table.FT[p] > t ? left_at(p, t) : 0);
+        }
+        if (t > 0) {
+            auto const then = moment_at(*trace_, steps_, t - 1);
+            if (then.running >= 0) {
+                auto const p = static_cast<std::uint32_t>(then.running);
+                before = name(p);
+                before_left = static_cast<double>(table.FT[p] > t ? left_at(p, t) : 0);
+            }
+        }
         val answer = val::object();
         answer.set("time", static_cast<double>(t));
-        answer.set("running", static_cast<double>(now.running));
+        answer.set("running", now.running >= 0 ? name(static_cast<std::uint32_t>(now.running)) : 0.0);
+        answer.set("left", left);
         answer.set("idle", now.idle);
         answer.set("switching", now.switching);
         answer.set("waiting", waiting);
-        answer.set("finished", finished);
+        answer.set("arriving", names(now.arriving));
+        answer.set("finished", names(finished));
+        answer.set("arrived", names(arrived));
+        answer.set("ended", names(ended));
+        answer.set("before", before);
+        answer.set("beforeLeft", before_left);
         answer.set("position", chart_position(t, makespan));
         return answer;
     }
 
 private:
+    // Process p's time left at t: its execution less what it ran before t.
+    std::int64_t left_at(std::size_t p, std::int64_t t) const
+    {
+        std::int64_t ran = 0;
+        for (auto const& step : steps_) {
+            if (step.start >= t)
+                break;
+            std::int64_t const units = std::min(step.end, t) - step.start;
+            if (step.kind == Step::Kind::run && step.p == p)
+                ran += units;
+            else if (step.kind == Step::Kind::alternate && (step.p == p || step.q == p))
+                ran += step.p == p ? (units + 1) / 2 : units / 2;
+        }
+        return trace_->table.ET[p] - ran;
+    }
+
+    // Lines [first, last) of the text `which`: {from, text, names}.
+    val lines_of(std::string const& which, Lines const& lines, std::size_t first, std::size_t last) const
+    {
+        last = std::min(last, lines.count());
+        val answer = val::object();
+        answer.set("from", static_cast<double>(first));
+        answer.set("text", lines.text.substr(lines.starts[first], lines.starts[last] - lines.starts[first]));
+        answer.set("names", which == "table" ? table_names(first, last) : val::null());
+        return answer;
+    }
+
+    // The process of each of the table's lines [first, last), as "P" and
+    // its input line, or "" for a rule or the header.
+    val table_names(std::size_t first, std::size_t last) const
+    {
+        val names = val::array();
+        std::size_t const n = trace_->table.size();
+        for (std::size_t line = first; line < last; ++line) {
+            bool const row = line >= table_head_lines && line < table_head_lines + n;
+            names.call<void>("push",
+                             row ? "P" + std::to_string(trace_->entered[line - table_head_lines] + 1) : std::string());
+        }
+        return names;
+    }
+
     // Keeps the steps (up to step_limit, past which cut_) and tells their
     // progress to `progress` when it is a function.
     StepSink progress_reporter(val const& progress)
@@ -424,7 +583,7 @@ val process_rows(std::string const& text, bool priorities)
 }
 
 // The policies a person chooses from: [{name, takesQuantum,
-// switchesAtACost, summary, needsPriorities}]; one that needs priorities
+// switchesAtACost, summary, rule, needsPriorities}]; one that needs priorities
 // can be chosen only where the input carries them.
 val policies()
 {
@@ -435,6 +594,7 @@ val policies()
         policy.set("takesQuantum", entry.takes_quantum);
         policy.set("switchesAtACost", entry.switches_at_a_cost);
         policy.set("summary", std::string(entry.summary));
+        policy.set("rule", std::string(entry.rule));
         policy.set("needsPriorities", entry.needs.priority);
         list.call<void>("push", policy);
     }
@@ -485,10 +645,12 @@ EMSCRIPTEN_BINDINGS(cpusched)
         .function("lines", &Session::lines)
         .function("bytes", &Session::bytes)
         .function("compare", &Session::compare)
-        .function("moment", &Session::moment);
+        .function("moment", &Session::moment)
+        .function("figures", &Session::figures);
     function("policies", &policies);
     function("timeAt", &time_at);
     function("processRows", &process_rows);
     function("costRefusal", &cost_refusal);
+    function("quantumRefusal", &quantum_refusal);
     function("warmUp", &warm_up);
 }

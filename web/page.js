@@ -10,7 +10,7 @@
 (function () {
   const $ = (id) => document.getElementById(id);
   const processes = $('processes');
-  const state = cpuschedState(cpuschedViews(document, { lines: askLines, editRows }));
+  const state = cpuschedState(cpuschedViews(document, { lines: askLines, editRows, sort, choose }));
   let core = null; // the page's copy of the core, once started
   let player = null; // the step-through's timer while it plays
 
@@ -23,7 +23,7 @@
     ready() {
       state.change({ workerReady: true });
     },
-    progress: current((reply) => state.change({ progress: reply.fraction, ...say('Computing: ' + reply.stage + '…', false) })),
+    progress: current((reply) => state.change({ progress: { stage: reply.stage, fraction: reply.fraction } })),
     results: current((reply) => {
       state.change({
         results: reply,
@@ -32,13 +32,16 @@
       });
       if (reply.svg !== '') askMoment();
     }),
-    texts: current((reply) => state.change({ texts: reply })),
+    texts: current((reply) => state.change({
+      texts: reply, lines: {},
+    })),
     comparison: current((reply) => state.change({ comparison: reply, busy: false, progress: null })),
     lines: current((reply) => state.change({ lines: { ...state.get().lines, [reply.name]: reply } })),
     download: current((reply) => save(reply.name, reply.blob)),
     moment: current((reply) => state.change({ moment: reply })),
+    // A run refused leaves no result of an earlier input on screen.
     error: current((reply) => state.change({
-      ...(reply.answers === 'run' ? { busy: false, progress: null } : {}),
+      ...(reply.answers === 'run' ? cpuschedNoRun() : {}),
       ...say(reply.message, true),
     })),
     // The worker is gone, and the session its results were read from
@@ -85,9 +88,11 @@
   }
 
   // Runs the input under the chosen policy, dropping the run under way
-  // (and its worker) if there is one.  A switching cost that is none is
-  // said beside its box, by the page's copy of the core, and nothing runs;
-  // once that copy has failed, the worker's core says it instead.
+  // (and its worker) if there is one; the last results stay on screen,
+  // out of date, until the new ones replace them.  A quantum or a
+  // switching cost that is none is said beside its box, by the page's copy
+  // of the core, and nothing runs; once that copy has failed, the worker's
+  // core says it instead.  An empty input is said to be one.
   function compute() {
     const before = state.get();
     // Before the policies are known, the input is computed once they are;
@@ -98,14 +103,29 @@
     const job = before.job + 1;
     const asked = {
       policy: before.policy,
-      quantum: chosenPolicy().takesQuantum ? $('quantum').value.trim() : null,
+      quantum: $('quantum').value.trim(),
       switchCost: switchCost(),
       priorities: before.priorities,
     };
-    const costRefusal = asked.switchCost !== null && core !== null ? core.costRefusal(asked.switchCost) : '';
+    const refusal = (check, text) => {
+      if (core === null) return '';
+      try {
+        return check(text);
+      } catch {
+        core = null; // an abort leaves it in no state to go on
+        return '';
+      }
+    };
+    const costRefusal = asked.switchCost !== null ? refusal((text) => core.costRefusal(text), asked.switchCost) : '';
+    const quantumRefusal = refusal((text) => core.quantumRefusal(text), asked.quantum);
     const empty = before.opened === null && processes.value.trim() === '';
-    const runs = !empty && costRefusal === '';
-    state.change({ ...cpuschedNoRun(), job, asked, costRefusal, busy: runs, ...say(runs ? 'Computing…' : '', false) });
+    const runs = !empty && costRefusal === '' && quantumRefusal === '';
+    const message = empty ? say('The input is empty: type the processes, or choose an example, a random set or ' +
+      'a file.', true) : say(runs ? 'Computing…' : '', false);
+    state.change({
+      ...(runs ? cpuschedNewRun(before) : cpuschedNoRun()), job, asked, costRefusal, quantumRefusal, busy: runs,
+      ...message,
+    });
     if (!runs) return;
     const input = before.opened !== null ? before.opened.bytes.slice(0) : new TextEncoder().encode(processes.value).buffer;
     link.send('run', job, { input, ...asked }, [input]);
@@ -116,6 +136,22 @@
     stopPlaying();
     link.restart();
     state.change({ ...cpuschedNoRun(), ...say('Cancelled.', false) });
+  }
+
+  // The table of each process's figures sorted by `column`: again by the
+  // same column, the other way.
+  function sort(column) {
+    const { sort: before } = state.get();
+    state.change({ sort: { column, descending: before.column === column ? !before.descending : false } });
+  }
+
+  // A policy chosen in the comparison is chosen above.
+  function choose(policy) {
+    const [name, quantum] = policy.split(':');
+    if (!state.get().policies.some((known) => known.name === name)) return;
+    if (quantum !== undefined) $('quantum').value = quantum;
+    state.change({ policy: name });
+    compute();
   }
 
   function askLines(name, from, to) {
@@ -183,8 +219,9 @@
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
-  // The process table from the text, as the core reads it; text it
-  // refuses leaves the table as it was.  The page's copy of the core reads
+  // The process table from the text, as the core reads it; while the core
+  // refuses the text, the table shows no set but says that it waits, so
+  // that it never shows one the text box does not hold.  The page's copy of the core reads
   // no more text than the largest set the table edits can take, so that
   // typing in a large one does not wait on it; a larger one is edited as
   // text, as is any once that copy has failed.
@@ -206,7 +243,7 @@
       core = null; // an abort leaves it in no state to go on
       rows = 'large';
     }
-    if (rows !== null) state.change({ rows });
+    state.change({ rows: rows === null ? 'refused' : rows });
   }
 
   // The text of a set of processes, each its numbers in a line.
@@ -249,7 +286,7 @@
   }
 
   function typed() {
-    state.change({ opened: null });
+    state.change({ opened: null, example: null });
     showRows();
     compute();
   }
@@ -263,14 +300,17 @@
     if (file.size > (1 << 20)) {
       const bytes = await file.arrayBuffer();
       processes.value = '';
-      state.change({ opened: { name: file.name, size: file.size, bytes } });
+      state.change({ opened: { name: file.name, size: file.size, bytes }, example: null });
     } else {
       const text = await file.text();
       processes.value = text;
-      state.change({ opened: null });
+      state.change({ opened: null, example: null });
     }
     showRows();
     compute();
+    if (file.size === 0 || (state.get().opened === null && processes.value.trim() === '')) {
+      state.change(say(file.name + ' is empty: it holds no processes.', true));
+    }
   }
 
   // The page's copy of the core, from the same text as the worker's: a
@@ -292,11 +332,45 @@
     });
   }
 
-  cpuschedListExamples($('example'), Object.keys(cpuschedExamples));
+  // The worked examples, each with the policy it shows best; those that
+  // carry priorities turn them on.  Bundled files not listed here follow.
+  const examples = [
+    { file: 'three.txt', title: 'Three processes (cpusched\'s rule)', policy: 'cpusched',
+      note: 'Three processes that arrive a unit apart, under cpusched\'s own rule.' },
+    { file: 'convoy.txt', title: 'A long job first (fcfs, sjf, rr)', policy: 'fcfs', quantum: '4',
+      note: 'A long process arrives with two short ones behind it: under fcfs the short ones wait for it (mean ' +
+        'waiting 17); sjf runs them first (3); round robin with a quantum of 4 shares the time (5.67).' },
+    { file: 'srtf.txt', title: 'Arrivals that preempt (srtf)', policy: 'srtf',
+      note: 'Four processes arriving a unit apart: under srtf a newcomer with less time left takes the processor ' +
+        '(mean waiting 6.5).' },
+    { file: 'priority.txt', title: 'Priorities (priority)', policy: 'priority', priorities: true,
+      note: 'Five processes at time 0, each with a priority (lower is more urgent): mean waiting 8.2.' },
+  ].filter(({ file }) => Object.hasOwn(cpuschedExamples, file));
+  for (const file of Object.keys(cpuschedExamples)) {
+    if (!examples.some((example) => example.file === file)) examples.push({ file, title: file, note: '' });
+  }
+  cpuschedListExamples($('example'), examples);
+
+  // Puts an example in the text box, with its policy (and priorities, if
+  // it carries them).
+  function showExample(file) {
+    const example = examples.find((known) => known.file === file);
+    if (example === undefined) return;
+    $('example').value = file;
+    const priorities = example.priorities === true;
+    processes.value = cpuschedExamples[file];
+    const before = state.get();
+    const known = (name) => before.policies.find((policy) => policy.name === name);
+    let policy = example.policy !== undefined && known(example.policy) !== undefined ? example.policy : before.policy;
+    if (!priorities && known(policy)?.needsPriorities) policy = before.policies[0].name;
+    if (example.quantum !== undefined) $('quantum').value = example.quantum;
+    state.change({ opened: null, priorities, policy, example: { file, note: example.note } });
+    showRows();
+    compute();
+  }
   $('example').addEventListener('change', () => {
     if ($('example').value === '') return;
-    processes.value = cpuschedExamples[$('example').value];
-    typed();
+    showExample($('example').value);
   });
   $('file').addEventListener('change', () => load($('file').files[0]));
   processes.addEventListener('dragover', (e) => e.preventDefault());
@@ -340,10 +414,16 @@
     if (frame.hasPointerCapture(e.pointerId)) seek(e);
   });
 
+  // The page opens on its first example, computed; unless a person has
+  // typed or chosen a file before the core started.
   startCore(cpuschedSources.core).then((started) => {
     core = started;
     const policies = core.policies();
     state.change({ coreReady: true, policies, policy: policies[0].name });
+    if (processes.value === '' && state.get().opened === null && examples.length > 0) {
+      showExample(examples[0].file);
+      return;
+    }
     showRows();
     compute();
   }).catch((error) => unable(error instanceof Error ? error.message : String(error)));

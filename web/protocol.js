@@ -10,8 +10,9 @@ const cpuschedProtocol = Object.freeze({
   messages: Object.freeze({
     // Reads `input` (bytes), each process with its priority when
     // `priorities`, and shares the processor by the policy named `policy`,
-    // with `quantum` (text) when that policy takes one, else null, and
-    // `switchCost` (text) as the cost of each switch, or null for none.
+    // with `quantum` (text) when that policy takes one (the comparison's
+    // round robin takes it in any case), and `switchCost` (text) as the
+    // cost of each switch, or null for none.
     run: {
       fields: ['input', 'policy', 'quantum', 'switchCost', 'priorities'],
       replies: ['progress', 'results', 'texts', 'comparison'],
@@ -27,12 +28,20 @@ const cpuschedProtocol = Object.freeze({
   replies: Object.freeze({
     ready: { fields: [] }, // the core has started: no id
     progress: { fields: ['stage', 'fraction'] },
-    results: { fields: ['policy', 'ignored', 'summary', 'makespan', 'svg', 'chartRefusal', 'timelineCut'] },
-    texts: { fields: ['table', 'tableLines', 'timeline', 'timelineLines'] },
+    results: {
+      fields: ['policy', 'ignored', 'processes', 'summary', 'makespan', 'svg', 'chartTop', 'chartRefusal',
+        'timelineCut'],
+    },
+    // The long texts' first lines are in `heads`, by name; `figures` is
+    // each process's figures for a set small enough (see page.cpp).
+    texts: { fields: ['table', 'tableLines', 'timeline', 'timelineLines', 'tableNames', 'heads', 'figures'] },
     comparison: { fields: ['quantum', 'switchCost', 'rows'] },
-    lines: { fields: ['name', 'from', 'text'] },
+    lines: { fields: ['name', 'from', 'text', 'names'] },
     download: { fields: ['name', 'blob'] },
-    moment: { fields: ['time', 'running', 'idle', 'switching', 'waiting', 'finished', 'position'] },
+    moment: {
+      fields: ['time', 'running', 'left', 'idle', 'switching', 'waiting', 'arriving', 'finished', 'arrived', 'ended',
+        'before', 'beforeLeft', 'position'],
+    },
     // A refusal, for a person to read: bad input, a quantum or a switching
     // cost that is not one, or a message, type or name the worker does not know; `answers`
     // is the type of the message refused.  The worker goes on.

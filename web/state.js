@@ -8,23 +8,32 @@ const cpuschedInitialState = Object.freeze({
   coreReady: false, // the page's own copy of the core has started
   workerReady: false, // the first worker's has
   unable: false, // the core cannot start in this browser: nothing is computed
-  policies: [], // [{name, takesQuantum, summary, needsPriorities}], from the core
+  policies: [], // [{name, takesQuantum, switchesAtACost, summary, needsPriorities}], from the core
   policy: null, // the name chosen, once the policies are known
   opened: null, // {name, size, bytes}: a file too large for the text box, while it is the input
   priorities: false, // each process is read with its priority
-  rows: null, // [[arrival, execution], ...] ([..., priority] with priorities) for the process table, or 'large', or null before any
+  // The process table's rows: [[arrival, execution], ...] ([..., priority]
+  // with priorities), or 'large' for a set edited as text, 'refused' while
+  // the text is no set, or null before any.
+  rows: null,
+  example: null, // the example chosen, {file, note}, while the input is its text
   job: 0, // the id of the last run asked for; replies to others are dropped
   // What it asked for: {policy, quantum (text, or null for a policy that
   // takes none), switchCost (text, or null for none), priorities}.
   asked: null,
   costRefusal: '', // why the switching cost asked for is none, when it is not
+  quantumRefusal: '', // why the quantum asked for is none, when it is not
   busy: false, // that run is under way
   progress: null, // its fraction done, while it tells one
   message: { text: '', error: false },
-  results: null, // the run's figures and chart, once they are in
-  texts: null, // its table and timeline: {table, tableLines, timeline, timelineLines}
+  // The last run's figures and chart, once they are in, and its texts;
+  // each reply keeps its run's id, so that a part from a run before the
+  // one asked for shows as out of date until it is replaced.
+  results: null,
+  texts: null, // {table, tableLines, tableNames, timeline, timelineLines, heads, figures}
   lines: {}, // windows of the long texts, by name: {from, text}
   comparison: null, // every policy's figures: {quantum, switchCost, rows}
+  sort: { column: 'name', descending: false }, // the order of the table of each process's figures
   time: 0, // the time cursor
   moment: null, // the schedule at the time cursor, as the core tells it
   playing: false, // the time cursor moves by itself
@@ -45,10 +54,18 @@ function cpuschedState(draw) {
   };
 }
 
-// What a new run starts from: nothing of the last run stays on screen.
+// What a page with no run shows: nothing of the last run stays on screen.
 function cpuschedNoRun() {
   return {
     busy: false, progress: null, results: null, texts: null, lines: {}, comparison: null, moment: null,
     playing: false,
   };
+}
+
+// What a new run starts from: the last run's results stay, out of date,
+// until the new ones replace them; but a long text read through a window
+// goes, since the worker's next session holds another.
+function cpuschedNewRun(state) {
+  const windowed = state.texts !== null && (state.texts.table === null || state.texts.timeline === null);
+  return { moment: null, playing: false, progress: null, ...(windowed ? { texts: null, lines: {} } : {}) };
 }

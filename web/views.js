@@ -34,18 +34,77 @@ function cpuschedComparisonCells(row) {
   return cells;
 }
 
-// The bundled examples' names, to choose from.
-function cpuschedListExamples(select, names) {
-  for (const name of names) {
+// The bundled examples to choose from: `examples` is [{file, title}].
+function cpuschedListExamples(select, examples) {
+  for (const { file, title } of examples) {
     const option = select.ownerDocument.createElement('option');
-    option.value = name;
-    option.textContent = name;
+    option.value = file;
+    option.textContent = title;
     select.append(option);
   }
 }
 
+// The best value of each column of the comparison that has one (the
+// least: every figure there is a cost), by column; cells in
+// cpuschedComparisonCells' order.  A column where every policy is equal
+// has none.
+function cpuschedBestCells(rows) {
+  const best = new Map();
+  if (rows.length < 2) return best;
+  const columns = rows[0].length;
+  for (let column = 1; column < columns; ++column) {
+    const values = rows.map((cells) => cells[column]);
+    if (values.some((value) => value === '-')) continue;
+    // Exact at any size: a mean has two decimals, the rest none.
+    const key = (value) => BigInt(value.replace('.', ''));
+    const least = values.map(key).reduce((a, b) => (b < a ? b : a));
+    if (values.every((value) => key(value) === least)) continue;
+    best.set(column, values.find((value) => key(value) === least));
+  }
+  return best;
+}
+
+// What happened at the moment `m` (see Session.moment in page.cpp), and
+// why, in a sentence: "P3 arrives and preempts P1: 2 left against 5."
+function cpuschedMomentEvent(m) {
+  const P = (name) => 'P' + name;
+  const both = (names) => names.map(P).join(names.length === 2 ? ' and ' : ', ');
+  const parts = [];
+  if (m.ended.length > 0) parts.push(both(m.ended) + (m.ended.length === 1 ? ' finishes' : ' finish'));
+  const arrivals = m.arrived.filter((name) => name !== m.running);
+  if (arrivals.length > 0) parts.push(both(arrivals) + (arrivals.length === 1 ? ' arrives' : ' arrive'));
+  if (m.running !== 0 && m.arrived.includes(m.running)) {
+    parts.push(P(m.running) + ' arrives and ' + (m.before !== 0 && m.beforeLeft > 0
+      ? 'preempts ' + P(m.before) + ': ' + m.left + ' left against ' + m.beforeLeft
+      : 'takes the processor with ' + m.left + ' left'));
+  } else {
+    if (m.running !== 0 && m.running === m.before) {
+      if (parts.length === 0) parts.push(P(m.running) + ' runs on, ' + m.left + ' left');
+      else parts.push(P(m.running) + ' runs on with ' + m.left + ' left');
+    } else if (m.running !== 0 && m.before !== 0 && m.beforeLeft > 0) {
+      parts.push(P(m.before) + ' gives way to ' + P(m.running) + ': ' + m.left + ' left against ' + m.beforeLeft);
+    } else if (m.running !== 0) {
+      parts.push(P(m.running) + ' takes the processor with ' + m.left + ' left');
+    } else if (m.switching) {
+      parts.push('the processor switches to the next process');
+    } else if (m.idle) {
+      parts.push(m.waiting.length === 0 ? 'the processor is idle: no process is waiting'
+        : 'the processor stands idle while ' + both(m.waiting.map(([name]) => name)) + ' waits');
+    } else if (parts.length === 0) {
+      parts.push('every process has finished');
+    }
+  }
+  const sentence = parts.join('; ');
+  return sentence.charAt(0).toUpperCase() + sentence.slice(1) + '.';
+}
+
+// The columns of the table of each process's figures: [key, heading].
+const cpuschedFigureColumns = [['name', 'Process'], ['arrival', 'Arrival'], ['execution', 'Execution'],
+  ['priority', 'Priority'], ['waiting', 'Waiting'], ['finish', 'Finish'], ['turnaround', 'Turnaround'],
+  ['response', 'Response']];
+
 // actions: {lines(name, from, to), editRows(rows, redraw)}: the rows the
-// process table holds, after an edit in it.
+// process table holds, after an edit in it; sort(column), choose(policy).
 function cpuschedViews(doc, actions) {
   const $ = (id) => doc.getElementById(id);
   const changed = (state, before, ...names) => names.some((name) => state[name] !== before[name]);
@@ -64,7 +123,10 @@ function cpuschedViews(doc, actions) {
     if (!state.busy && doc.activeElement === $('cancel')) $('processes').focus();
     $('cancel').hidden = !state.busy;
     if (state.progress === null) $('progress').removeAttribute('value');
-    else $('progress').value = Math.min(1, state.progress);
+    else $('progress').value = Math.min(1, state.progress.fraction);
+    $('progress-stage').textContent = !state.busy ? '' : state.progress === null ? 'Reading…'
+      : { simulating: 'Sharing the processor…', writing: 'Writing the table and the timeline…',
+        comparing: 'Comparing every policy…' }[state.progress.stage] ?? '';
   }
 
   function drawMessage(state) {
@@ -85,11 +147,20 @@ function cpuschedViews(doc, actions) {
     }));
   }
 
+  // The policy chosen, with its rule in a sentence beside it.  The
+  // quantum is always open: the comparison's round robin takes it.
   function drawPolicy(state) {
     if (state.policy !== null) $('policy').value = state.policy;
     const chosen = state.policies.find((policy) => policy.name === state.policy);
-    $('quantum').disabled = !chosen?.takesQuantum;
     $('switch-cost').disabled = !chosen?.switchesAtACost;
+    $('policy-rule').textContent = chosen === undefined ? ''
+      : chosen.name + (chosen.takesQuantum ? ' (with the quantum beside it)' : '') + ': ' + chosen.rule;
+  }
+
+  function drawQuantum(state) {
+    $('quantum-note').textContent = state.quantumRefusal;
+    $('quantum-note').className = state.quantumRefusal !== '' ? 'error' : '';
+    $('quantum').setAttribute('aria-invalid', String(state.quantumRefusal !== ''));
   }
 
   // Beside the switching cost box: why it is refused, or that the chosen
@@ -100,6 +171,7 @@ function cpuschedViews(doc, actions) {
     note.textContent = state.costRefusal !== '' ? state.costRefusal
       : chosen !== undefined && !chosen.switchesAtACost ? chosen.name + ' has no switching cost' : '';
     note.className = state.costRefusal !== '' ? 'error' : '';
+    $('switch-cost').setAttribute('aria-invalid', String(state.costRefusal !== ''));
   }
 
   // What the input is read as: pairs, or triples with the priority last.
@@ -108,6 +180,11 @@ function cpuschedViews(doc, actions) {
     $('format-pairs').hidden = state.priorities;
     $('format-priorities').hidden = !state.priorities;
     $('priority-column').hidden = !state.priorities;
+  }
+
+  function drawExample(state) {
+    $('example').value = state.example === null ? '' : state.example.file;
+    $('example-note').textContent = state.example === null ? '' : state.example.note;
   }
 
   function drawOpened(state) {
@@ -126,31 +203,44 @@ function cpuschedViews(doc, actions) {
   function drawRows(state) {
     if (state.rows === null) return;
     body.replaceChildren();
-    const large = state.rows === 'large' || state.rows.length > most;
-    $('rows').hidden = large;
-    $('add-row').hidden = large;
-    $('rows-note').textContent = large
-      ? 'The table edits sets of up to ' + most + ' processes; this set is edited as text.' : '';
-    if (large) return;
+    const refused = state.rows === 'refused';
+    const large = !refused && (state.rows === 'large' || state.rows.length > most);
+    $('rows').hidden = large || refused;
+    $('add-row').hidden = large || refused;
+    $('rows-note').textContent = refused
+      ? 'The text is not a set of processes yet, so the table waits for it; the message below says why.'
+      : large ? 'The table edits sets of up to ' + most + ' processes; this set is edited as text.' : '';
+    if (large || refused) return;
     const columns = ['Arrival', 'Execution', ...(state.priorities ? ['Priority'] : [])];
     state.rows.forEach((numbers, p) => {
       const row = body.insertRow();
-      row.insertCell().textContent = String(p + 1);
+      const name = doc.createElement('th');
+      name.scope = 'row';
+      name.textContent = 'P' + (p + 1);
+      row.append(name);
       for (const [value, what] of numbers.map((value, column) => [value, columns[column]])) {
         const input = doc.createElement('input');
         input.value = String(value);
         input.inputMode = 'numeric';
-        input.setAttribute('aria-label', what + ' on line ' + (p + 1));
+        input.setAttribute('aria-label', what + ' of P' + (p + 1));
         input.addEventListener('input', () => actions.editRows(values(), false));
         row.insertCell().append(input);
       }
       const remove = doc.createElement('button');
       remove.type = 'button';
       remove.textContent = 'Remove';
-      remove.setAttribute('aria-label', 'Remove line ' + (p + 1));
+      remove.setAttribute('aria-label', 'Remove P' + (p + 1));
       remove.addEventListener('click', () => actions.editRows(values().filter((_, q) => q !== p), true));
       row.insertCell().append(remove);
     });
+  }
+
+  // Out of date: a part of the results from a run before the one asked
+  // for, shown until the new run's replaces it.
+  function drawStale(state) {
+    const stale = state.results !== null && state.results.id !== state.job;
+    $('results').classList.toggle('stale', stale);
+    $('stale-note').hidden = !stale;
   }
 
   function drawResults(state) {
@@ -166,6 +256,7 @@ function cpuschedViews(doc, actions) {
       chartUrl = URL.createObjectURL(new Blob([r.svg], { type: 'image/svg+xml' }));
       chart.src = chartUrl;
       $('time').max = String(r.makespan);
+      $('cursor').style.top = (100 * r.chartTop) + '%';
     } else {
       chart.removeAttribute('src');
     }
@@ -179,11 +270,29 @@ function cpuschedViews(doc, actions) {
   // A long text in its box: whole when short; when long, through a window
   // of lines that scrolls, read from the worker as it is scrolled, so that
   // a million rows never enter the document at once.
-  function drawText(box, name, text, lines) {
+  // Lines of text in `into`, each in an element of its own named by
+  // `names` (a process's name beside it, or "" for none), when given.
+  function fill(into, text, names) {
+    if (names === null || names === undefined) {
+      into.textContent = text;
+      return;
+    }
+    const lines = text.split(/(?<=\n)/);
+    into.replaceChildren(...lines.map((line, i) => {
+      const span = doc.createElement('span');
+      span.className = 'line';
+      if (names[i]) span.dataset.name = names[i];
+      span.textContent = line;
+      return span;
+    }));
+  }
+
+  function drawText(box, name, text, lines, names, head) {
     box.onscroll = null;
+    box.onkeydown = null;
     delete windows[name];
     if (text !== null) {
-      box.textContent = text;
+      fill(box, text, names);
       return;
     }
     // Browsers cap an element's height (Chromium near 33 million pixels),
@@ -198,40 +307,107 @@ function cpuschedViews(doc, actions) {
     spacer.append(view);
     box.replaceChildren(spacer);
     box.scrollTop = 0;
-    windows[name] = { wanted: -1, box, spacer, view };
-    const ask = () => {
-      const shown = Math.ceil(box.clientHeight / height);
-      const fraction = box.scrollTop / Math.max(1, box.scrollHeight - box.clientHeight);
-      const first = Math.round(Math.min(1, fraction) * Math.max(0, lines - shown));
-      if (first === windows[name].wanted) return;
-      windows[name].wanted = first;
-      actions.lines(name, first, Math.min(lines, first + shown + 1));
+    const shown = () => Math.max(1, Math.floor((box.clientHeight - 2 * parseFloat(getComputedStyle(box).paddingTop)) /
+      height));
+    const last = () => Math.max(0, lines - shown());
+    const shownWindow = { wanted: -1, box, spacer, view, placed: null };
+    windows[name] = shownWindow;
+    const want = (first) => {
+      if (first === shownWindow.wanted) return;
+      shownWindow.wanted = first;
+      if (head && first === 0) {
+        fill(view, head.text, head.names);
+        place(shownWindow);
+      } else {
+        actions.lines(name, first, Math.min(lines, first + shown() + 1));
+      }
     };
-    box.onscroll = ask;
-    ask();
+    // The scroll bar stands for the lines in proportion; a key that pages
+    // moves by whole lines instead, from the first line in sight, so that
+    // no line is skipped however long the text.
+    box.onscroll = () => {
+      if (shownWindow.placed !== null && Math.abs(box.scrollTop - shownWindow.placed.top) < 1) {
+        want(shownWindow.placed.first);
+        return;
+      }
+      shownWindow.placed = null;
+      const fraction = box.scrollTop / Math.max(1, box.scrollHeight - box.clientHeight);
+      want(Math.round(Math.min(1, fraction) * last()));
+    };
+    box.onkeydown = (event) => {
+      const page = Math.max(1, shown() - 1);
+      const moves = { PageDown: page, PageUp: -page, ArrowDown: 1, ArrowUp: -1, Home: -Infinity, End: Infinity };
+      if (!Object.hasOwn(moves, event.key) || event.altKey || event.ctrlKey || event.metaKey) return;
+      event.preventDefault();
+      const from = Math.max(0, shownWindow.wanted);
+      const first = Math.max(0, Math.min(last(), from + moves[event.key]));
+      const top = last() === 0 ? 0 : (first / last()) * (box.scrollHeight - box.clientHeight);
+      shownWindow.placed = { first, top: Math.round(top) };
+      box.scrollTop = top;
+      shownWindow.placed.top = box.scrollTop;
+      want(first);
+    };
+    want(0);
   }
 
   function drawTexts(state) {
     const t = state.texts;
     if (state.results === null) return;
     if (t === null) {
-      for (const name of ['table', 'timeline']) drawText($(name), name, 'Writing…', 0);
+      for (const name of ['table', 'timeline']) drawText($(name), name, 'Writing…', 0, null, null);
       return;
     }
-    drawText($('table'), 'table', t.table, t.tableLines);
+    drawText($('table'), 'table', t.table, t.tableLines, t.tableNames, t.heads.table);
     const asked = state.asked;
     const command = 'cpusched-trace' + (asked.priorities ? ' --priorities' : '') + ' --policy ' + state.results.policy +
       (asked.switchCost === null ? '' : ' --switch ' + asked.switchCost);
     drawText($('timeline'), 'timeline', state.results.timelineCut
       ? 'The timeline is too long to show here; ' + command + ' < file writes it.\n'
-      : t.timeline, t.timelineLines);
+      : t.timeline, t.timelineLines, null, t.heads.timeline);
+  }
+
+  // Each process's figures in an HTML table, sorted by the column chosen.
+  function drawFigures(state) {
+    const table = $('figures');
+    const rows = state.texts?.figures;
+    table.tHead.replaceChildren();
+    table.tBodies[0].replaceChildren();
+    table.hidden = !Array.isArray(rows);
+    $('figures-note').textContent = state.texts === null ? ''
+      : Array.isArray(rows) ? 'Choose a heading to sort by it; again, to reverse.'
+      : 'This table is laid out for sets of up to 2000 processes; cpusched\'s table below holds every one.';
+    if (!Array.isArray(rows)) return;
+    const columns = cpuschedFigureColumns.filter(([key]) => key !== 'priority' || rows[0]?.priority !== null);
+    const { column, descending } = state.sort;
+    const head = table.tHead.insertRow();
+    for (const [key, heading] of columns) {
+      const cell = doc.createElement('th');
+      cell.scope = 'col';
+      const button = doc.createElement('button');
+      button.type = 'button';
+      button.textContent = heading;
+      button.addEventListener('click', () => actions.sort(key));
+      cell.append(button);
+      if (key === column) cell.setAttribute('aria-sort', descending ? 'descending' : 'ascending');
+      head.append(cell);
+    }
+    const sorted = [...rows].sort((a, b) => (a[column] - b[column]) * (descending ? -1 : 1) || a.name - b.name);
+    for (const row of sorted) {
+      const line = table.tBodies[0].insertRow();
+      for (const [key] of columns) {
+        const cell = doc.createElement(key === 'name' ? 'th' : 'td');
+        if (key === 'name') cell.scope = 'row';
+        cell.textContent = key === 'name' ? 'P' + row.name : String(row[key]);
+        line.append(cell);
+      }
+    }
   }
 
   function drawLines(state) {
     for (const [name, got] of Object.entries(state.lines)) {
       const shown = windows[name];
       if (shown === undefined || got.from !== shown.wanted) continue;
-      shown.view.textContent = got.text;
+      fill(shown.view, got.text, got.names);
       place(shown);
     }
   }
@@ -256,6 +432,7 @@ function cpuschedViews(doc, actions) {
     table.tBodies[0].replaceChildren();
     if (c === null) {
       $('comparison-note').textContent = state.results === null ? '' : 'Computing…';
+      $('means').replaceChildren();
       return;
     }
     const head = table.tHead.insertRow();
@@ -265,21 +442,83 @@ function cpuschedViews(doc, actions) {
       cell.textContent = column;
       head.append(cell);
     }
-    for (const row of c.rows) {
+    const cells = c.rows.map(cpuschedComparisonCells);
+    const best = cpuschedBestCells(cells);
+    c.rows.forEach((row, r) => {
       const line = table.tBodies[0].insertRow();
-      cpuschedComparisonCells(row).forEach((text, column) => {
+      const chosen = row.policy === state.results?.policy;
+      line.classList.toggle('chosen', chosen);
+      cells[r].forEach((text, column) => {
         const cell = doc.createElement(column === 0 ? 'th' : 'td');
-        if (column === 0) cell.scope = 'row';
-        cell.textContent = text;
+        if (column === 0) {
+          cell.scope = 'row';
+          // Choosing a policy here chooses it above.
+          const button = doc.createElement('button');
+          button.type = 'button';
+          button.textContent = text;
+          button.setAttribute('aria-label', 'Choose ' + text);
+          if (chosen) button.setAttribute('aria-current', 'true');
+          button.addEventListener('click', () => actions.choose(text));
+          cell.append(button);
+        } else {
+          cell.textContent = text;
+          if (best.get(column) === text) {
+            cell.className = 'best';
+            const word = doc.createElement('span');
+            word.className = 'best-word';
+            word.textContent = '(best)';
+            cell.append(word);
+          }
+        }
         line.append(cell);
       });
-    }
-    $('comparison-note').textContent = (state.asked.quantum !== null
-      ? 'Round robin with the quantum chosen above, ' + c.quantum + '.'
-      : 'Round robin with a quantum of ' + c.quantum + ', as cpusched-trace --compare takes it unless given ' +
-        '--quantum; choose round robin above for another.') +
-      (c.switchCost === null ? '' : ' Only the policies that switch at a cost are compared, each switch costing ' +
-        c.switchCost + '.');
+    });
+    drawMeans(c.rows);
+    $('comparison-note').textContent = 'Round robin with the quantum chosen above, ' + c.quantum + '. ' +
+      (c.switchCost === null ? '' : 'Only the policies that switch at a cost are compared, each switch costing ' +
+        c.switchCost + '. ') + 'The least of each figure is marked best. Choose a policy to see it above.';
+  }
+
+  // A bar chart of the mean waiting, turnaround and response of every
+  // policy, drawn from the comparison's figures.
+  function drawMeans(rows) {
+    const svgNs = 'http://www.w3.org/2000/svg';
+    const make = (name, attributes, text) => {
+      const element = doc.createElementNS(svgNs, name);
+      for (const [key, value] of Object.entries(attributes)) element.setAttribute(key, String(value));
+      if (text !== undefined) element.textContent = text;
+      return element;
+    };
+    const figures = [['waiting', 'mean waiting', '#1f77b4'], ['turnaround', 'mean turnaround', '#ff7f0e'],
+      ['response', 'mean response', '#2ca02c']];
+    const means = rows.map((row) => figures.map(([key]) => cpuschedMean(row[key].sum, row.processes)));
+    const largest = Math.max(1e-9, ...means.flat().map((mean) => (mean === '-' ? 0 : Number(mean))));
+    const label = 150;
+    const width = 640;
+    const bar = 12;
+    const group = figures.length * bar + 10;
+    const height = 30 + rows.length * group;
+    const svg = make('svg', { viewBox: `0 0 ${width + 80} ${height}`, width: width + 80, height, role: 'img',
+      'aria-labelledby': 'means-title' });
+    svg.append(make('title', { id: 'means-title' }, 'Mean waiting, turnaround and response of every policy'));
+    figures.forEach(([, name, colour], f) => {
+      svg.append(make('rect', { x: label + f * 150, y: 6, width: 10, height: 10, fill: colour }));
+      svg.append(make('text', { x: label + f * 150 + 14, y: 15 }, name));
+    });
+    rows.forEach((row, r) => {
+      const y = 26 + r * group;
+      svg.append(make('text', { x: 0, y: y + group / 2 }, row.policy));
+      figures.forEach(([, name, colour], f) => {
+        const mean = means[r][f];
+        const length = mean === '-' ? 0 : (Number(mean) / largest) * (width - label);
+        const rect = make('rect', { x: label, y: y + f * bar, width: Math.max(length, 0.5), height: bar - 2,
+          fill: colour });
+        rect.append(make('title', {}, row.policy + ', ' + name + ': ' + mean));
+        svg.append(rect);
+        svg.append(make('text', { x: label + length + 4, y: y + f * bar + bar - 3 }, mean));
+      });
+    });
+    $('means').replaceChildren(svg);
   }
 
   function drawTime(state) {
@@ -296,16 +535,18 @@ function cpuschedViews(doc, actions) {
     $('cursor').style.left = (100 * m.position) + '%';
     const list = (items) => (items.length === 0 ? 'none' : items.join(', '));
     let running;
-    if (m.running >= 0) running = 'At ' + m.time + ', process ' + m.running + ' runs.';
+    if (m.running > 0) running = 'At ' + m.time + ', P' + m.running + ' runs, ' + m.left + ' left.';
     else if (m.idle || m.switching) running = 'At ' + m.time + ', the processor ' +
       (m.idle ? 'is idle' : 'switches to another process') +
       (m.waiting.length > 0 ? ' while ' + m.waiting.length + ' waiting ' +
         (m.waiting.length === 1 ? 'process waits.' : 'processes wait.') : '.');
     else running = 'At ' + m.time + ', every process has finished.';
     $('moment-running').textContent = running;
-    $('moment-waiting').textContent = 'Waiting (time left): ' +
-      list(m.waiting.map(([p, left]) => p + ' (' + left + ')'));
-    $('moment-finished').textContent = 'Finished: ' + list(m.finished);
+    $('moment-event').textContent = cpuschedMomentEvent(m);
+    $('moment-waiting').textContent = 'Ready, in the order they run next (time left): ' +
+      list(m.waiting.map(([name, left]) => 'P' + name + ' (' + left + ')'));
+    $('moment-arriving').textContent = 'Not arrived yet: ' + list(m.arriving.map((name) => 'P' + name));
+    $('moment-finished').textContent = 'Finished: ' + list(m.finished.map((name) => 'P' + name));
   }
 
   function drawPlaying(state) {
@@ -320,11 +561,15 @@ function cpuschedViews(doc, actions) {
     [drawFields, ['priorities']],
     [drawPolicies, ['policies', 'priorities']],
     [drawPolicy, ['policies', 'priorities', 'policy']],
+    [drawQuantum, ['quantumRefusal']],
     [drawCost, ['policies', 'policy', 'costRefusal']],
     [drawOpened, ['opened']],
+    [drawExample, ['example']],
     [drawRows, ['rows', 'priorities']],
     [drawResults, ['results']],
+    [drawStale, ['results', 'job']],
     [drawTexts, ['results', 'texts']],
+    [drawFigures, ['texts', 'sort']],
     [drawLines, ['lines']],
     [drawComparison, ['results', 'comparison']],
     [drawTime, ['time']],

@@ -5,8 +5,8 @@
 // as `failed`, after which the page drops this worker.
 'use strict';
 
-// `scope` is the worker's global scope; `warm` has the core warm up first
-// (see warmUp in page.cpp).
+// `scope` is the worker's global scope; `warm` has the core warm up after
+// its first run (see warmUp in page.cpp).
 function cpuschedWorker(scope, warm) {
   let session = null; // the last run's
 
@@ -47,14 +47,19 @@ function cpuschedWorker(scope, warm) {
       const results = session.run(String(message.policy), text(message.quantum), text(message.switchCost),
         message.priorities === true, progress);
       if (!answer(message, 'results', results)) return;
-      if (!answer(message, 'texts', session.writeTexts())) return;
-      answer(message, 'comparison', session.compare());
+      progress('writing', 0);
+      const texts = session.writeTexts();
+      if (texts.error === undefined) texts.figures = session.figures();
+      if (!answer(message, 'texts', texts)) return;
+      progress('writing', 1);
+      answer(message, 'comparison', session.compare(progress));
     },
     lines(message) {
       if (ran(message) === null) return;
       const name = String(message.name);
       const from = Number(message.from);
-      answer(message, 'lines', session.lines(name, from, Number(message.to)), (got) => ({ name, from, text: got.text }));
+      answer(message, 'lines', session.lines(name, from, Number(message.to)),
+        (got) => ({ name, from, text: got.text, names: got.names }));
     },
     download(message) {
       if (ran(message) === null) return;
@@ -70,8 +75,11 @@ function cpuschedWorker(scope, warm) {
     refuse(message, typeof message?.type === 'string' ? 'no message of type ' + JSON.stringify(message.type)
       : 'a message without a type'));
 
+  // The first worker warms up once it has answered its first run, which
+  // is the page's example: that shows at once, and a person's large set
+  // comes later.
+  let cold = warm;
   const started = createCpusched().then((core) => {
-    if (warm) core.warmUp();
     post('ready', undefined, {});
     return core;
   });
@@ -80,7 +88,12 @@ function cpuschedWorker(scope, warm) {
   started.catch((error) => post('failed', undefined, { message: describeFailure(error) }));
   scope.onmessage = async (event) => {
     try {
-      route(event.data, await started);
+      const core = await started;
+      route(event.data, core);
+      if (cold && event.data?.type === 'run') {
+        cold = false;
+        core.warmUp();
+      }
     } catch (error) {
       post('failed', event.data?.id, { message: describeFailure(error) });
     }

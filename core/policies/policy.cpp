@@ -12,6 +12,9 @@ constexpr PolicyEntry table[] = {
      .needs = {},
      .summary = "cpusched's own rule",
      .note = "",
+     .rule = "In slices of one unit, the processor goes to the last-arrived process with no more time left than the "
+             "first-arrived one; once a process finishes, to the next in arrival order, the clock jumping to its "
+             "arrival even while others wait.",
      .listed = run_cpusched,
      .fills_waiting = true},
     {.name = "fcfs",
@@ -21,6 +24,7 @@ constexpr PolicyEntry table[] = {
      .needs = {},
      .summary = "first come, first served",
      .note = "",
+     .rule = "Each process runs to its end, in the order of arrival.",
      .listed = run_fcfs},
     {.name = "sjf",
      .takes_quantum = false,
@@ -29,6 +33,7 @@ constexpr PolicyEntry table[] = {
      .needs = {},
      .summary = "shortest job first, not preemptive",
      .note = "",
+     .rule = "Whenever the processor is free, the arrived process with the shortest execution time runs to its end.",
      .listed = run_sjf},
     {.name = "srtf",
      .takes_quantum = false,
@@ -37,6 +42,8 @@ constexpr PolicyEntry table[] = {
      .needs = {},
      .summary = "shortest remaining time first, preemptive",
      .note = "",
+     .rule =
+         "The arrived process with the least time left runs; one that arrives with less takes the processor at once.",
      .listed = run_srtf},
     {.name = "rr",
      .takes_quantum = true,
@@ -45,6 +52,8 @@ constexpr PolicyEntry table[] = {
      .needs = {},
      .summary = "round robin with a quantum of Q units",
      .note = "round robin's new arrivals join the queue before the process whose quantum ends at that moment",
+     .rule =
+         "The arrived processes take turns from a queue, each running at most a quantum before it goes to the back.",
      .listed = list_round_robin,
      .counted = count_round_robin},
     {.name = "ljf",
@@ -54,6 +63,7 @@ constexpr PolicyEntry table[] = {
      .needs = {},
      .summary = "longest job first, not preemptive",
      .note = "",
+     .rule = "Whenever the processor is free, the arrived process with the longest execution time runs to its end.",
      .listed = run_ljf},
     {.name = "hrrn",
      .takes_quantum = false,
@@ -62,6 +72,8 @@ constexpr PolicyEntry table[] = {
      .needs = {},
      .summary = "highest response ratio next, not preemptive",
      .note = "hrrn's ratio is (waiting + execution) / execution, the highest for no execution time",
+     .rule = "Whenever the processor is free, the arrived process with the highest ratio (waiting + execution) / "
+             "execution runs to its end.",
      .listed = run_hrrn},
     {.name = "priority",
      .takes_quantum = false,
@@ -70,6 +82,7 @@ constexpr PolicyEntry table[] = {
      .needs = {.priority = true},
      .summary = "by priority, not preemptive",
      .note = "the priority policies run the most urgent process, the lowest priority number, and need --priorities",
+     .rule = "Whenever the processor is free, the arrived process with the lowest priority number runs to its end.",
      .listed = run_priority},
     {.name = "preemptive-priority",
      .takes_quantum = false,
@@ -78,6 +91,8 @@ constexpr PolicyEntry table[] = {
      .needs = {.priority = true},
      .summary = "by priority, preemptive",
      .note = "",
+     .rule = "The arrived process with the lowest priority number runs; one that arrives more urgent takes the "
+             "processor at once.",
      .listed = run_preemptive_priority},
 };
 

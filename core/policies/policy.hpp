@@ -49,6 +49,7 @@ struct PolicyEntry {
     PolicyNeeds needs;         // what it reads of each process
     std::string_view summary;  // one line, for --help and the page: "first come, first served"
     std::string_view note;     // what --help adds on its rules, or nothing
+    std::string_view rule;     // the rule in a sentence, for a person choosing a policy on the page
     Listed listed;
     Counted counted = nullptr;
     bool fills_waiting = false;  // `listed` fills WT too; for the others WT follows from FT

@@ -1,6 +1,8 @@
 #include "schedule/moment.hpp"
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 Moment moment_at(Trace const& trace, std::vector<Step> const& steps, std::int64_t t)
 {
@@ -43,8 +45,31 @@ Moment moment_at(Trace const& trace, std::vector<Step> const& steps, std::int64_
     for (std::size_t p = 0; p < n; ++p) {
         if (table.FT[p] <= t)
             moment.finished.push_back(static_cast<std::uint32_t>(p));
-        else if (table.AT[p] <= t && static_cast<std::int64_t>(p) != moment.running)
+        else if (table.AT[p] > t)
+            moment.arriving.push_back(static_cast<std::uint32_t>(p));
+        else if (static_cast<std::int64_t>(p) != moment.running)
             moment.waiting.emplace_back(static_cast<std::uint32_t>(p), table.ET[p] - ran[p]);
     }
+    // When each waiting process next runs: in the first step after t's
+    // that runs it, or in t's own when it alternates with the runner.
+    constexpr auto never = std::numeric_limits<std::int64_t>::max();
+    std::vector<std::int64_t> next(n, never);
+    for (auto step = holder; step != steps.end(); ++step) {
+        if (step->kind != Step::Kind::run && step->kind != Step::Kind::alternate)
+            continue;
+        std::int64_t const from = std::max(step->start, t);
+        for (auto [p, offset] : {std::pair{step->p, std::int64_t{0}}, std::pair{step->q, std::int64_t{1}}}) {
+            if (offset == 1 && step->kind != Step::Kind::alternate)
+                break;
+            // p's units in this step are those at start + offset, every other one for an alternation.
+            std::int64_t first = step->start + offset;
+            if (first < from)
+                first += step->kind == Step::Kind::alternate ? (from - first + 1) / 2 * 2 : from - first;
+            if (first < step->end && static_cast<std::int64_t>(p) != moment.running && next[p] == never)
+                next[p] = first;
+        }
+    }
+    std::stable_sort(moment.waiting.begin(), moment.waiting.end(),
+                     [&](auto const& a, auto const& b) { return next[a.first] < next[b.first]; });
     return moment;
 }

@@ -9,18 +9,26 @@
 
 // What a schedule is doing at time t, for following it step by step: the
 // process running in the unit from t (none when the processor is idle or
-// switching, or the schedule is over), the processes that have arrived and not finished
-// but are not running, each with its time left, and those finished by t.
-// Processes are named by their positions in the table.
+// switching, or the schedule is over), the processes that have arrived and
+// not finished but are not running, each with its time left, those that
+// have not arrived yet, and those finished by t.  Processes are named by
+// their positions in the table.
+//
+// The waiting processes are listed in the order they next run: the order in
+// which the policy will take them from its ready queue (a round robin's
+// queue order, the shortest first under sjf), since every one of them runs
+// again, and whoever arrives later can only come between them by the same
+// rule.
 struct Moment {
     std::int64_t time = 0;
     std::int64_t running = -1;                                    // a position, or -1
     bool idle = false;                                            // the processor stands idle from t
     bool switching = false;                                       // it passes to another process from t
-    std::vector<std::pair<std::uint32_t, std::int64_t>> waiting;  // (position, time left), in table order
+    std::vector<std::pair<std::uint32_t, std::int64_t>> waiting;  // (position, time left), by next run
+    std::vector<std::uint32_t> arriving;                          // not arrived by t, in table order
     std::vector<std::uint32_t> finished;                          // in table order
 };
 
 // The moment t of the schedule whose whole steps are `steps` and figures
-// `trace`: one pass over the steps before t, however long they are.
+// `trace`: one pass over the steps, however long they are.
 Moment moment_at(Trace const& trace, std::vector<Step> const& steps, std::int64_t t);

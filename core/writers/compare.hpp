@@ -6,6 +6,7 @@
 #include "policies/policy.hpp"
 #include "writers/summary.hpp"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,11 +19,13 @@ struct Compared {
 // The same processes under every policy whose needs what the input
 // carries (`given`) meets, in the table's order, those that take a quantum
 // under `quantum`; given a switching cost, only the policies that switch at
-// a cost, each under it.  Running out of memory, or a schedule that could
-// run too long (too_long()), comes back as an Error.
+// a cost, each under it.  `done(k, of)`, when given, is told as each of
+// the `of` policies is done.  Running out of memory, or a schedule that
+// could run too long (too_long()), comes back as an Error.
 Result<std::vector<Compared>> compare_policies(ProcessTable const& entered, std::int32_t quantum,
                                                PolicyNeeds given = {},
-                                               std::optional<std::int32_t> switch_cost = std::nullopt);
+                                               std::optional<std::int32_t> switch_cost = std::nullopt,
+                                               std::function<void(std::size_t, std::size_t)> const& done = {});
 
 // For a person: a header line, then a row a policy, in aligned columns;
 // the rows' switching time after their idle time, if they were given a

@@ -249,3 +249,8 @@ std::int64_t chart_time(double position, std::int64_t makespan)
         return 0;
     return t >= static_cast<double>(makespan) ? makespan : static_cast<std::int64_t>(t + 0.5);
 }
+
+double chart_plot_top(std::size_t processes)
+{
+    return static_cast<double>(top - 24) / static_cast<double>(height(static_cast<std::int64_t>(processes)));
+}

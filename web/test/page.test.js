@@ -136,7 +136,8 @@ async function checkAgainstNative(page, input, policy, { cost, priorities } = {}
     assert.equal(await downloaded(page, 'Download SVG'), svg.stdout, why);
     assert.ok(await page.getByRole('img', { name: 'Gantt chart' }).isVisible(), why);
   }
-  const quantum = policy.startsWith('rr:') ? policy.slice(3) : '1';
+  // The comparison takes the quantum in its box, whatever the policy.
+  const quantum = await page.getByRole('textbox', { name: 'Quantum' }).inputValue();
   assert.deepEqual(await comparisonCells(page), nativeComparison(input, quantum, options), why);
 }
 
@@ -148,10 +149,13 @@ function nativeComparison(input, quantum, options = []) {
   return [header.split(/ {2,}/), ...rows.map((row) => row.split(/ +/))];
 }
 
-// The page's comparison table, cell by cell.
+// The page's comparison table, cell by cell, without the words that mark
+// the best of each figure.
 async function comparisonCells(page) {
   return page.getByRole('table', { name: 'Comparison' }).evaluate((table) =>
-    [...table.rows].map((row) => [...row.cells].map((cell) => cell.textContent)));
+    [...table.rows].map((row) => [...row.cells].map((cell) =>
+      [...cell.childNodes].filter((node) => !node.classList?.contains('best-word'))
+        .map((node) => node.textContent).join(''))));
 }
 
 for (const where of ['disk', 'server']) {
@@ -205,7 +209,7 @@ test('a file chosen from disk is read as typed', async () => {
   await page.close();
 });
 
-test('the step-through shows who runs, who waits and who has finished', async () => {
+test('the step-through shows who runs, what happened and why, who waits in what order, and who is to come', async () => {
   const { page, errors } = await open(origins.disk);
   const moment = page.getByRole('region', { name: 'Moment' });
   const at = async (time) => {
@@ -213,22 +217,34 @@ test('the step-through shows who runs, who waits and who has finished', async ()
     await moment.getByText(new RegExp(`^At ${time},`)).waitFor();
     return (await moment.innerText()).split('\n').filter((line) => line !== '');
   };
-  // The bundled example: 0 runs 0-1, 3-4 and 6-9; 1 runs 1-2 and 4-6; 2 runs 2-3.
+  // The bundled example: P1 runs 0-1, 3-4 and 6-9; P2 runs 1-2 and 4-6;
+  // P3 runs 2-3.
   await page.getByRole('combobox', { name: 'Example' }).selectOption('three.txt');
   await settled(page);
-  assert.deepEqual(await at(2), ['At 2, process 2 runs.', 'Waiting (time left): 0 (4), 1 (2)', 'Finished: none']);
-  assert.deepEqual(await at(5), ['At 5, process 1 runs.', 'Waiting (time left): 0 (3)', 'Finished: 2']);
-  assert.deepEqual(await at(9), ['At 9, every process has finished.', 'Waiting (time left): none',
-    'Finished: 0, 1, 2']);
-  // cpusched's rule leaves the processor idle from 2 to 3 while 0 waits.
+  assert.deepEqual(await at(2), ['At 2, P3 runs, 1 left.', 'P3 arrives and preempts P2: 1 left against 2.',
+    'Ready, in the order they run next (time left): P1 (4), P2 (2)', 'Not arrived yet: none', 'Finished: none']);
+  assert.deepEqual(await at(5), ['At 5, P2 runs, 1 left.', 'P2 runs on, 1 left.',
+    'Ready, in the order they run next (time left): P1 (3)', 'Not arrived yet: none', 'Finished: P3']);
+  assert.deepEqual(await at(9), ['At 9, every process has finished.', 'P1 finishes.',
+    'Ready, in the order they run next (time left): none', 'Not arrived yet: none', 'Finished: P3, P2, P1']);
+  // cpusched's rule leaves the processor idle from 2 to 3 while P1 waits.
   await page.getByRole('textbox', { name: 'Processes' }).fill('4\n0 3\n3 4\n0 1\n3 3\n');
   await settled(page);
   assert.deepEqual(await at(2), ['At 2, the processor is idle while 1 waiting process waits.',
-    'Waiting (time left): 0 (2)', 'Finished: 1']);
-  // Under srtf it is not: 0 runs on.
+    'P3 finishes; the processor stands idle while P1 waits.', 'Ready, in the order they run next (time left): P1 (2)',
+    'Not arrived yet: P2, P4', 'Finished: P3']);
+  // Under srtf it is not: P1 runs on.
   await page.getByRole('combobox', { name: 'Policy' }).selectOption('srtf');
   await settled(page);
-  assert.deepEqual(await at(2), ['At 2, process 0 runs.', 'Waiting (time left): none', 'Finished: 1']);
+  assert.deepEqual(await at(2), ['At 2, P1 runs, 2 left.', 'P1 runs on, 2 left.',
+    'Ready, in the order they run next (time left): none', 'Not arrived yet: P2, P4', 'Finished: P3']);
+  // Round robin's ready queue in queue order, not by name: with a quantum
+  // of 1, P3 arrives at 2 as P1 takes its second unit and joins ahead of
+  // P2, which went back at 2.
+  await page.getByRole('textbox', { name: 'Processes' }).fill('3\n0 3\n1 2\n2 2\n');
+  await choosePolicy(page, 'rr:1');
+  assert.deepEqual((await at(2)).slice(0, 3), ['At 2, P1 runs, 2 left.', 'P3 arrives; P2 gives way to P1: 2 left against 1.',
+    'Ready, in the order they run next (time left): P3 (2), P2 (1)']);
   // A click on the chart moves the cursor there; playing runs to the end.
   const chart = page.getByRole('img', { name: 'Gantt chart' });
   const width = (await chart.boundingBox()).width;
@@ -290,8 +306,8 @@ test('the process table and the text box stay in step', async () => {
   await settled(page);
   const table = page.getByRole('table', { name: 'Process table' });
   assert.equal(await table.getByRole('row').count(), 3); // the header and two processes
-  assert.equal(await page.getByRole('textbox', { name: 'Execution on line 2' }).inputValue(), '2');
-  await page.getByRole('textbox', { name: 'Execution on line 2' }).fill('5');
+  assert.equal(await page.getByRole('textbox', { name: 'Execution of P2' }).inputValue(), '2');
+  await page.getByRole('textbox', { name: 'Execution of P2' }).fill('5');
   await settled(page);
   assert.equal(await text.inputValue(), '2\n0 3\n1 5\n');
   const native3 = (input) => native('cpusched', [], input).stdout.replace(/^Enter no of process:/, '');
@@ -299,12 +315,12 @@ test('the process table and the text box stay in step', async () => {
   await page.getByRole('button', { name: 'Add a process' }).click();
   await settled(page);
   assert.equal(await text.inputValue(), '3\n0 3\n1 5\n0 1\n');
-  await page.getByRole('button', { name: 'Remove line 1' }).click();
+  await page.getByRole('button', { name: 'Remove P1' }).click();
   await settled(page);
   assert.equal(await text.inputValue(), '2\n1 5\n0 1\n');
   assert.equal(await page.getByLabel('Table', { exact: true }).textContent(), native3('2\n1 5\n0 1\n'));
   // A value the reader refuses shows its message, as typed text does.
-  await page.getByRole('textbox', { name: 'Arrival on line 1' }).fill('x');
+  await page.getByRole('textbox', { name: 'Arrival of P1' }).fill('x');
   await settled(page);
   assert.equal(await page.getByRole('status').textContent(),
     native('cpusched', [], '2\nx 5\n0 1\n').stderr.replace(/^cpusched: /, '').trimEnd());
@@ -318,13 +334,13 @@ test('a row removed from the table stays removed, whatever the text box holds', 
   const table = page.getByRole('table', { name: 'Process table' });
   await text.fill('3\n0 3\n1 2\n2 2\n');
   await settled(page);
-  await page.getByRole('textbox', { name: 'Arrival on line 1' }).fill('x');
+  await page.getByRole('textbox', { name: 'Arrival of P1' }).fill('x');
   await settled(page);
-  await page.getByRole('button', { name: 'Remove line 3' }).click();
+  await page.getByRole('button', { name: 'Remove P3' }).click();
   await settled(page);
   assert.equal(await text.inputValue(), '2\nx 3\n1 2\n');
   assert.equal(await table.getByRole('row').count(), 3); // the header and two processes
-  await page.getByRole('textbox', { name: 'Arrival on line 1' }).fill('5');
+  await page.getByRole('textbox', { name: 'Arrival of P1' }).fill('5');
   await settled(page);
   assert.equal(await text.inputValue(), '2\n5 3\n1 2\n');
   await page.getByRole('button', { name: 'Add a process' }).click();
@@ -477,30 +493,33 @@ test('the page reads in a narrow window', async () => {
   await page.close();
 });
 
-test('a quantum that is not one shows a message and no stale result; the comparison says its quantum', async () => {
+test('a quantum that is not one is refused beside its box, and no stale result stays; the comparison takes the box\'s quantum under every policy', async () => {
   const { page, errors } = await open(origins.disk);
+  const box = page.getByRole('textbox', { name: 'Quantum' });
   await page.getByRole('combobox', { name: 'Example' }).selectOption('three.txt');
   await choosePolicy(page, 'rr:4');
-  assert.equal(await page.getByText(/^Round robin with/).textContent(), 'Round robin with the quantum chosen above, 4.');
+  assert.match(await page.getByText(/^Round robin with/).textContent(), /^Round robin with the quantum chosen above, 4\./);
   const three = fs.readFileSync(path.join(examplesDir, 'three.txt'), 'utf8');
   assert.deepEqual(await comparisonCells(page), nativeComparison(three, '4'));
-  for (const quantum of ['0', 'x', '', '2147483648', '+5']) {
-    await page.getByRole('textbox', { name: 'Quantum' }).fill(quantum);
-    await settled(page);
-    assert.equal(await page.getByRole('status').textContent(),
-      `quantum: "${quantum}" is not a whole number from 1 to 2147483647`, quantum);
-    assert.equal(await page.getByLabel('Table', { exact: true }).isVisible(), false, quantum);
-    assert.equal(await page.getByRole('table', { name: 'Comparison' }).isVisible(), false, quantum);
+  for (const policy of ['rr', 'fcfs']) {
+    await page.getByRole('combobox', { name: 'Policy' }).selectOption(policy);
+    for (const quantum of ['0', 'x', '', '2147483648', '+5']) {
+      await box.fill(quantum);
+      await settled(page);
+      const why = `${policy} ${quantum}`;
+      assert.equal(await description(box), `quantum: "${quantum}" is not a whole number from 1 to 2147483647`, why);
+      assert.equal(await box.getAttribute('aria-invalid'), 'true', why);
+      assert.equal(await page.getByRole('status').textContent(), '', why);
+      assert.equal(await page.getByLabel('Table', { exact: true }).isVisible(), false, why);
+      assert.equal(await page.getByRole('table', { name: 'Comparison' }).isVisible(), false, why);
+    }
   }
-  // Under another policy the box is not read: round robin is compared
-  // with a quantum of 1, as cpusched-trace --compare takes it, and the
-  // page says so.
-  await page.getByRole('combobox', { name: 'Policy' }).selectOption('fcfs');
+  // Under another policy the box is read for the comparison's round robin.
+  await box.fill('3');
   await settled(page);
-  assert.ok(await page.getByRole('textbox', { name: 'Quantum' }).isDisabled());
-  assert.equal(await page.getByRole('status').textContent(), '');
-  assert.match(await page.getByText(/^Round robin with/).textContent(), /^Round robin with a quantum of 1, /);
-  assert.deepEqual(await comparisonCells(page), nativeComparison(three, '1'));
+  assert.equal(await description(box), '');
+  assert.equal(await page.getByLabel('Summary').textContent(), native('cpusched-trace', ['--policy', 'fcfs', '--summary'], three).stdout);
+  assert.deepEqual(await comparisonCells(page), nativeComparison(three, '3'));
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -525,7 +544,7 @@ test('with Priorities checked, each process is three numbers, and the policies t
   await priorities.check();
   await settled(page);
   assert.equal(await text.inputValue(), '2\n0 3 0\n1 2 0\n');
-  await page.getByRole('textbox', { name: 'Priority on line 2' }).fill('-4');
+  await page.getByRole('textbox', { name: 'Priority of P2' }).fill('-4');
   await settled(page);
   assert.equal(await text.inputValue(), '2\n0 3 0\n1 2 -4\n');
   const triplesOffered = await offered();
@@ -549,7 +568,7 @@ test('with Priorities checked, each process is three numbers, and the policies t
   await settled(page);
   const pairs = sets.at(-1).replace(/ -?\d+\n/g, '\n');
   assert.equal(await text.inputValue(), pairs);
-  assert.equal(await page.getByRole('textbox', { name: 'Priority on line 1' }).count(), 0);
+  assert.equal(await page.getByRole('textbox', { name: 'Priority of P1' }).count(), 0);
   assert.deepEqual(await offered(), pairsOffered);
   assert.equal(await page.getByRole('combobox', { name: 'Policy' }).inputValue(), pairsOffered[0]);
   assert.equal(await page.getByLabel('Summary').textContent(), native('cpusched-trace', ['--summary'], pairs).stdout);
