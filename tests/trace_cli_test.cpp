@@ -3,12 +3,14 @@
 // errors; and the chart checked by real XML and SVG tools.
 
 #include "harness/run_program.hpp"
+#include "policies/policy.hpp"
 #include "writers/numbers.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <regex>
 
 namespace {
@@ -426,7 +428,7 @@ TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
 {
     std::string const usage =
         "usage: cpusched-trace [--priorities] [--policy NAME [--switch C]] [--csv | --svg | --summary]\n"
-        "                      < processes\n"
+        "                      [--names input|position] < processes\n"
         "       cpusched-trace --compare [--priorities] [--quantum Q] [--switch C] [--csv] < processes\n";
     std::string const version = "cpusched-trace " CPUSCHED_VERSION "\n";
     // The first of --help, --version or an error decides.
@@ -499,6 +501,10 @@ TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
          "cpusched-trace: --quantum: \"0\" is not a whole number from 1 to 2147483647\n" + usage,
          2},
         {{"--policy"}, "0", "cpusched-trace: --policy needs a value\n" + usage, 2},
+        {{"--names"}, "0", "cpusched-trace: --names needs a value\n" + usage, 2},
+        {{"--names", "Input"}, "0", "cpusched-trace: --names: \"Input\" is not input or position\n" + usage, 2},
+        {{"--csv", "--names="}, "0", "cpusched-trace: --names: \"\" is not input or position\n" + usage, 2},
+        {{"--compare", "--names", "P1"}, "0", "cpusched-trace: --names: \"P1\" is not input or position\n" + usage, 2},
         {{"--policy", "rr"}, "0", policy_refused("rr") + usage, 2},
         {{"--policy", "rr:0"}, "0", policy_refused("rr:0") + usage, 2},
         {{"--policy", "rr:+5"}, "0", policy_refused("rr:+5") + usage, 2},
@@ -618,6 +624,153 @@ TEST(Trace, ReportsAnOutputThatCannotBeWritten)
     EXPECT_EQ(gone.err, "");
     EXPECT_EQ(gone.status, 128 + 13);
 #endif
+}
+
+TEST(Trace, NamesProcessesByInputLine)
+{
+    // Inputs whose arrival order is not their input order, ties among them.
+    PolicyCase const cases[] = {
+        {"cpusched: equal arrivals swapped by the ordering",
+         {"--names", "input"},
+         "4\n3 2\n0 3\n3 1\n1 2\n",
+         "0\t3\talternate P2 P4\n3\t4\trun P3\n4\t6\trun P1\n6\t7\trun P2\n7\t8\trun P4\n",
+         ""},
+        {"fcfs: a negative arrival first, then ties by input line",
+         {"--policy", "fcfs", "--names=input"},
+         "3\n2 1\n-1 2\n2 3\n",
+         "0\t2\trun P2\n2\t3\trun P1\n3\t6\trun P3\n",
+         ""},
+        {"rr:1: the two that arrive first alternate",
+         {"--names", "input", "--policy", "rr:1"},
+         "3\n5 1\n0 3\n0 2\n",
+         "0\t5\talternate P2 P3\n5\t6\trun P1\n",
+         ""},
+        {"preemptive-priority: switch lines unchanged",
+         {"--priorities", "--policy", "preemptive-priority", "--switch", "1", "--names", "input"},
+         "3\n2 2 0\n0 3 2\n1 1 1\n",
+         "0\t1\trun P2\n1\t2\tswitch\n2\t3\trun P3\n3\t4\tswitch\n4\t6\trun P1\n6\t7\tswitch\n7\t9\trun P2\n",
+         ""},
+        {"cpusched: idle lines unchanged",
+         {"--names", "input"},
+         "3\n10 1\n0 1\n1 1\n",
+         "0\t1\trun P2\n1\t2\trun P3\n2\t10\tidle (0 waiting)\n10\t11\trun P1\n",
+         ""},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto text = run_program(program, {.input = c.input, .args = c.args});
+        auto const timeline = console_text("start\tend\twhat\n" + c.timeline + "\n");
+        EXPECT_EQ(text.out.substr(0, timeline.size()), timeline);
+        EXPECT_EQ(text.err, "");
+        EXPECT_EQ(text.status, 0);
+        // The summary after the timeline is the one without names.
+        auto args = c.args;
+        std::erase_if(args, [](std::string const& a) { return a.starts_with("--names") || a == "input"; });
+        auto plain = run_program(program, {.input = c.input, .args = args});
+        EXPECT_EQ(text.out.substr(timeline.size()), plain.out.substr(plain.out.find("\n\n") + 2));
+    }
+}
+
+TEST(Trace, NamesChangeOnlyTheTimelineAndTheChart)
+{
+    std::string const input = "5\n3 2 1\n0 3 0\n3 1 -4\n1 2 2\n0 0 0\n";
+    std::vector<std::string> const outputs[] = {
+        {"--priorities"},
+        {"--priorities", "--svg", "--policy", "srtf"},
+        {"--priorities", "--csv"},
+        {"--priorities", "--csv", "--policy", "rr:2", "--switch", "1"},
+        {"--priorities", "--summary", "--policy", "preemptive-priority"},
+        {"--priorities", "--compare"},
+        {"--compare", "--csv", "--quantum", "2", "--switch", "3"},
+    };
+    for (auto const& args : outputs) {
+        SCOPED_TRACE(args.back());
+        auto const plain = run_program(program, {.input = input, .args = args});
+        ASSERT_EQ(plain.status, 0);
+        // By position, the default, changes no byte of any output.
+        auto by_position = args;
+        by_position.insert(by_position.begin(), {"--names", "position"});
+        EXPECT_EQ(run_program(program, {.input = input, .args = by_position}).out, plain.out);
+        auto by_input = args;
+        by_input.push_back("--names=input");
+        auto const named = run_program(program, {.input = input, .args = by_input});
+        EXPECT_EQ(named.status, 0);
+        bool const named_output = args.size() < 2 || args[1] == "--svg";
+        if (named_output)
+            EXPECT_NE(named.out, plain.out);
+        else
+            EXPECT_EQ(named.out, plain.out);
+    }
+}
+
+// Each position's line in the input, counted from 0, put in order as the
+// exchange ordering does it: for every position p and every position l,
+// the two are exchanged when the arrival at p is below the one at l.
+std::vector<int> input_lines_in_order(std::vector<std::int32_t> arrival)
+{
+    std::vector<int> line(arrival.size());
+    for (std::size_t i = 0; i < line.size(); ++i)
+        line[i] = static_cast<int>(i);
+    for (std::size_t p = 0; p < arrival.size(); ++p)
+        for (std::size_t l = 0; l < arrival.size(); ++l)
+            if (arrival[p] < arrival[l]) {
+                std::swap(arrival[p], arrival[l]);
+                std::swap(line[p], line[l]);
+            }
+    return line;
+}
+
+TEST(Trace, InputNamesAreThePositionsRenamedUnderEveryPolicy)
+{
+    std::vector<std::string> policies;
+    for (auto const& entry : policy_table())
+        policies.push_back(std::string(entry.name) + (entry.takes_quantum ? ":2" : ""));
+    std::mt19937 random(2024);
+    std::regex const process(R"((run|alternate) (\d+)(?: (\d+))?)");
+    std::regex const label(R"re(<text class="label" x="8" y="\d+">([^<]*)</text>)re");
+    for (int set = 0; set < 12; ++set) {
+        int const count = std::uniform_int_distribution<int>(1, 9)(random);
+        std::vector<std::int32_t> arrival, execution;
+        std::string input = std::to_string(count) + "\n";
+        for (int i = 0; i < count; ++i) {
+            arrival.push_back(std::uniform_int_distribution<std::int32_t>(-2, 5)(random));
+            execution.push_back(std::uniform_int_distribution<std::int32_t>(0, 4)(random));
+            input += std::to_string(arrival.back()) + " " + std::to_string(execution.back()) + " " +
+                     std::to_string(std::uniform_int_distribution<int>(-2, 2)(random)) + "\n";
+        }
+        auto const line = input_lines_in_order(arrival);
+        for (auto const& policy : policies) {
+            SCOPED_TRACE(policy + " on\n" + input);
+            std::vector<std::string> args = {"--priorities", "--policy", policy};
+            auto const plain = run_program(program, {.input = input, .args = args});
+            args.insert(args.end(), {"--names", "input"});
+            auto const named = run_program(program, {.input = input, .args = args});
+            ASSERT_EQ(plain.status, 0);
+            std::string renamed;
+            auto at = plain.out.cbegin();
+            for (std::sregex_iterator m(plain.out.begin(), plain.out.end(), process), end; m != end; ++m) {
+                renamed.append(at, (*m)[0].first);
+                renamed += (*m)[1].str() + " P" + std::to_string(line[std::stoul((*m)[2])] + 1);
+                if ((*m)[3].matched)
+                    renamed += " P" + std::to_string(line[std::stoul((*m)[3])] + 1);
+                at = (*m)[0].second;
+            }
+            renamed.append(at, plain.out.cend());
+            EXPECT_EQ(named.out, renamed);
+
+            // The chart's rows: P1 to Pn, in input order.
+            args.push_back("--svg");
+            auto const chart = run_program(program, {.input = input, .args = args});
+            ASSERT_EQ(chart.status, 0);
+            std::vector<std::string> labels;
+            for (std::sregex_iterator m(chart.out.begin(), chart.out.end(), label), end; m != end; ++m)
+                labels.push_back((*m)[1]);
+            ASSERT_EQ(labels.size(), static_cast<std::size_t>(count));
+            for (std::size_t k = 0; k < labels.size(); ++k)
+                EXPECT_EQ(labels[k], "P" + std::to_string(k + 1) + ": arrival " + std::to_string(arrival[k]) +
+                                         ", execution " + std::to_string(execution[k]));
+        }
+    }
 }
 
 TEST(Trace, ExampleChartIsUpToDate)

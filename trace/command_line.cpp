@@ -151,6 +151,13 @@ private:
             request_.switch_cost = parse_switch_cost(text);
             if (!request_.switch_cost)
                 refuse(std::string("--switch: ") + quoted(text) + " is not a whole number from 0 to 2147483647");
+        } else if (std::string_view text; is_option(arg, "--names", text)) {
+            if (request_.action == Request::Action::refuse)
+                return;  // no naming
+            if (text == "input" || text == "position")
+                request_.naming = text == "input" ? Naming::input : Naming::position;
+            else
+                refuse(std::string("--names: ") + quoted(text) + " is not input or position");
         } else {
             refuse("unknown argument: " + quoted(arg));
         }
@@ -226,6 +233,9 @@ void write_help(Output& out)
             "                 and priority (lower is more urgent)\n"
             "  --policy NAME  share it by another policy (the rows stay cpusched's):\n" +
             policy_help() +
+            "  --names input  name the processes P1, P2, ... by input line in the timeline\n"
+            "                 and the chart, whose rows then follow the input (the default,\n"
+            "                 position: by their place in arrival order, from 0)\n"
             "  --switch C     each switch to another process costs C units (0 to 2147483647),\n"
             "                 under every policy but the default\n"
             "  --compare      every policy's figures side by side (" +

@@ -5,6 +5,7 @@
 
 #include "io/output.hpp"
 #include "policies/policy.hpp"
+#include "writers/process_names.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -13,7 +14,7 @@
 
 inline constexpr char usage[] =
     "usage: cpusched-trace [--priorities] [--policy NAME [--switch C]] [--csv | --svg | --summary]\n"
-    "                      < processes\n"
+    "                      [--names input|position] < processes\n"
     "       cpusched-trace --compare [--priorities] [--quantum Q] [--switch C] [--csv] < processes\n";
 
 enum class Format { timeline, csv, svg, summary };
@@ -29,6 +30,7 @@ struct Request {
     bool compare = false;
     std::optional<std::int32_t> quantum;
     std::optional<std::int32_t> switch_cost;  // --switch, for the policy or every row of --compare
+    Naming naming = Naming::position;         // how the timeline and the chart name the processes (--names)
     PolicyNeeds given;                        // what the input carries besides arrival and execution (--priorities)
     std::string error;                        // why, when refused
 };

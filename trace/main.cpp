@@ -60,10 +60,16 @@ int trace(Request const& request, Output& out)
         return fail(program, refusal->message);  // before a line of the timeline
     std::vector<Step> steps;                     // kept for the chart only
     StepSink on_step;                            // none: only figures are wanted
+    std::vector<std::int32_t> input_order;       // each position's input index, to name the timeline's steps
+    ProcessNames names;
     if (format == Format::timeline) {
+        if (request.naming == Naming::input) {
+            input_order = arrival_order(entered);
+            names = process_names(Naming::input, input_order);
+        }
         write_timeline_header(out);
         on_step = [&](Step const& step) {
-            write_step(step, out);
+            write_step(step, out, names);
             return out.good();  // a timeline that cannot be written is not worked out
         };
     } else if (format == Format::svg) {
@@ -98,7 +104,8 @@ int trace(Request const& request, Output& out)
         write_csv(result, out, request.given.priority);
         break;
     case Format::svg:
-        write_svg(result, summarise(result), steps, policy_title(request.policy), out);
+        write_svg(result, summarise(result), steps, policy_title(request.policy), out,
+                  process_names(request.naming, result));
         break;
     }
     return flush_output(program, out);

@@ -230,7 +230,8 @@ public:
         trace_ = std::move(std::get<Trace>(traced));
         summary_ = summarise(*trace_);
         if (refusal.empty())
-            svg_ = written([&](Output& o) { write_svg(*trace_, summary_, steps_, policy_title(policy_), o); });
+            svg_ = written(
+                [&](Output& o) { write_svg(*trace_, summary_, steps_, policy_title(policy_), o, ProcessNames{}); });
         val results = val::object();
         results.set("policy", policy_name(policy_));
         results.set("ignored", ignored);
@@ -260,7 +261,7 @@ public:
                 timeline_.text = written([&](Output& o) {
                     write_timeline_header(o);
                     for (auto const& step : steps_)
-                        write_step(step, o);
+                        write_step(step, o, ProcessNames{});
                     o.put("\n");
                     write_summary(summary_, o);
                 });

@@ -43,6 +43,14 @@ std::optional<Error> too_long(ProcessTable const& entered, Policy policy)
                  " could run past time 2^63 - 1"};
 }
 
+std::vector<std::int32_t> arrival_order(ProcessTable const& entered)
+{
+    ProcessTable copy;
+    copy.AT = entered.AT;
+    copy.ET = entered.ET;
+    return order_by_arrival_with_origins(copy);
+}
+
 Simulation simulate(ProcessTable entered, Policy policy, StepSink const& on_step)
 {
     PolicyEntry const& entry = *policy.entry;

@@ -27,6 +27,12 @@ using Simulation = std::variant<Trace, Stopped, Error>;
 // response is exact.
 std::optional<Error> too_long(ProcessTable const& entered, Policy policy);
 
+// Each position's index in the input, as simulate() orders `entered`: the
+// `entered` of its Trace, known before the run, for a front end that names
+// the processes by input line as it writes their steps.  Orders a copy of
+// the arrival and execution columns; lets std::bad_alloc through.
+std::vector<std::int32_t> arrival_order(ProcessTable const& entered);
+
 // Orders the processes as entered, as cpusched does, and shares the
 // processor among them by `policy`, handing the steps to `on_step`.  The
 // rows are cpusched's for every policy.  Running out of memory comes back

@@ -164,14 +164,19 @@ void put_idle(Chart& chart, std::vector<Step> const& steps, std::int64_t rows)
                       "idle " + time_span(st.start, st.end) + " (" + std::to_string(st.waiting) + " waiting)");
 }
 
-// A label for each row: the process, its arrival and execution time.
-void put_labels(Chart& chart, ProcessTable const& t)
+// A label for each row: the process drawn there, its arrival and
+// execution time.
+void put_labels(Chart& chart, ProcessTable const& t, ProcessNames names)
 {
-    for (std::size_t p = 0; p < t.size(); ++p) {
+    std::vector<std::uint32_t> in_row(t.size());
+    for (std::uint32_t p = 0; p < t.size(); ++p)
+        in_row[names.row(p)] = p;
+    for (std::size_t r = 0; r < t.size(); ++r) {
+        std::uint32_t const p = in_row[r];
         chart.put("<text class=\"label\" x=\"8\" y=\"");
-        chart.number(top + static_cast<std::int64_t>(p) * row + row / 2 + 4);
+        chart.number(top + static_cast<std::int64_t>(r) * row + row / 2 + 4);
         chart.put("\">");
-        chart.number(static_cast<std::int64_t>(p));
+        chart.put(names.name(p));
         chart.put(": arrival ");
         chart.number(t.AT[p]);
         chart.put(", execution ");
@@ -182,19 +187,19 @@ void put_labels(Chart& chart, ProcessTable const& t)
 
 // A bar for each run in its process's row; an alternation striped in both;
 // a switch as a thin grey bar in the row of the process it passes to.
-void put_bars(Chart& chart, std::vector<Step> const& steps)
+void put_bars(Chart& chart, std::vector<Step> const& steps, ProcessNames names)
 {
-    auto const y_of = [&](std::uint32_t p) { return top + static_cast<std::int64_t>(p) * row + bar_inset; };
+    auto const y_of = [&](std::uint32_t p) { return top + static_cast<std::int64_t>(names.row(p)) * row + bar_inset; };
     for (auto const& st : steps) {
         if (st.kind == Step::Kind::run) {
             chart.bar("run", st.start, st.end, y_of(st.p), row - 2 * bar_inset, colour(st.p),
-                      std::to_string(st.p) + " runs " + time_span(st.start, st.end));
+                      names.name(st.p) + " runs " + time_span(st.start, st.end));
         } else if (st.kind == Step::Kind::switching) {
             chart.bar("switch", st.start, st.end, y_of(st.p) + (row - 2 * bar_inset) / 3, (row - 2 * bar_inset) / 3,
-                      "#666", "switch to " + std::to_string(st.p) + ", " + time_span(st.start, st.end));
+                      "#666", "switch to " + names.name(st.p) + ", " + time_span(st.start, st.end));
         } else if (st.kind == Step::Kind::alternate) {
-            auto const title = std::to_string(st.p) + " and " + std::to_string(st.q) + " alternate " +
-                               time_span(st.start, st.end) + ", " + std::to_string(st.p) + " first";
+            auto const title = names.name(st.p) + " and " + names.name(st.q) + " alternate " +
+                               time_span(st.start, st.end) + ", " + names.name(st.p) + " first";
             for (auto p : {st.p, st.q}) {
                 chart.bar("alternate", st.start, st.end, y_of(p), row - 2 * bar_inset, colour(p), title);
                 chart.bar("alternate-stripes", st.start, st.end, y_of(p), row - 2 * bar_inset, "url(#alternating)",
@@ -207,7 +212,7 @@ void put_bars(Chart& chart, std::vector<Step> const& steps)
 }  // namespace
 
 void write_svg(Trace const& trace, Summary const& summary, std::vector<Step> const& steps, std::string_view policy,
-               Output& out)
+               Output& out, ProcessNames names)
 {
     assert(trace.table.size() <= chart_limit && steps.size() <= chart_step_limit);
     auto const rows = static_cast<std::int64_t>(trace.table.size());
@@ -217,8 +222,8 @@ void write_svg(Trace const& trace, Summary const& summary, std::vector<Step> con
     put_title(chart, summary, policy);
     put_axis(chart, span, rows);
     put_idle(chart, steps, rows);
-    put_labels(chart, trace.table);
-    put_bars(chart, steps);
+    put_labels(chart, trace.table, names);
+    put_bars(chart, steps, names);
     chart.put("</svg>\n");
 }
 

@@ -3,6 +3,7 @@
 #include "io/output.hpp"
 #include "schedule/steps.hpp"
 #include "schedule/trace.hpp"
+#include "writers/process_names.hpp"
 #include "writers/summary.hpp"
 
 #include <string>
@@ -23,10 +24,11 @@ std::string chart_refusal(std::size_t processes, std::size_t steps);
 // process, a time axis from 0 to the last finish, the steps as bars (idle
 // stretches shaded across every row, an alternation striped in both of its
 // rows), and the key figures in the title, with the policy's name unless
-// `policy` is empty (cpusched's rule).  At most chart_limit processes and
-// chart_step_limit steps.
+// `policy` is empty (cpusched's rule).  The processes are named by `names`
+// and drawn in its rows: in arrival order, or in input order by input line.
+// At most chart_limit processes and chart_step_limit steps.
 void write_svg(Trace const& trace, Summary const& summary, std::vector<Step> const& steps, std::string_view policy,
-               Output& out);
+               Output& out, ProcessNames names);
 
 // Where time t is drawn on the chart of a schedule that ends at `makespan`,
 // as a fraction of the chart's width; and the time drawn nearest to a

@@ -5,7 +5,7 @@
 
 void write_timeline_header(Output& out) { out.put("start\tend\twhat\n"); }
 
-void write_step(Step const& step, Output& out)
+void write_step(Step const& step, Output& out, ProcessNames names)
 {
     // Formatted in place: a timeline can have millions of lines.
     auto const text = [](char* at, std::string_view words) {
@@ -21,10 +21,10 @@ void write_step(Step const& step, Output& out)
     at = time(at, step.end);
     switch (step.kind) {
     case Step::Kind::run:
-        at = number(text(at, "\trun "), step.p);
+        at = names.write(text(at, "\trun "), step.p);
         break;
     case Step::Kind::alternate:
-        at = number(text(number(text(at, "\talternate "), step.p), " "), step.q);
+        at = names.write(text(names.write(text(at, "\talternate "), step.p), " "), step.q);
         break;
     case Step::Kind::idle:
         at = text(number(text(at, "\tidle ("), step.waiting), " waiting)");

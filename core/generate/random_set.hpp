@@ -1,0 +1,69 @@
+#pragma once
+
+// A random process set, as cpusched reads it, made from a seed by integer
+// arithmetic defined here, so that a seed gives the same text on every
+// platform, in the programs and in the page.
+//
+// The definition.  A 64-bit state starts at the seed; each draw is
+// splitmix64 on it, in unsigned 64-bit arithmetic that wraps:
+//
+//     state += 0x9E3779B97F4A7C15
+//     z = state
+//     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9
+//     z = (z ^ (z >> 27)) * 0x94D049BB133111EB
+//     draw = z ^ (z >> 31)
+//
+// A value in [low, high] is low + (draw mod (high - low + 1)), the span
+// taken in 64 bits (at most 2^32).  For each process in turn, its arrival
+// time is drawn, then its execution time, then its priority when one is
+// asked for.  The text is the count on its first line, then a line a
+// process, "AT ET" or "AT ET PR", the numbers in decimal ("-" before a
+// negative one) separated by single spaces, every line ending in "\n".
+
+#include "io/output.hpp"
+#include "io/result.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+// The most processes a set is made of.
+inline constexpr std::uint32_t random_set_limit = 10'000'000;
+
+// What to make: `count` processes, each with an arrival time in
+// [arrival_low, arrival_high], an execution time in [execution_low,
+// execution_high] (never negative, as cpusched reads them) and, when
+// `priority` holds a range (low, high), a priority in it.
+struct RandomSetRequest {
+    std::uint32_t count = 0;
+    std::int32_t arrival_low = 0, arrival_high = 0;
+    std::int32_t execution_low = 0, execution_high = 0;
+    std::optional<std::pair<std::int32_t, std::int32_t>> priority = std::nullopt;
+    std::uint64_t seed = 0;
+};
+
+// The next draw of the definition above, from `state`, which it advances.
+constexpr std::uint64_t splitmix64(std::uint64_t& state)
+{
+    state += 0x9E3779B97F4A7C15u;
+    std::uint64_t z = state;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+}
+
+// Why no set can be made for `request`, or nothing when one can: a range
+// whose low end is above its high end, an execution time below 0, or a
+// count above random_set_limit.
+std::optional<Error> random_set_refusal(RandomSetRequest const& request);
+
+// Writes the set's text to `out` (a failure to write is out's own, see
+// Output::error()), or says why it cannot be made; nothing is written
+// then.  Formatted in place: a million processes take a few tens of
+// milliseconds.
+std::optional<Error> write_random_set(RandomSetRequest const& request, Output& out);
+
+// The set's text, or why it cannot be made (running out of memory too).
+// Its room is made once, for the longest text the ranges allow.
+Result<std::string> random_set_text(RandomSetRequest const& request);
