@@ -49,8 +49,9 @@ TEST_P(SwitchingCost, EveryPolicyThatSwitchesAtACostFollowsItsRules)
 INSTANTIATE_TEST_SUITE_P(PolicyModel, SwitchingCost, testing::Values(0, 1, 3));
 
 // The moment at time t against the timeline expanded unit by unit: who
-// runs in the unit from t, who has arrived and waits with how much left,
-// who has finished; at every time of short schedules, and at each step's
+// runs in the unit from t, who has arrived and waits with how much left
+// (in the order of their next units), who has not arrived, who has
+// finished; at every time of short schedules, and at each step's
 // edges and the end of long ones.
 std::string moment_disagreement(ProcessTable const& entered, Policy policy)
 {
@@ -70,6 +71,10 @@ std::string moment_disagreement(ProcessTable const& entered, Policy policy)
         times.insert(times.end(), {step.start, step.end - 1, step.end});
     std::sort(times.begin(), times.end());
     times.erase(std::unique(times.begin(), times.end()), times.end());
+    std::vector<std::vector<std::int64_t>> units_of(t.size());  // each process's units, in time order
+    for (std::int64_t u = 0; u < end; ++u)
+        if (units[u] >= 0)
+            units_of[units[u]].push_back(u);
     std::vector<std::int64_t> ran(t.size(), 0);  // units run before `counted`
     std::int64_t counted = 0;
     for (std::int64_t const time : times) {
@@ -85,16 +90,29 @@ std::string moment_disagreement(ProcessTable const& entered, Policy policy)
             return at + "running " + std::to_string(moment.running) + " (idle " + std::to_string(moment.idle) +
                    "), the units say " + std::to_string(running);
         decltype(moment.waiting) waiting;
-        decltype(moment.finished) finished;
+        decltype(moment.finished) finished, arriving;
         for (std::uint32_t p = 0; p < t.size(); ++p) {
             if (t.FT[p] <= time) {
                 finished.push_back(p);
-            } else if (t.AT[p] <= time && p != running) {
+            } else if (t.AT[p] > time) {
+                arriving.push_back(p);
+            } else if (p != running) {
                 waiting.emplace_back(p, t.ET[p] - ran[p]);
             }
         }
+        // The waiting in the order of their next unit; one with none left
+        // after the others.
+        auto const next = [&](std::uint32_t p) {
+            auto const& mine = units_of[p];
+            auto const found = std::lower_bound(mine.begin(), mine.end(), time);
+            return found == mine.end() ? end : *found;
+        };
+        std::stable_sort(waiting.begin(), waiting.end(),
+                         [&](auto const& a, auto const& b) { return next(a.first) < next(b.first); });
         if (moment.waiting != waiting)
             return at + "waiting";
+        if (moment.arriving != arriving)
+            return at + "arriving";
         if (moment.finished != finished)
             return at + "finished";
         if (idle && moment.waiting.size() != static_cast<std::size_t>(-1 - units[time]))

@@ -10,12 +10,14 @@
 
 #include "cpusched/input.hpp"
 #include "cpusched/report.hpp"
+#include "generate/random_set.hpp"
 #include "io/output.hpp"
 #include "policies/policy.hpp"
 #include "policies/simulate.hpp"
 #include "schedule/moment.hpp"
 #include "writers/compare.hpp"
 #include "writers/csv.hpp"
+#include "writers/process_names.hpp"
 #include "writers/summary.hpp"
 #include "writers/svg.hpp"
 #include "writers/timeline.hpp"
@@ -26,6 +28,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <charconv>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -230,8 +234,7 @@ public:
         trace_ = std::move(std::get<Trace>(traced));
         summary_ = summarise(*trace_);
         if (refusal.empty())
-            svg_ = written(
-                [&](Output& o) { write_svg(*trace_, summary_, steps_, policy_title(policy_), o, ProcessNames{}); });
+            svg_ = written([&](Output& o) { write_svg(*trace_, summary_, steps_, policy_title(policy_), o, names()); });
         val results = val::object();
         results.set("policy", policy_name(policy_));
         results.set("ignored", ignored);
@@ -261,7 +264,7 @@ public:
                 timeline_.text = written([&](Output& o) {
                     write_timeline_header(o);
                     for (auto const& step : steps_)
-                        write_step(step, o, ProcessNames{});
+                        write_step(step, o, names());
                     o.put("\n");
                     write_summary(summary_, o);
                 });
@@ -472,6 +475,9 @@ public:
     }
 
 private:
+    // The page names processes by their input line: "P3".
+    ProcessNames names() const { return process_names(Naming::input, *trace_); }
+
     // Process p's time left at t: its execution less what it ran before t.
     std::int64_t left_at(std::size_t p, std::int64_t t) const
     {
@@ -602,6 +608,63 @@ val policies()
     return list;
 }
 
+// A whole number from `low` to `high` in `text` (decimal, an optional "-"
+// before it), or nothing.
+template <class Integer>
+std::optional<Integer> whole(std::string const& text, Integer low, Integer high)
+{
+    Integer value{};
+    auto const* end = text.data() + text.size();
+    auto const [at, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || at != end || text.empty() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+// A random set for the page's "Random set": `asked` holds its numbers as
+// text, {count, arrivalLow, arrivalHigh, executionLow, executionHigh,
+// priorityLow, priorityHigh (both null for none), seed}, each read as a
+// whole number: {text}, or {error} naming the first that is none or a
+// range that is empty.
+val random_set(val const& asked)
+{
+    RandomSetRequest request;
+    std::string why;
+    auto const field = [&](char const* name, char const* said, auto low, auto high, auto& into) {
+        if (!why.empty())
+            return;
+        auto const text = asked[name].isString() ? asked[name].as<std::string>() : std::string();
+        auto const value = whole(text, low, high);
+        if (value)
+            into = *value;
+        else
+            why = std::string(said) + ": " + quoted(text) + " is not a whole number from " + std::to_string(low) +
+                  " to " + std::to_string(high);
+    };
+    constexpr auto least = std::numeric_limits<std::int32_t>::min();
+    constexpr auto most = std::numeric_limits<std::int32_t>::max();
+    field("count", "count", std::uint32_t{0}, random_set_limit, request.count);
+    field("arrivalLow", "arrival from", least, most, request.arrival_low);
+    field("arrivalHigh", "arrival to", least, most, request.arrival_high);
+    field("executionLow", "execution from", std::int32_t{0}, most, request.execution_low);
+    field("executionHigh", "execution to", std::int32_t{0}, most, request.execution_high);
+    if (asked["priorityLow"].isString()) {
+        std::pair<std::int32_t, std::int32_t> range;
+        field("priorityLow", "priority from", least, most, range.first);
+        field("priorityHigh", "priority to", least, most, range.second);
+        request.priority = range;
+    }
+    field("seed", "seed", std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), request.seed);
+    if (!why.empty())
+        return refused(why);
+    auto made = random_set_text(request);
+    if (auto const* error = std::get_if<Error>(&made))
+        return refused(error->message);
+    val answer = val::object();
+    answer.set("text", std::get<std::string>(made));
+    return answer;
+}
+
 double time_at(double position, double makespan)
 {
     return static_cast<double>(chart_time(position, static_cast<std::int64_t>(makespan)));
@@ -653,5 +716,6 @@ EMSCRIPTEN_BINDINGS(cpusched)
     function("processRows", &process_rows);
     function("costRefusal", &cost_refusal);
     function("quantumRefusal", &quantum_refusal);
+    function("randomSet", &random_set);
     function("warmUp", &warm_up);
 }

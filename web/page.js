@@ -368,6 +368,45 @@
     showRows();
     compute();
   }
+  // A random set from the core's generator, the same for the same
+  // numbers: put in the text box, or, when longer than the box is for,
+  // made the input as an opened file is.
+  function randomSet() {
+    if (core === null) return;
+    const value = (id) => $(id).value.trim();
+    const priorities = state.get().priorities;
+    const asked = {
+      count: value('random-count'), arrivalLow: value('random-arrival-low'), arrivalHigh: value('random-arrival-high'),
+      executionLow: value('random-execution-low'), executionHigh: value('random-execution-high'),
+      priorityLow: priorities ? value('random-priority-low') : null,
+      priorityHigh: priorities ? value('random-priority-high') : null,
+      seed: value('random-seed'),
+    };
+    let made;
+    try {
+      made = core.randomSet(asked);
+    } catch {
+      core = null; // an abort leaves it in no state to go on
+      made = { error: 'the page ran out of memory making it' };
+    }
+    if (made.error !== undefined) {
+      state.change({ randomRefusal: made.error });
+      return;
+    }
+    if (made.text.length > mostText) {
+      const bytes = new TextEncoder().encode(made.text).buffer;
+      processes.value = '';
+      state.change({ randomRefusal: '', example: null,
+        opened: { name: 'a random set of ' + asked.count + ' processes', size: bytes.byteLength, bytes } });
+    } else {
+      processes.value = made.text;
+      state.change({ randomRefusal: '', example: null, opened: null });
+    }
+    showRows();
+    compute();
+  }
+  $('random-set').addEventListener('click', randomSet);
+
   $('example').addEventListener('change', () => {
     if ($('example').value === '') return;
     showExample($('example').value);

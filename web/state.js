@@ -23,6 +23,7 @@ const cpuschedInitialState = Object.freeze({
   asked: null,
   costRefusal: '', // why the switching cost asked for is none, when it is not
   quantumRefusal: '', // why the quantum asked for is none, when it is not
+  randomRefusal: '', // why no random set was made of the numbers asked for
   busy: false, // that run is under way
   progress: null, // its fraction done, while it tells one
   message: { text: '', error: false },

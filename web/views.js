@@ -157,6 +157,12 @@ function cpuschedViews(doc, actions) {
       : chosen.name + (chosen.takesQuantum ? ' (with the quantum beside it)' : '') + ': ' + chosen.rule;
   }
 
+  function drawRandom(state) {
+    $('random-note').textContent = state.randomRefusal;
+    $('random-note').className = state.randomRefusal !== '' ? 'error' : '';
+    for (const id of ['random-priority-low', 'random-priority-high']) $(id).parentElement.hidden = !state.priorities;
+  }
+
   function drawQuantum(state) {
     $('quantum-note').textContent = state.quantumRefusal;
     $('quantum-note').className = state.quantumRefusal !== '' ? 'error' : '';
@@ -359,7 +365,8 @@ function cpuschedViews(doc, actions) {
     }
     drawText($('table'), 'table', t.table, t.tableLines, t.tableNames, t.heads.table);
     const asked = state.asked;
-    const command = 'cpusched-trace' + (asked.priorities ? ' --priorities' : '') + ' --policy ' + state.results.policy +
+    const command = 'cpusched-trace' + (asked.priorities ? ' --priorities' : '') + ' --names input --policy ' +
+      state.results.policy +
       (asked.switchCost === null ? '' : ' --switch ' + asked.switchCost);
     drawText($('timeline'), 'timeline', state.results.timelineCut
       ? 'The timeline is too long to show here; ' + command + ' < file writes it.\n'
@@ -562,6 +569,7 @@ function cpuschedViews(doc, actions) {
     [drawPolicies, ['policies', 'priorities']],
     [drawPolicy, ['policies', 'priorities', 'policy']],
     [drawQuantum, ['quantumRefusal']],
+    [drawRandom, ['randomRefusal', 'priorities']],
     [drawCost, ['policies', 'policy', 'costRefusal']],
     [drawOpened, ['opened']],
     [drawExample, ['example']],

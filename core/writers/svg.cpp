@@ -1,6 +1,7 @@
 #include "writers/svg.hpp"
 
 #include <cassert>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -67,8 +68,14 @@ private:
     std::int64_t span_;
 };
 
-// A colour for each process, the same for the same position.
-std::string colour(std::uint32_t p) { return "hsl(" + std::to_string(p * 47 % 360) + ",60%,55%)"; }
+// A colour for each row from a categorical palette, so that neighbouring
+// rows are never alike; the palette repeats every ten rows.
+std::string_view colour(std::uint32_t index)
+{
+    constexpr std::string_view palette[] = {"#4e79a7", "#f28e2b", "#e15759", "#76b7b2", "#59a14f",
+                                            "#edc948", "#b07aa1", "#ff9da7", "#9c755f", "#bab0ac"};
+    return palette[index % std::size(palette)];
+}
 
 // A round step for the axis: 1, 2 or 5 times a power of ten, giving at
 // most ten steps over the span.
@@ -192,7 +199,7 @@ void put_bars(Chart& chart, std::vector<Step> const& steps, ProcessNames names)
     auto const y_of = [&](std::uint32_t p) { return top + static_cast<std::int64_t>(names.row(p)) * row + bar_inset; };
     for (auto const& st : steps) {
         if (st.kind == Step::Kind::run) {
-            chart.bar("run", st.start, st.end, y_of(st.p), row - 2 * bar_inset, colour(st.p),
+            chart.bar("run", st.start, st.end, y_of(st.p), row - 2 * bar_inset, colour(names.row(st.p)),
                       names.name(st.p) + " runs " + time_span(st.start, st.end));
         } else if (st.kind == Step::Kind::switching) {
             chart.bar("switch", st.start, st.end, y_of(st.p) + (row - 2 * bar_inset) / 3, (row - 2 * bar_inset) / 3,
@@ -201,7 +208,7 @@ void put_bars(Chart& chart, std::vector<Step> const& steps, ProcessNames names)
             auto const title = names.name(st.p) + " and " + names.name(st.q) + " alternate " +
                                time_span(st.start, st.end) + ", " + names.name(st.p) + " first";
             for (auto p : {st.p, st.q}) {
-                chart.bar("alternate", st.start, st.end, y_of(p), row - 2 * bar_inset, colour(p), title);
+                chart.bar("alternate", st.start, st.end, y_of(p), row - 2 * bar_inset, colour(names.row(p)), title);
                 chart.bar("alternate-stripes", st.start, st.end, y_of(p), row - 2 * bar_inset, "url(#alternating)",
                           title);
             }

@@ -122,7 +122,9 @@ async function checkAgainstNative(page, input, policy, { cost, priorities } = {}
     await page.getByRole('textbox', { name: 'Switching cost' }).fill(cost);
     await settled(page);
   }
-  const trace = (...args) => native('cpusched-trace', [...options, '--policy', policy, ...args], input).stdout;
+  // The page names processes by input line, as --names input does.
+  const trace = (...args) =>
+    native('cpusched-trace', [...options, '--names', 'input', '--policy', policy, ...args], input).stdout;
   if (policy === 'cpusched' && options.length === 0) {
     const console = native('cpusched', [], input).stdout;
     assert.equal(await page.getByLabel('Table', { exact: true }).textContent(), console.replace(/^Enter no of process:/, ''), why);
@@ -131,7 +133,7 @@ async function checkAgainstNative(page, input, policy, { cost, priorities } = {}
   assert.equal(await page.getByLabel('Timeline').textContent(), trace(), why);
   assert.equal(await downloaded(page, 'Download CSV'), trace('--csv'), why);
   assert.equal(await downloaded(page, 'Download timeline'), trace(), why);
-  const svg = native('cpusched-trace', [...options, '--policy', policy, '--svg'], input);
+  const svg = native('cpusched-trace', [...options, '--names', 'input', '--policy', policy, '--svg'], input);
   if (svg.status === 0) {
     assert.equal(await downloaded(page, 'Download SVG'), svg.stdout, why);
     assert.ok(await page.getByRole('img', { name: 'Gantt chart' }).isVisible(), why);
@@ -471,7 +473,7 @@ test('a timeline too long for the page names the command that writes it', async 
   await page.getByRole('textbox', { name: 'Processes' }).fill(input);
   await choosePolicy(page, 'rr:1');
   assert.equal(await page.getByLabel('Timeline').textContent(),
-    'The timeline is too long to show here; cpusched-trace --policy rr:1 < file writes it.\n');
+    'The timeline is too long to show here; cpusched-trace --names input --policy rr:1 < file writes it.\n');
   assert.ok(await page.getByRole('button', { name: 'Download timeline' }).isDisabled());
   assert.equal(await page.getByLabel('Summary').textContent(),
     native('cpusched-trace', ['--policy', 'rr:1', '--summary'], input).stdout);
@@ -582,7 +584,7 @@ test('a switching cost is paid under the chosen policy and in the comparison, bu
   const three = fs.readFileSync(path.join(examplesDir, 'three.txt'), 'utf8');
   for (const input of [...generated(3), three])
     for (const policy of ['fcfs', 'srtf', 'rr:2']) await checkAgainstNative(page, input, policy, { cost: '2' });
-  assert.match(await page.getByText(/^Round robin with/).textContent(), /each switch costing 2\.$/);
+  assert.match(await page.getByText(/^Round robin with/).textContent(), /each switch costing 2\./);
   // Under rr:2 the processor passes from 0 to 1 from 2 to 4.
   await page.getByRole('slider', { name: 'Time' }).fill('3');
   await page.getByRole('region', { name: 'Moment' })
@@ -593,7 +595,7 @@ test('a switching cost is paid under the chosen policy and in the comparison, bu
   assert.ok(await cost.isDisabled());
   assert.equal(await description(cost), 'cpusched has no switching cost');
   assert.equal(await page.getByLabel('Summary').textContent(), native('cpusched-trace', ['--summary'], three).stdout);
-  assert.deepEqual(await comparisonCells(page), nativeComparison(three, '1'));
+  assert.deepEqual(await comparisonCells(page), nativeComparison(three, '2'));
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -620,7 +622,7 @@ test('a switching cost that is not one is refused beside its box, and no stale r
   await cost.fill('');
   await settled(page);
   assert.equal(await description(cost), '');
-  assert.equal(await page.getByLabel('Timeline').textContent(), native('cpusched-trace', ['--policy', 'rr:1'], three).stdout);
+  assert.equal(await page.getByLabel('Timeline').textContent(), native('cpusched-trace', ['--names', 'input', '--policy', 'rr:1'], three).stdout);
   // A cost that could carry the times past 2^63 - 1 is the core's refusal.
   await cost.fill('2147483647');
   await settled(page);
@@ -655,7 +657,7 @@ test('the comparison\'s means are exact where the sums pass 2^53', async () => {
 test('a long timeline scrolled to its end shows the native timeline\'s last lines', async () => {
   const { page, errors } = await open(origins.disk);
   const input = randomShape(50000, 1000, 13579);
-  const timeline = native('cpusched-trace', [], input).stdout.split('\n');
+  const timeline = native('cpusched-trace', ['--names', 'input'], input).stdout.split('\n');
   assert.ok(timeline.length > 30000, `${timeline.length} lines`);
   await page.getByLabel('Open a file').setInputFiles(scratchFile('long.txt', input));
   await page.waitForFunction(() => document.getElementById('processes').value !== '');
@@ -701,7 +703,9 @@ test('a click on a chart of a long schedule puts the time cursor at the time und
     const drawn = ((at.x / scale - 260) / 960) * makespan;
     assert.ok(Math.abs(time - drawn) <= makespan / (960 * scale), `${time} is not near ${drawn}`);
     assert.ok(Number(start) <= time && time < Number(end), `${time} is not in ${start} to ${end}`);
-    await page.getByRole('region', { name: 'Moment' }).getByText(`At ${time}, process ${p} runs.`).waitFor();
+    // Arrival order is input order here: position p is P(p + 1).
+    await page.getByRole('region', { name: 'Moment' }).getByText(`At ${time}, P${Number(p) + 1} runs,`, { exact: false })
+      .waitFor();
   }
   assert.deepEqual(errors, []);
   await page.close();
@@ -769,7 +773,7 @@ test('the worker and the core refuse what they do not know, as values', async ()
     ];
     await new Promise((resolve) => {
       worker.onmessage = (event) => {
-        if (event.data.type === 'ready') return;
+        if (event.data.type === 'ready' || event.data.type === 'progress') return;
         got.push(event.data);
         if (event.data.id === 10) resolve();
       };
@@ -795,7 +799,7 @@ test('the worker and the core refuse what they do not know, as values', async ()
   const session = await page.evaluate(async () => {
     const core = await createCpusched();
     const s = new core.Session();
-    const early = [s.writeTexts(), s.compare(), s.moment(0), s.bytes('csv'), s.lines('table', 0, 1)];
+    const early = [s.writeTexts(), s.compare(null), s.moment(0), s.bytes('csv'), s.lines('table', 0, 1)];
     s.room(6).set(new TextEncoder().encode('1\n0 1\n'));
     const first = s.run('cpusched', null, null, false, null);
     const again = [s.run('cpusched', null, null, false, null), s.room(6)];
