@@ -93,7 +93,13 @@
   // switching cost that is none is said beside its box, by the page's copy
   // of the core, and nothing runs; once that copy has failed, the worker's
   // core says it instead.  An empty input is said to be one.
-  function compute() {
+  //
+  // The settings and the input go into the address (address.js): a
+  // change a person commits to (`how` 'push': a policy, an example, a
+  // file, a random set) adds an entry to the history, typing ('replace')
+  // replaces the current one, and one read from the address ('none')
+  // leaves it.
+  function compute(how = 'replace') {
     const before = state.get();
     // Before the policies are known, the input is computed once they are;
     // where the core cannot run, never.
@@ -126,9 +132,52 @@
       ...(runs ? cpuschedNewRun(before) : cpuschedNoRun()), job, asked, costRefusal, quantumRefusal, busy: runs,
       ...message,
     });
+    if (how !== 'none') remember(how === 'push', asked);
     if (!runs) return;
     const input = before.opened !== null ? before.opened.bytes.slice(0) : new TextEncoder().encode(processes.value).buffer;
     link.send('run', job, { input, ...asked }, [input]);
+  }
+
+  function remember(push, asked) {
+    const fragment = cpuschedAddress.encode({
+      ...asked, switchCost: $('switch-cost').value.trim() === '' ? null : $('switch-cost').value.trim(),
+      input: state.get().opened === null ? processes.value : null, random: state.get().random,
+    });
+    if (fragment === location.hash) return;
+    try {
+      history[push ? 'pushState' : 'replaceState'](null, '', fragment);
+    } catch {
+      // A page opened from disk in a browser that keeps no history for it.
+    }
+  }
+
+  // The settings and input of an address (see address.js), as if a
+  // person had made them, without a new entry in the history.
+  function follow(settings) {
+    const before = state.get();
+    const known = (name) => before.policies.find((policy) => policy.name === name);
+    let policy = known(settings.policy) !== undefined ? settings.policy : before.policies[0].name;
+    if (!settings.priorities && known(policy).needsPriorities) policy = before.policies[0].name;
+    $('quantum').value = settings.quantum;
+    $('switch-cost').value = settings.switchCost ?? '';
+    state.change({ priorities: settings.priorities, policy, example: null, random: null, opened: null });
+    if (settings.random !== null) {
+      const r = settings.random;
+      for (const [id, value] of [['count', r.count], ['arrival-low', r.arrivalLow], ['arrival-high', r.arrivalHigh],
+        ['execution-low', r.executionLow], ['execution-high', r.executionHigh], ['priority-low', r.priorityLow],
+        ['priority-high', r.priorityHigh], ['seed', r.seed]]) {
+        if (value !== null) $('random-' + id).value = value;
+      }
+      randomSet('none');
+      return;
+    }
+    processes.value = settings.input ?? '';
+    showRows();
+    compute('none');
+    if (settings.inputTooLong) {
+      state.change(say('The link holds the settings but not the input, which was too long for it: open the file ' +
+        'or paste the input again.', true));
+    }
   }
 
   function cancel() {
@@ -151,7 +200,7 @@
     if (!state.get().policies.some((known) => known.name === name)) return;
     if (quantum !== undefined) $('quantum').value = quantum;
     state.change({ policy: name });
-    compute();
+    compute('push');
   }
 
   function askLines(name, from, to) {
@@ -271,7 +320,7 @@
     const policy = priorities || !chosenPolicy()?.needsPriorities ? before.policy : before.policies[0].name;
     state.change({ priorities, policy, ...(Array.isArray(before.rows) ? { rows: reshape(before.rows) } : {}) });
     showRows();
-    compute();
+    compute('push');
   }
 
   // The process table edited: the text box is written from the rows it
@@ -286,7 +335,7 @@
   }
 
   function typed() {
-    state.change({ opened: null, example: null });
+    state.change({ opened: null, example: null, random: null });
     showRows();
     compute();
   }
@@ -300,14 +349,14 @@
     if (file.size > (1 << 20)) {
       const bytes = await file.arrayBuffer();
       processes.value = '';
-      state.change({ opened: { name: file.name, size: file.size, bytes }, example: null });
+      state.change({ opened: { name: file.name, size: file.size, bytes }, example: null, random: null });
     } else {
       const text = await file.text();
       processes.value = text;
-      state.change({ opened: null, example: null });
+      state.change({ opened: null, example: null, random: null });
     }
     showRows();
-    compute();
+    compute('push');
     if (file.size === 0 || (state.get().opened === null && processes.value.trim() === '')) {
       state.change(say(file.name + ' is empty: it holds no processes.', true));
     }
@@ -353,7 +402,7 @@
 
   // Puts an example in the text box, with its policy (and priorities, if
   // it carries them).
-  function showExample(file) {
+  function showExample(file, how = 'push') {
     const example = examples.find((known) => known.file === file);
     if (example === undefined) return;
     $('example').value = file;
@@ -364,14 +413,14 @@
     let policy = example.policy !== undefined && known(example.policy) !== undefined ? example.policy : before.policy;
     if (!priorities && known(policy)?.needsPriorities) policy = before.policies[0].name;
     if (example.quantum !== undefined) $('quantum').value = example.quantum;
-    state.change({ opened: null, priorities, policy, example: { file, note: example.note } });
+    state.change({ opened: null, priorities, policy, example: { file, note: example.note }, random: null });
     showRows();
-    compute();
+    compute(how);
   }
   // A random set from the core's generator, the same for the same
   // numbers: put in the text box, or, when longer than the box is for,
   // made the input as an opened file is.
-  function randomSet() {
+  function randomSet(how = 'push') {
     if (core === null) return;
     const value = (id) => $(id).value.trim();
     const priorities = state.get().priorities;
@@ -396,16 +445,22 @@
     if (made.text.length > mostText) {
       const bytes = new TextEncoder().encode(made.text).buffer;
       processes.value = '';
-      state.change({ randomRefusal: '', example: null,
+      state.change({ randomRefusal: '', example: null, random: asked,
         opened: { name: 'a random set of ' + asked.count + ' processes', size: bytes.byteLength, bytes } });
     } else {
       processes.value = made.text;
-      state.change({ randomRefusal: '', example: null, opened: null });
+      state.change({ randomRefusal: '', example: null, random: asked, opened: null });
     }
     showRows();
-    compute();
+    compute(how);
   }
-  $('random-set').addEventListener('click', randomSet);
+  $('random-set').addEventListener('click', () => randomSet());
+
+  // Back and forward step through the changes committed.
+  addEventListener('popstate', () => {
+    const settings = cpuschedAddress.decode(location.hash);
+    if (state.get().coreReady && settings !== null && settings.error === undefined) follow(settings);
+  });
 
   $('example').addEventListener('change', () => {
     if ($('example').value === '') return;
@@ -420,7 +475,7 @@
   processes.addEventListener('input', typed);
   $('policy').addEventListener('change', () => {
     state.change({ policy: $('policy').value });
-    compute();
+    compute('push');
   });
   $('quantum').addEventListener('input', compute);
   $('switch-cost').addEventListener('input', compute);
@@ -459,8 +514,14 @@
     core = started;
     const policies = core.policies();
     state.change({ coreReady: true, policies, policy: policies[0].name });
-    if (processes.value === '' && state.get().opened === null && examples.length > 0) {
-      showExample(examples[0].file);
+    if (processes.value === '' && state.get().opened === null) {
+      const settings = cpuschedAddress.decode(location.hash);
+      if (settings !== null && settings.error === undefined) {
+        follow(settings);
+        return;
+      }
+      if (examples.length > 0) showExample(examples[0].file, 'replace');
+      if (settings?.error !== undefined) state.change(say('The address is no link to this page\'s results: ' + settings.error + '.', true));
       return;
     }
     showRows();

@@ -17,6 +17,7 @@ const cpuschedInitialState = Object.freeze({
   // the text is no set, or null before any.
   rows: null,
   example: null, // the example chosen, {file, note}, while the input is its text
+  random: null, // the numbers the random set was made of, while the input is that set (see address.js)
   job: 0, // the id of the last run asked for; replies to others are dropped
   // What it asked for: {policy, quantum (text, or null for a policy that
   // takes none), switchCost (text, or null for none), priorities}.

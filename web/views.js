@@ -117,11 +117,11 @@ function cpuschedViews(doc, actions) {
 
   function drawWork(state) {
     doc.body.dataset.state = state.busy ? 'busy' : 'idle';
-    $('progress').hidden = !state.busy;
+    $('progress').classList.toggle('invisible', !state.busy);
     // Focus on Cancel as it hides would fall to the document: it goes
     // to the input instead.
     if (!state.busy && doc.activeElement === $('cancel')) $('processes').focus();
-    $('cancel').hidden = !state.busy;
+    $('cancel').classList.toggle('invisible', !state.busy);
     if (state.progress === null) $('progress').removeAttribute('value');
     else $('progress').value = Math.min(1, state.progress.fraction);
     $('progress-stage').textContent = !state.busy ? '' : state.progress === null ? 'Reading…'
@@ -246,7 +246,7 @@ function cpuschedViews(doc, actions) {
   function drawStale(state) {
     const stale = state.results !== null && state.results.id !== state.job;
     $('results').classList.toggle('stale', stale);
-    $('stale-note').hidden = !stale;
+    $('stale-note').classList.toggle('invisible', !stale);
   }
 
   function drawResults(state) {
@@ -481,7 +481,10 @@ function cpuschedViews(doc, actions) {
       });
     });
     drawMeans(c.rows);
-    $('comparison-note').textContent = 'Round robin with the quantum chosen above, ' + c.quantum + '. ' +
+    const stale = c.id !== state.job;
+    $('comparison').classList.toggle('stale', stale);
+    $('comparison-note').textContent = (stale ? 'Out of date: every policy is being compared again. ' : '') +
+      'Round robin with the quantum chosen above, ' + c.quantum + '. ' +
       (c.switchCost === null ? '' : 'Only the policies that switch at a cost are compared, each switch costing ' +
         c.switchCost + '. ') + 'The least of each figure is marked best. Choose a policy to see it above.';
   }
@@ -579,7 +582,7 @@ function cpuschedViews(doc, actions) {
     [drawTexts, ['results', 'texts']],
     [drawFigures, ['texts', 'sort']],
     [drawLines, ['lines']],
-    [drawComparison, ['results', 'comparison']],
+    [drawComparison, ['results', 'comparison', 'job']],
     [drawTime, ['time']],
     [drawMoment, ['moment']],
     [drawPlaying, ['playing']],

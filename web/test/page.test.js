@@ -492,6 +492,10 @@ test('the page reads in a narrow window', async () => {
   // boxes, is wider than the window.
   const widest = await page.evaluate(() => document.documentElement.scrollWidth);
   assert.ok(widest <= 360, `the page is ${widest} pixels wide`);
+  // The chart scrolls rather than shrinks: its text (12 units in a chart
+  // 1260 wide) is drawn at least 11 pixels tall.
+  const chart = await page.getByRole('img', { name: 'Gantt chart' }).boundingBox();
+  assert.ok((chart.width / 1260) * 12 >= 11, `chart text ${(chart.width / 1260) * 12} pixels`);
   await page.close();
 });
 
@@ -813,5 +817,382 @@ test('the worker and the core refuse what they do not know, as values', async ()
     again: [{ error: 'a session runs once; a new input takes a new session' }, null],
   });
   assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// The bundled example `name`'s text.
+function example(name) {
+  return fs.readFileSync(path.join(examplesDir, name), 'utf8');
+}
+
+// The native CSV's records, each an object by the header's names.
+function csvRecords(input, args = []) {
+  const [header, ...lines] = native('cpusched-trace', ['--csv', ...args], input).stdout.trimEnd().split(/\r?\n/);
+  const names = header.split(',');
+  return lines.map((line) => Object.fromEntries(line.split(',').map((value, i) => [names[i], value])));
+}
+
+test('the page opens on an example, computed, with the rule of the policy chosen beside it', async () => {
+  for (const where of ['disk', 'server']) {
+    const { page, errors } = await open(origins[where]);
+    await settled(page);
+    const three = example('three.txt');
+    assert.equal(await page.getByRole('textbox', { name: 'Processes' }).inputValue(), three, where);
+    assert.equal(await page.getByLabel('Summary').textContent(), native('cpusched-trace', ['--summary'], three).stdout);
+    assert.equal(await page.getByRole('combobox', { name: 'Policy' }).inputValue(), 'cpusched');
+    assert.match(await description(page.getByRole('combobox', { name: 'Policy' })), /^cpusched: In slices of one unit/);
+    assert.ok(await page.getByRole('img', { name: 'Gantt chart' }).isVisible());
+    assert.deepEqual(errors, [], where);
+    await page.close();
+  }
+  // The classic examples, each under the policy it shows, with the figures
+  // a course gives for them.
+  const { page, errors } = await open(origins.disk);
+  const mean = async () => /mean waiting: (\S+)/.exec(await page.getByLabel('Summary').textContent())[1];
+  const cases = [['convoy.txt', 'fcfs', '17.00', false], ['srtf.txt', 'srtf', '6.50', false],
+    ['priority.txt', 'priority', '8.20', true]];
+  for (const [file, policy, waiting, priorities] of cases) {
+    await page.getByRole('combobox', { name: 'Example' }).selectOption(file);
+    await settled(page);
+    assert.equal(await page.getByRole('combobox', { name: 'Policy' }).inputValue(), policy, file);
+    assert.equal(await page.getByRole('checkbox', { name: 'Priorities' }).isChecked(), priorities, file);
+    assert.equal(await mean(), waiting, file);
+    assert.match(await description(page.getByRole('combobox', { name: 'Policy' })), new RegExp('^' + policy + '[ :]'));
+  }
+  // The convoy under round robin with a quantum of 4, in the comparison.
+  await page.getByRole('combobox', { name: 'Example' }).selectOption('convoy.txt');
+  await settled(page);
+  assert.deepEqual(await comparisonCells(page), nativeComparison(example('convoy.txt'), '4'));
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('processes are named P1, P2, … by their input line in every part of the page', async () => {
+  const { page, errors } = await open(origins.disk);
+  // Arrival order is not input order: P2 arrives first, P1 and P3 together.
+  const input = '4\n5 2\n0 3\n5 1\n2 2\n';
+  await checkAgainstNative(page, input, 'srtf');
+  const records = csvRecords(input, ['--policy', 'srtf']);
+  const rows = page.getByRole('table', { name: 'Process table' }).getByRole('rowheader');
+  assert.deepEqual(await rows.allTextContents(), ['P1', 'P2', 'P3', 'P4']);
+  // cpusched's table, in arrival order, with each row's name beside it.
+  const names = await page.getByLabel('Table', { exact: true }).evaluate((box) =>
+    [...box.querySelectorAll('[data-name]')].map((line) => line.dataset.name));
+  assert.deepEqual(names, records.map((r) => 'P' + (Number(r.entered) + 1)));
+  // Each process's figures, by name, sortable.
+  const figures = page.getByRole('table', { name: 'Each process' });
+  const cells = () => figures.evaluate((table) => [...table.tBodies[0].rows].map((row) =>
+    [...row.cells].map((cell) => cell.textContent)));
+  const expected = [...records].sort((a, b) => a.entered - b.entered).map((r) =>
+    ['P' + (Number(r.entered) + 1), r.arrival, r.execution, r.waiting, r.finish, r.turnaround, r.response]);
+  assert.deepEqual(await cells(), expected);
+  const waiting = figures.getByRole('columnheader', { name: 'Waiting' });
+  await waiting.getByRole('button').click();
+  assert.equal(await waiting.getAttribute('aria-sort'), 'ascending');
+  const byWaiting = [...expected].sort((a, b) => a[3] - b[3] || a[0].localeCompare(b[0]));
+  assert.deepEqual(await cells(), byWaiting);
+  await waiting.getByRole('button').press('Enter');
+  assert.equal(await waiting.getAttribute('aria-sort'), 'descending');
+  assert.deepEqual((await cells()).map((row) => row[3]), byWaiting.map((row) => row[3]).reverse());
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the comparison marks the best of each figure in words, draws the means, and chooses a policy', async () => {
+  const { page, errors } = await open(origins.disk);
+  const convoy = example('convoy.txt');
+  await page.getByRole('combobox', { name: 'Example' }).selectOption('convoy.txt');
+  await settled(page);
+  const [header, ...rows] = nativeComparison(convoy, '4');
+  const marked = await page.getByRole('table', { name: 'Comparison' }).evaluate((table) =>
+    [...table.tBodies[0].rows].map((row) => [...row.cells].map((cell) => cell.textContent.endsWith('(best)'))));
+  const key = (value) => BigInt(value.replace('.', ''));
+  header.forEach((column, c) => {
+    if (c === 0) return;
+    const values = rows.map((row) => key(row[c]));
+    const least = values.reduce((a, b) => (b < a ? b : a));
+    const alike = values.every((value) => value === least);
+    rows.forEach((row, r) => assert.equal(marked[r][c], !alike && values[r] === least, `${column} of ${row[0]}`));
+  });
+  const means = page.getByRole('img', { name: 'Mean waiting, turnaround and response of every policy' });
+  assert.equal(await means.locator('rect title').count(), rows.length * 3);
+  assert.equal(await means.locator('rect title').first().textContent(), `${rows[0][0]}, mean waiting: ${rows[0][1]}`);
+  await page.getByRole('button', { name: 'Choose sjf' }).click();
+  await settled(page);
+  assert.equal(await page.getByRole('combobox', { name: 'Policy' }).inputValue(), 'sjf');
+  assert.equal(await page.getByLabel('Summary').textContent(),
+    native('cpusched-trace', ['--policy', 'sjf', '--summary'], convoy).stdout);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a policy changed keeps the page where it is, and the old results, out of date, until the new ones', async () => {
+  const { page, errors } = await open(origins.disk);
+  const input = randomShape(300000, 1000, 97531);
+  await page.getByLabel('Open a file').setInputFiles(scratchFile('large.txt', input));
+  await page.waitForFunction(() => document.getElementById('processes').placeholder !== '');
+  await settled(page);
+  const summary = page.getByLabel('Summary');
+  const before = await summary.textContent();
+  await summary.scrollIntoViewIfNeeded();
+  const where = (await summary.boundingBox()).y;
+  assert.ok(await page.evaluate(() => scrollY) > 0);
+  const stale = page.getByText('The results below are out of date');
+  await page.getByRole('combobox', { name: 'Policy' }).selectOption('fcfs');
+  // At once: the old results stay, and say they are out of date.
+  assert.ok(await stale.isVisible());
+  assert.equal(await summary.textContent(), before);
+  assert.ok(Math.abs((await summary.boundingBox()).y - where) < 2);
+  await settled(page);
+  assert.equal(await stale.isVisible(), false);
+  assert.equal(await summary.textContent(), native('cpusched-trace', ['--policy', 'fcfs', '--summary'], input).stdout);
+  // Where the summary was on screen, within a pixel or two, however the
+  // lines above it (the rule of the policy chosen) changed.
+  assert.ok(Math.abs((await summary.boundingBox()).y - where) < 2);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the process table never shows a set the text box does not hold, and an empty input says so', async () => {
+  const { page, errors } = await open(origins.disk);
+  const text = page.getByRole('textbox', { name: 'Processes' });
+  const table = page.getByRole('table', { name: 'Process table' });
+  await text.fill('2\n0 3\n1 2\n');
+  await settled(page);
+  assert.equal(await table.getByRole('row').count(), 3);
+  // Typed on to three processes, the text is no set until the third line:
+  // the table waits, saying so, and the text stays as typed.
+  for (const typed of ['3\n0 3\n1 2\n', '3\n0 3\n1 2\n4']) {
+    await text.fill(typed);
+    await settled(page);
+    assert.equal(await table.isVisible(), false, typed);
+    assert.match(await page.getByText(/the table waits for it/).textContent(), /not a set of processes yet/);
+    assert.equal(await text.inputValue(), typed);
+    assert.equal(await page.getByRole('status').textContent(),
+      native('cpusched', [], typed).stderr.replace(/^cpusched: /, '').trimEnd());
+  }
+  await text.pressSequentially(' 4\n');
+  await settled(page);
+  assert.equal(await text.inputValue(), '3\n0 3\n1 2\n4 4\n');
+  assert.equal(await table.getByRole('row').count(), 4);
+  assert.equal(await page.getByRole('textbox', { name: 'Execution of P3' }).inputValue(), '4');
+  // Nothing typed, or an empty file: the page says the input is empty.
+  await text.fill('');
+  await settled(page);
+  assert.match(await page.getByRole('status').textContent(), /^The input is empty/);
+  assert.equal(await page.getByLabel('Summary').isVisible(), false);
+  await text.fill('1\n0 1\n');
+  await settled(page);
+  await page.getByLabel('Open a file').setInputFiles(scratchFile('empty.txt', ''));
+  await page.getByRole('status').getByText('empty.txt is empty: it holds no processes.').waitFor();
+  assert.equal(await page.getByLabel('Summary').isVisible(), false);
+  assert.equal(await text.inputValue(), '');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a million processes show their table before the comparison ends, and the progress ends every stage', async () => {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  // Every progress reply the workers send, as the page receives it.
+  await page.addInitScript(() => {
+    window.progress = [];
+    const Started = window.Worker;
+    window.Worker = function (url) {
+      const worker = new Started(url);
+      worker.addEventListener('message', (event) => {
+        if (event.data?.type === 'progress') window.progress.push([event.data.stage, event.data.fraction]);
+      });
+      return worker;
+    };
+  });
+  await page.goto(origins.disk);
+  await page.waitForSelector('body[data-ready=true]');
+  await settled(page);
+  const input = randomShape(1000000, 1000, 86420);
+  const rows = native('cpusched', [], input).stdout.replace(/^Enter no of process:/, '').split('\n');
+  await page.evaluate(() => { window.progress = []; });
+  await page.getByLabel('Open a file').setInputFiles(scratchFile('million.txt', input));
+  await page.waitForFunction((first) => document.getElementById('table').textContent.startsWith(first),
+    rows.slice(0, 6).join('\n'), { timeout: 120000 });
+  // The comparison on screen is still the example's, and says so.
+  assert.ok(await page.getByText(/^Out of date: every policy is being compared again/).isVisible());
+  assert.equal(await page.locator('body').getAttribute('data-state'), 'busy');
+  await page.waitForSelector('body[data-state=idle]', { timeout: 300000 });
+  const stages = await page.evaluate(() => window.progress);
+  for (const stage of ['simulating', 'writing', 'comparing']) {
+    const mine = stages.filter(([name]) => name === stage).map(([, fraction]) => fraction);
+    assert.ok(mine.length > 0, stage);
+    assert.equal(mine.at(-1), 1, stage);
+    assert.ok(mine.every((fraction, i) => i === 0 || fraction >= mine[i - 1]), stage);
+  }
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('paging through a table of more than half a million rows moves a page at a time, skipping none', async () => {
+  const { page, errors } = await open(origins.disk);
+  const input = randomShape(600000, 1000, 11223);
+  const rows = native('cpusched', [], input).stdout.replace(/^Enter no of process:/, '').split('\n');
+  await page.getByLabel('Open a file').setInputFiles(scratchFile('large.txt', input));
+  await page.waitForFunction(() => document.getElementById('processes').placeholder !== '');
+  await settled(page);
+  const table = page.getByLabel('Table', { exact: true });
+  // The first line in the window, as a line of the native table.
+  const first = async () => rows.indexOf((await table.evaluate((box) => box.querySelector('.view').textContent))
+    .split('\n')[0]);
+  await page.waitForFunction(() => document.querySelector('#table .view')?.textContent !== '');
+  await table.focus();
+  const firsts = [await first()];
+  for (let k = 0; k < 4; ++k) {
+    await table.press('PageDown');
+    await page.waitForFunction((before) => !document.querySelector('#table .view').textContent.startsWith(before),
+      rows[firsts.at(-1)]);
+    firsts.push(await first());
+  }
+  const moves = firsts.slice(1).map((line, k) => line - firsts[k]);
+  assert.ok(moves.every((move) => move === moves[0] && move > 0 && move < 30), `moved ${moves}`);
+  await table.press('PageUp');
+  await page.waitForFunction((line) => document.querySelector('#table .view').textContent.startsWith(line),
+    rows[firsts.at(-2)]);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a random set is made from its numbers by the core, the same set as in the programs', async () => {
+  const { page, errors } = await open(origins.disk);
+  await page.getByText('Make a random set').click();
+  const fill = async (numbers) => {
+    for (const [name, value] of Object.entries(numbers)) await page.getByRole('textbox', { name, exact: true }).fill(value);
+    await page.getByRole('button', { name: 'Random set' }).click();
+    await settled(page);
+  };
+  const text = page.getByRole('textbox', { name: 'Processes' });
+  // The sets the core's own tests pin for these numbers.
+  const numbers = { 'Count': '5', 'Arrival from': '-3', 'Arrival to': '10', 'Execution from': '0', 'Execution to': '7',
+    'Seed': '42' };
+  await fill(numbers);
+  assert.equal(await text.inputValue(), '5\n2 3\n-3 4\n3 6\n6 4\n10 6\n');
+  assert.equal(await page.getByLabel('Summary').textContent(),
+    native('cpusched-trace', ['--summary'], '5\n2 3\n-3 4\n3 6\n6 4\n10 6\n').stdout);
+  await page.getByRole('checkbox', { name: 'Priorities' }).check();
+  await settled(page);
+  await fill({ ...numbers, 'Priority from': '-2', 'Priority to': '2' });
+  assert.equal(await text.inputValue(), '5\n2 3 1\n-1 2 0\n6 4 -2\n9 7 -1\n5 7 -1\n');
+  // Numbers that make no set are refused beside the button.
+  await fill({ ...numbers, 'Count': 'x' });
+  assert.equal(await page.getByText(/^count: /).textContent(), 'count: "x" is not a whole number from 0 to 10000000');
+  await fill({ ...numbers, 'Execution from': '9' });
+  assert.match(await page.getByText(/^execution/).textContent(), /execution/);
+  assert.equal(await text.inputValue(), '5\n2 3 1\n-1 2 0\n6 4 -2\n9 7 -1\n5 7 -1\n');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the address holds the state: a link shows the same results, and back and forward step through changes', async () => {
+  const { page, errors } = await open(origins.disk + '#v1&policy=rr&quantum=2&switch=1&input=3_0+5_1+3_2+1_');
+  await settled(page);
+  const three = example('three.txt');
+  assert.equal(await page.getByRole('textbox', { name: 'Processes' }).inputValue(), three);
+  assert.equal(await page.getByLabel('Summary').textContent(),
+    native('cpusched-trace', ['--policy', 'rr:2', '--switch', '1', '--summary'], three).stdout);
+  // A policy chosen is a step in the history; typing is not.
+  const length = await page.evaluate(() => history.length);
+  await page.getByRole('combobox', { name: 'Policy' }).selectOption('fcfs');
+  await settled(page);
+  assert.match(page.url(), /policy=fcfs/);
+  await page.getByRole('textbox', { name: 'Quantum' }).fill('3');
+  await settled(page);
+  assert.match(page.url(), /quantum=3/);
+  assert.equal(await page.evaluate(() => history.length), length + 1);
+  await page.goBack();
+  await settled(page);
+  await page.waitForFunction(() => document.getElementById('policy').value === 'rr');
+  await settled(page);
+  assert.equal(await page.getByLabel('Summary').textContent(),
+    native('cpusched-trace', ['--policy', 'rr:2', '--switch', '1', '--summary'], three).stdout);
+  await page.goForward();
+  await page.waitForFunction(() => document.getElementById('policy').value === 'fcfs');
+  await settled(page);
+  assert.equal(await page.getByRole('textbox', { name: 'Quantum' }).inputValue(), '3');
+  assert.deepEqual(errors, []);
+  await page.close();
+  // A random set travels as its numbers; an input too long for a link
+  // leaves the settings, and the page says so.
+  const random = await open(origins.disk + '#v1&policy=sjf&quantum=1&random=5,-3,10,0,7,42');
+  await settled(random.page);
+  assert.equal(await random.page.getByRole('textbox', { name: 'Processes' }).inputValue(), '5\n2 3\n-3 4\n3 6\n6 4\n10 6\n');
+  assert.equal(await random.page.getByRole('combobox', { name: 'Policy' }).inputValue(), 'sjf');
+  await random.page.close();
+  const long = await open(origins.disk);
+  await settled(long.page);
+  await long.page.getByLabel('Open a file').setInputFiles(scratchFile('long.txt', randomShape(2000, 1000, 5)));
+  await long.page.waitForFunction(() => document.getElementById('processes').value.length > 2000);
+  await settled(long.page);
+  assert.match(long.page.url(), /&input-too-long/);
+  const again = await open(long.page.url());
+  await settled(again.page);
+  assert.match(await again.page.getByRole('status').textContent(), /^The link holds the settings but not the input/);
+  assert.deepEqual([...long.errors, ...again.errors, ...random.errors], []);
+  await long.page.close();
+  await again.page.close();
+});
+
+test('axe finds no accessibility violations in the states the page shows, light and dark', async () => {
+  const { AxeBuilder } = require('@axe-core/playwright');
+  for (const colorScheme of ['light', 'dark']) {
+    const context = await browser.newContext({ colorScheme });
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.goto(origins.disk);
+    await page.waitForSelector('body[data-ready=true]');
+    await settled(page);
+    const check = async (what) => {
+      const { violations } = await new AxeBuilder({ page }).analyze();
+      assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`), [],
+        `${colorScheme}: ${what}`);
+    };
+    await check('opened on its example');
+    await page.getByRole('slider', { name: 'Time' }).fill('2');
+    await page.getByText('Make a random set').click();
+    await check('stepping through, with the random set open');
+    await page.getByRole('checkbox', { name: 'Priorities' }).check();
+    await page.getByRole('textbox', { name: 'Quantum' }).fill('0');
+    await settled(page);
+    await check('with priorities, and a quantum refused');
+    await page.getByRole('textbox', { name: 'Processes' }).fill('2\n0 1');
+    await settled(page);
+    await check('with input refused');
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
+});
+
+test('the page follows a dark system scheme, prints its results without controls, and is used by keyboard', async () => {
+  const page = await browser.newPage({ colorScheme: 'dark' });
+  await page.goto(origins.disk);
+  await page.waitForSelector('body[data-ready=true]');
+  await settled(page);
+  const background = () => page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+  assert.equal(await background(), 'rgb(22, 24, 28)');
+  await page.emulateMedia({ colorScheme: 'light' });
+  assert.equal(await background(), 'rgb(255, 255, 255)');
+  await page.emulateMedia({ media: 'print' });
+  for (const hidden of ['Processes', 'Policy']) assert.equal(await page.getByLabel(hidden, { exact: true }).isVisible(), false, hidden);
+  for (const shown of ['Summary', 'Table']) assert.ok(await page.getByLabel(shown, { exact: true }).isVisible(), shown);
+  assert.ok(await page.getByRole('img', { name: 'Gantt chart' }).isVisible());
+  await page.emulateMedia({ media: 'screen' });
+  // By keyboard: a policy chosen from the selector, a policy chosen in the
+  // comparison, and a column sorted.
+  await page.getByRole('combobox', { name: 'Policy' }).focus();
+  await page.keyboard.press('ArrowDown');
+  await settled(page);
+  assert.equal(await page.getByRole('combobox', { name: 'Policy' }).inputValue(), 'fcfs');
+  await page.getByRole('button', { name: 'Choose srtf' }).focus();
+  await page.keyboard.press('Enter');
+  await settled(page);
+  assert.equal(await page.getByRole('combobox', { name: 'Policy' }).inputValue(), 'srtf');
   await page.close();
 });

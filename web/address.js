@@ -1,0 +1,79 @@
+// The page's state in its address's fragment, so that a link shows what
+// the page showed: "#v1&policy=rr&quantum=4&priorities&input=3_0+5_1+3_2+1_".
+// The version comes first, then fields in any order:
+//   policy=NAME, quantum=TEXT, switch=TEXT (absent: no switching cost),
+//   priorities (present: each process carries one),
+//   and the input: input=TEXT while it encodes to at most 2000
+//   characters; random=COUNT,ARRIVAL_LOW,ARRIVAL_HIGH,EXECUTION_LOW,
+//   EXECUTION_HIGH[,PRIORITY_LOW,PRIORITY_HIGH],SEED for a random set; or
+//   input-too-long where it did not fit.
+// Text is percent-encoded, with a space as "+" and a newline as "_".
+'use strict';
+
+const cpuschedAddress = Object.freeze({
+  version: 'v1',
+  mostInput: 2000,
+
+  text(value) {
+    return encodeURIComponent(value).replace(/_/g, '%5F').replace(/%20/g, '+').replace(/%0A/g, '_');
+  },
+
+  untext(value) {
+    return decodeURIComponent(value.replace(/\+/g, '%20').replace(/_/g, '%0A'));
+  },
+
+  // The fragment for `settings`: {policy, quantum, switchCost (or null),
+  // priorities, input (text, or null when it is not text), random (the
+  // numbers asked of the generator, or null)}.
+  encode(settings) {
+    const fields = [this.version, 'policy=' + this.text(settings.policy), 'quantum=' + this.text(settings.quantum)];
+    if (settings.switchCost !== null) fields.push('switch=' + this.text(settings.switchCost));
+    if (settings.priorities) fields.push('priorities');
+    if (settings.random !== null) {
+      const r = settings.random;
+      const numbers = [r.count, r.arrivalLow, r.arrivalHigh, r.executionLow, r.executionHigh,
+        ...(r.priorityLow === null ? [] : [r.priorityLow, r.priorityHigh]), r.seed];
+      fields.push('random=' + numbers.map((number) => this.text(number)).join(','));
+    } else if (settings.input !== null && this.text(settings.input).length <= this.mostInput) {
+      fields.push('input=' + this.text(settings.input));
+    } else {
+      fields.push('input-too-long');
+    }
+    return '#' + fields.join('&');
+  },
+
+  // The settings in `fragment` (with its "#"), as encode() takes them, with
+  // inputTooLong when the input did not fit; null for no fragment of this
+  // page, or {error} for one it cannot read.
+  decode(fragment) {
+    if (!fragment.startsWith('#v')) return null;
+    const [version, ...fields] = fragment.slice(1).split('&');
+    if (version !== this.version) return { error: 'this link is from a later version of the page (' + version + ')' };
+    const settings = { policy: null, quantum: '1', switchCost: null, priorities: false, input: null, random: null,
+      inputTooLong: false };
+    try {
+      for (const field of fields) {
+        const at = field.indexOf('=');
+        const name = at < 0 ? field : field.slice(0, at);
+        const value = at < 0 ? null : field.slice(at + 1);
+        if (name === 'policy' && value !== null) settings.policy = this.untext(value);
+        else if (name === 'quantum' && value !== null) settings.quantum = this.untext(value);
+        else if (name === 'switch' && value !== null) settings.switchCost = this.untext(value);
+        else if (name === 'priorities') settings.priorities = true;
+        else if (name === 'input' && value !== null) settings.input = this.untext(value);
+        else if (name === 'input-too-long') settings.inputTooLong = true;
+        else if (name === 'random' && value !== null) {
+          const numbers = value.split(',').map((number) => this.untext(number));
+          if (numbers.length !== 6 && numbers.length !== 8) return { error: 'its random set is not one' };
+          const [count, arrivalLow, arrivalHigh, executionLow, executionHigh] = numbers;
+          const priority = numbers.length === 8 ? numbers.slice(5, 7) : [null, null];
+          settings.random = { count, arrivalLow, arrivalHigh, executionLow, executionHigh,
+            priorityLow: priority[0], priorityHigh: priority[1], seed: numbers.at(-1) };
+        }
+      }
+    } catch {
+      return { error: 'its text is not percent-encoded' };
+    }
+    return settings;
+  },
+});
