@@ -218,16 +218,10 @@ public:
             policy_.switch_cost = cost;
         }
 
-        auto traced = simulate(entered_, policy_, progress_reporter(progress));
+        auto traced = simulate_keeping_steps(progress);
         if (progress.typeOf().as<std::string>() == "function")
             progress(std::string("simulating"), 1.0);
-        std::string const refusal = chart_refusal(entered_.size(), steps_.size());
-        if (cut_) {
-            // More steps than a session keeps (round robin's quanta can be
-            // billions): the figures are counted anew, without a sink.
-            std::vector<Step>().swap(steps_);
-            traced = simulate(entered_, policy_, nullptr);
-        }
+        std::string const refusal = chart_refusal(entered_.size(), cut_ ? step_limit : steps_.size());
         if (auto const* error = std::get_if<Error>(&traced))
             return refused(error->message);
         assert(std::holds_alternative<Trace>(traced));  // the sink stops only when cut_
@@ -517,6 +511,49 @@ private:
                              row ? "P" + std::to_string(trace_->entered[line - table_head_lines] + 1) : std::string());
         }
         return names;
+    }
+
+    // The schedule's figures, with its steps kept in steps_ unless they are
+    // more than step_limit (then cut_, and none are kept).  A policy that
+    // can be counted without listing its steps (round robin) is counted
+    // first, and listed only when its steps may fit: its whole steps are
+    // at least its runs, unless one-unit runs of two processes in turn make
+    // alternations, which only a quantum of 1 can; then they are counted
+    // without being kept before they are listed.  So no list of millions of
+    // quanta is made only to be thrown away.
+    Simulation simulate_keeping_steps(val const& progress)
+    {
+        auto const listed = [&] {
+            auto traced = simulate(entered_, policy_, progress_reporter(progress));
+            if (cut_)
+                std::vector<Step>().swap(steps_);
+            return traced;
+        };
+        if (policy_.entry->counted == nullptr) {
+            auto traced = listed();
+            return cut_ ? simulate(entered_, policy_, nullptr) : traced;
+        }
+        auto counted = simulate(entered_, policy_, nullptr);
+        auto const* trace = std::get_if<Trace>(&counted);
+        if (trace == nullptr)
+            return counted;
+        // Every whole step is a run, an alternation, an idle stretch (one
+        // before each arrival at most) or a switch (one a dispatch).
+        std::uint64_t most = trace->dispatches + trace->table.size() + 1;
+        for (auto const runs : trace->runs)
+            most += runs;
+        if (most > step_limit) {
+            std::size_t told = 0;
+            bool const fits = policy_.quantum == 1 &&
+                              std::holds_alternative<Trace>(
+                                  simulate(entered_, policy_, [&](Step const&) { return ++told <= step_limit; }));
+            if (!fits) {
+                cut_ = true;
+                return counted;
+            }
+        }
+        auto traced = listed();
+        return cut_ ? counted : traced;
     }
 
     // Keeps the steps (up to step_limit, past which cut_) and tells their

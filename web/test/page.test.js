@@ -478,6 +478,13 @@ test('a timeline too long for the page names the command that writes it', async 
   assert.equal(await page.getByLabel('Summary').textContent(),
     native('cpusched-trace', ['--policy', 'rr:1', '--summary'], input).stdout);
   assert.match(await page.getByText(/^No chart:/).textContent(), /more than a chart shows legibly/);
+  // Ten million one-unit turns of two processes are one alternation: a
+  // timeline of a few lines, shown whole.
+  const two = '2\n0 5000000\n0 5000000\n';
+  await page.getByRole('textbox', { name: 'Processes' }).fill(two);
+  await settled(page);
+  assert.equal(await page.getByLabel('Timeline').textContent(),
+    native('cpusched-trace', ['--names', 'input', '--policy', 'rr:1'], two).stdout);
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -1,10 +1,16 @@
-// How long the page takes, from choosing a file of 10^6 processes of the
-// random shape (arrivals over ten times the count, execution times up to
-// 10^6) to its summary on screen, under cpusched's rule, against the
-// native cpusched-trace on the same file (its timeline and summary, which
-// is the least the page computes too).  Best of three each.  Not a test:
+// How long the page takes, against the native programs on the same input.
+// Not a test: it reports, and says where a goal is missed.
 //
 //   node web/test/page_bench.js [build-web/web] [build/bin]
+//
+// - Opened from disk, the time to its example's results (goal 1 s).
+// - A file of 10^6 processes of the random shape (arrivals over ten times
+//   the count, execution times up to 10^6), from choosing it to the
+//   summary, under each policy, against the native cpusched-trace
+//   --summary (goal: 2 times under cpusched's rule, fcfs, sjf, srtf and
+//   round robin, 3 under the others); and from the summary to the first
+//   rows of the table (goal 1 s).
+// Best of three natively, of two on the page.
 'use strict';
 
 const { spawnSync } = require('node:child_process');
@@ -18,45 +24,75 @@ const root = path.join(__dirname, '..', '..');
 const pageDir = path.resolve(process.argv[2] || path.join(root, 'build-web', 'web'));
 const nativeBin = path.resolve(process.argv[3] || path.join(root, 'build', 'bin'));
 const count = 1000000;
+const policies = [['cpusched', 2], ['fcfs', 2], ['sjf', 2], ['srtf', 2], ['rr:1', 2], ['rr:1000', 2], ['ljf', 3],
+  ['hrrn', 3]];
 
-function best(times) {
-  return Math.min(...times);
+const seconds = (start) => Number(process.hrtime.bigint() - start) / 1e9;
+
+async function opened(browser) {
+  const page = await browser.newPage();
+  await page.goto('file://' + path.join(pageDir, 'index.html'));
+  await page.waitForSelector('body[data-ready=true]');
+  return page;
 }
 
 (async () => {
   const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'page-bench-')), 'random.txt');
   fs.writeFileSync(file, randomShape(count, 1000000, 20261212));
-
-  const native = [];
-  for (let i = 0; i < 3; ++i) {
-    const start = process.hrtime.bigint();
-    const run = spawnSync(path.join(nativeBin, 'cpusched-trace'), [], {
-      stdio: [fs.openSync(file, 'r'), 'ignore', 'inherit'],
-    });
-    native.push(Number(process.hrtime.bigint() - start) / 1e9);
-    if (run.status !== 0) throw new Error('cpusched-trace failed');
-  }
-
   const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
-  const onPage = [];
+
+  const first = [];
   for (let i = 0; i < 3; ++i) {
     const page = await browser.newPage();
-    await page.goto('file://' + path.join(pageDir, 'index.html'));
-    await page.waitForSelector('body[data-ready=true]');
     const start = process.hrtime.bigint();
-    await page.getByLabel('Open a file').setInputFiles(file);
-    await page.getByLabel('Summary').getByText('processes: ' + count).waitFor({ timeout: 600000 });
-    onPage.push(Number(process.hrtime.bigint() - start) / 1e9);
+    await page.goto('file://' + path.join(pageDir, 'index.html'));
+    await page.getByLabel('Summary').getByText('processes: 3').waitFor();
+    first.push(seconds(start));
     await page.close();
   }
-  await browser.close();
+  const opening = Math.min(...first);
+  console.log(`opened from disk to the example's results: ${opening.toFixed(2)} s (goal 1)`);
 
-  const n = best(native);
-  const p = best(onPage);
-  console.log(`10^6 processes, random shape, cpusched's rule (best of 3)`);
-  console.log(`native cpusched-trace (timeline and summary): ${n.toFixed(2)} s`);
-  console.log(`page, from choosing the file to the summary:  ${p.toFixed(2)} s`);
-  console.log(`ratio: ${(p / n).toFixed(2)} (goal 4)`);
+  console.log(`10^6 processes, random shape: from choosing the file to the summary, and to the table`);
+  console.log('policy     native   page  ratio  goal  table after');
+  let missed = opening > 1;
+  for (const [policy, goal] of policies) {
+    const native = [];
+    for (let i = 0; i < 3; ++i) {
+      const start = process.hrtime.bigint();
+      const run = spawnSync(path.join(nativeBin, 'cpusched-trace'), ['--summary', '--policy', policy], {
+        stdio: [fs.openSync(file, 'r'), 'ignore', 'inherit'],
+      });
+      native.push(seconds(start));
+      if (run.status !== 0) throw new Error('cpusched-trace failed');
+    }
+    const onPage = [];
+    const table = [];
+    for (let i = 0; i < 2; ++i) {
+      const page = await opened(browser);
+      const [name, quantum] = policy.split(':');
+      await page.getByRole('combobox', { name: 'Policy' }).selectOption(name);
+      if (quantum !== undefined) await page.getByRole('textbox', { name: 'Quantum' }).fill(quantum);
+      await page.waitForSelector('body[data-state=idle]');
+      const start = process.hrtime.bigint();
+      await page.getByLabel('Open a file').setInputFiles(file);
+      await page.getByLabel('Summary').getByText('processes: ' + count).waitFor({ timeout: 600000 });
+      onPage.push(seconds(start));
+      const summarised = process.hrtime.bigint();
+      await page.waitForFunction(() => document.querySelector('#table .view')?.textContent.includes('|'),
+        null, { timeout: 600000 });
+      table.push(seconds(summarised));
+      await page.close();
+    }
+    const n = Math.min(...native);
+    const p = Math.min(...onPage);
+    const t = Math.min(...table);
+    missed = missed || p / n > goal || t > 1;
+    console.log(`${policy.padEnd(9)} ${n.toFixed(2).padStart(6)} ${p.toFixed(2).padStart(6)} ` +
+      `${(p / n).toFixed(2).padStart(6)} ${String(goal).padStart(5)} ${t.toFixed(2).padStart(11)}`);
+  }
+  await browser.close();
+  if (missed) console.log('a goal is missed');
 })().catch((error) => {
   console.error(error);
   process.exit(1);

@@ -1,0 +1,228 @@
+// The Gantt chart the page draws on a canvas from what the core says
+// happened in the time in view (a view: see Session.view in page.cpp), so
+// that a schedule of any size is drawn whole and zoomed down to single
+// units, drawing only what is in view.  With few processes each has a row,
+// named by its input line; with more, one lane shows the processor, each
+// stretch in its process's colour.  What a person does on it goes to
+// `actions`: zoom(factor, around), pan(by), seek(time), as times.
+'use strict';
+
+// Neighbouring rows in clearly different colours: the same categorical
+// palette as the SVG chart, by input line.
+const cpuschedPalette = ['#4e79a7', '#f28e2b', '#e15759', '#76b7b2', '#59a14f', '#edc948', '#b07aa1', '#ff9da7',
+  '#9c755f', '#bab0ac'];
+
+// The most processes that get a row each.
+const cpuschedChartRows = 100;
+
+// A round step between ticks, 1, 2 or 5 times a power of ten units, that
+// leaves `room` pixels between labels at `perUnit` pixels a unit.
+function cpuschedTickStep(perUnit, room) {
+  for (let power = 1; ; power *= 10) {
+    for (const step of [1, 2, 5]) {
+      if (step * power * perUnit >= room || step * power >= 1e18) return step * power;
+    }
+  }
+}
+
+function cpuschedChartView(doc, frame, actions) {
+  const canvas = frame.querySelector('canvas');
+  const tooltip = frame.querySelector('.tooltip');
+  const left = 56; // the names' column
+  const top = 28; // the axis
+  const row = 22;
+  const lane = 44;
+  let shown = null; // what is drawn: {view, processes, end, time, plot: {width, height}}
+
+  const colour = (name) => cpuschedPalette[(name - 1) % cpuschedPalette.length];
+  const style = (name) => getComputedStyle(frame).getPropertyValue(name).trim();
+
+  // The time at x pixels from the canvas's left edge.
+  function timeAt(x) {
+    const { view, plot } = shown;
+    const fraction = Math.min(1, Math.max(0, (x - left) / plot.width));
+    return view.t0 + fraction * (view.t1 - view.t0);
+  }
+
+  // The item drawn at x, and the row it is in at y (rows), or null.
+  function itemAt(x, y) {
+    if (shown === null || shown.view.items === null) return null;
+    const { starts, ends, kinds, names } = shown.view.items;
+    const t = timeAt(x);
+    let low = 0;
+    let high = starts.length;
+    while (low < high) {
+      const middle = (low + high) >> 1;
+      if (ends[middle] <= t) low = middle + 1;
+      else high = middle;
+    }
+    if (low >= starts.length || starts[low] > t) return null;
+    if (shown.rows && kinds[low] !== 1) {
+      const wanted = Math.floor((y - top) / row) + 1;
+      if (names[low] !== wanted) return null;
+    }
+    return low;
+  }
+
+  // What an item is, in words: "P3 runs from 12 to 15".
+  function describe(i) {
+    const { starts, ends, kinds, names, busy } = shown.view.items;
+    const span = ' from ' + starts[i] + ' to ' + ends[i];
+    switch (kinds[i]) {
+      case 0: return 'P' + names[i] + ' runs' + span;
+      case 1: return 'idle' + span;
+      case 2: return 'switch to P' + names[i] + span;
+      default: return 'busy ' + Math.round((100 * busy[i]) / (ends[i] - starts[i])) + '%' + span + ', P' + names[i] +
+        ' the longest';
+    }
+  }
+
+  function draw(chart) {
+    shown = chart;
+    const ratio = window.devicePixelRatio || 1;
+    const rows = chart.processes <= cpuschedChartRows;
+    const width = Math.max(frame.clientWidth, 320);
+    const height = top + (rows ? Math.max(1, chart.processes) * row : lane) + 8;
+    shown.rows = rows;
+    shown.plot = { width: width - left - 12, height: height - top - 8 };
+    canvas.width = Math.round(width * ratio);
+    canvas.height = Math.round(height * ratio);
+    canvas.style.width = width + 'px';
+    canvas.style.height = height + 'px';
+    const c = canvas.getContext('2d');
+    c.setTransform(ratio, 0, 0, ratio, 0, 0);
+    c.clearRect(0, 0, width, height);
+    c.font = '12px system-ui, sans-serif';
+    const text = style('--text') || '#000';
+    const line = style('--line') || '#ccc';
+    const { view } = chart;
+    const span = view.t1 - view.t0;
+    const x = (t) => left + ((t - view.t0) / span) * shown.plot.width;
+    // Ticks at round times, far enough apart for their labels.
+    const widest = c.measureText(String(Math.ceil(view.t1))).width + 16;
+    const step = cpuschedTickStep(shown.plot.width / span, widest);
+    c.fillStyle = text;
+    c.strokeStyle = line;
+    c.textAlign = 'center';
+    for (let tick = Math.ceil(view.t0 / step) * step; tick <= view.t1; tick += step) {
+      c.beginPath();
+      c.moveTo(Math.round(x(tick)) + 0.5, top - 6);
+      c.lineTo(Math.round(x(tick)) + 0.5, height - 8);
+      c.stroke();
+      c.fillText(String(tick), x(tick), top - 10);
+    }
+    // The names.
+    c.textAlign = 'left';
+    if (rows) {
+      for (let p = 1; p <= chart.processes; ++p) c.fillText('P' + p, 8, top + (p - 1) * row + 15);
+    } else {
+      c.fillText('CPU', 8, top + lane / 2 + 4);
+    }
+    const items = view.items;
+    if (items !== null) {
+      const { starts, ends, kinds, names, busy } = items;
+      for (let i = 0; i < starts.length; ++i) {
+        const from = x(starts[i]);
+        const to = Math.max(x(ends[i]), from + 1);
+        const y = rows && kinds[i] !== 1 ? top + (names[i] - 1) * row + 3 : top + 2;
+        const h = rows ? (kinds[i] === 1 ? chart.processes * row - 4 : row - 6) : lane - 4;
+        if (kinds[i] === 0) {
+          c.fillStyle = colour(names[i]);
+          c.fillRect(from, y, to - from, h);
+        } else if (kinds[i] === 1) {
+          c.fillStyle = style('--idle') || '#e4e4e4';
+          c.fillRect(from, y, to - from, h);
+        } else if (kinds[i] === 2) {
+          c.fillStyle = '#666';
+          c.fillRect(from, y + h / 3, to - from, h / 3);
+        } else {
+          // Many stretches in one column: the busy share, in the colour
+          // of the process that ran longest there.
+          const share = busy[i] / (ends[i] - starts[i]);
+          c.fillStyle = colour(names[i]);
+          c.fillRect(from, y + h * (1 - share), to - from, h * share);
+        }
+      }
+    }
+    // The time cursor, below the axis's labels.
+    if (chart.time !== null && chart.time >= view.t0 && chart.time <= view.t1) {
+      c.fillStyle = style('--accent') || '#1a5fb4';
+      c.fillRect(Math.round(x(chart.time)) - 1, top - 4, 2, height - top - 4);
+    }
+    canvas.dataset.t0 = String(view.t0);
+    canvas.dataset.t1 = String(view.t1);
+    canvas.dataset.left = String(left);
+    canvas.dataset.plotWidth = String(shown.plot.width);
+    frame.dispatchEvent(new CustomEvent('drawn'));
+  }
+
+  // Pointer: a drag pans, a click without a drag moves the time cursor
+  // there, the wheel zooms around the pointer, two pointers pinch.
+  const pointers = new Map();
+  let dragged = false;
+  const local = (event) => {
+    const box = canvas.getBoundingClientRect();
+    return [event.clientX - box.left, event.clientY - box.top];
+  };
+  canvas.addEventListener('pointerdown', (event) => {
+    canvas.setPointerCapture(event.pointerId);
+    pointers.set(event.pointerId, local(event));
+    dragged = false;
+  });
+  canvas.addEventListener('pointermove', (event) => {
+    const [px, py] = local(event);
+    if (shown !== null && !pointers.has(event.pointerId)) {
+      const i = itemAt(px, py);
+      tooltip.hidden = i === null;
+      if (i !== null) {
+        tooltip.textContent = describe(i);
+        tooltip.style.left = Math.min(px + 12, frame.clientWidth - 200) + 'px';
+        tooltip.style.top = py + 16 + 'px';
+      }
+      return;
+    }
+    if (shown === null) return;
+    const [ox, oy] = pointers.get(event.pointerId);
+    if (pointers.size === 2) {
+      const [other] = [...pointers.entries()].filter(([id]) => id !== event.pointerId).map(([, at]) => at);
+      const before = Math.hypot(ox - other[0], oy - other[1]);
+      const after = Math.hypot(px - other[0], py - other[1]);
+      if (before > 0 && after > 0) actions.zoom(after / before, timeAt((px + other[0]) / 2));
+    } else if (Math.abs(px - ox) >= 1) {
+      dragged = dragged || Math.abs(px - ox) > 3;
+      if (dragged) actions.pan(((ox - px) / shown.plot.width) * (shown.view.t1 - shown.view.t0));
+    }
+    if (dragged || pointers.size === 2) pointers.set(event.pointerId, [px, py]);
+  });
+  const release = (event) => {
+    if (pointers.has(event.pointerId) && !dragged && pointers.size === 1 && shown !== null) {
+      const [px, py] = local(event);
+      actions.seek(Math.floor(timeAt(px)), itemAt(px, py) === null ? '' : describe(itemAt(px, py)));
+    }
+    pointers.delete(event.pointerId);
+  };
+  canvas.addEventListener('pointerup', release);
+  canvas.addEventListener('pointercancel', (event) => pointers.delete(event.pointerId));
+  canvas.addEventListener('pointerleave', () => { tooltip.hidden = true; });
+  canvas.addEventListener('wheel', (event) => {
+    if (shown === null) return;
+    event.preventDefault();
+    actions.zoom(Math.exp(-event.deltaY / 300), timeAt(local(event)[0]));
+  }, { passive: false });
+  // Keys: + and - zoom, the arrows pan, Home shows the whole schedule.
+  canvas.addEventListener('keydown', (event) => {
+    if (shown === null) return;
+    const middle = (shown.view.t0 + shown.view.t1) / 2;
+    const span = shown.view.t1 - shown.view.t0;
+    const keys = {
+      '+': () => actions.zoom(2, middle), '=': () => actions.zoom(2, middle), '-': () => actions.zoom(0.5, middle),
+      ArrowLeft: () => actions.pan(-span / 8), ArrowRight: () => actions.pan(span / 8),
+      Home: () => actions.zoom(0, middle),
+    };
+    if (!Object.hasOwn(keys, event.key)) return;
+    event.preventDefault();
+    keys[event.key]();
+  });
+
+  return { draw, timeAt: (x) => timeAt(x) };
+}
