@@ -10,7 +10,7 @@
 (function () {
   const $ = (id) => document.getElementById(id);
   const processes = $('processes');
-  const state = cpuschedState(cpuschedViews(document, { lines: askLines, editRows, sort, choose }));
+  const state = cpuschedState(cpuschedViews(document, { lines: askLines, editRows, sort, choose, zoom, pan, seek }));
   let core = null; // the page's copy of the core, once started
   let player = null; // the step-through's timer while it plays
 
@@ -28,9 +28,19 @@
       state.change({
         results: reply,
         time: Math.min(state.get().time, reply.makespan),
+        chart: reply.charted ? { t0: 0, t1: Math.max(1, reply.makespan) } : null,
+        view: null,
+        selected: '',
         ...say(reply.ignored ? 'Text after the last number needed is ignored, as cpusched ignores it.' : '', false),
       });
       if (reply.svg !== '') askMoment();
+      askView();
+    }),
+    view: current((reply) => {
+      viewing = null;
+      state.change({ view: reply });
+      const { chart } = state.get();
+      if (chart !== null && (chart.t0 !== reply.t0 || chart.t1 !== reply.t1 || reply.pixels !== pixels())) askView();
     }),
     texts: current((reply) => state.change({
       texts: reply, lines: {},
@@ -105,6 +115,7 @@
     // where the core cannot run, never.
     if (!before.coreReady || before.unable) return;
     if (before.busy) link.restart();
+    viewing = null;
     stopPlaying();
     const job = before.job + 1;
     const asked = {
@@ -201,6 +212,56 @@
     if (quantum !== undefined) $('quantum').value = quantum;
     state.change({ policy: name });
     compute('push');
+  }
+
+  // The chart: the time in view changes at once, and the core is asked
+  // what happened in it, one question at a time (the latest range once
+  // the last answer is in), so that zooming never queues up answers.
+  let viewing = null; // the range asked for, while the core answers
+  const pixels = () => Math.max(1, Math.round($('chart').clientWidth - 68));
+  function askView() {
+    const { chart, results, job } = state.get();
+    if (chart === null || results === null || !results.charted || viewing !== null) return;
+    viewing = chart;
+    link.send('view', job, { t0: chart.t0, t1: chart.t1, pixels: pixels() });
+  }
+
+  // The range in view, `t0` to `t0 + span`, kept within the schedule and
+  // no narrower than a few units.
+  function showRange(t0, span) {
+    const { results } = state.get();
+    const end = Math.max(1, results.makespan);
+    const width = Math.min(end, Math.max(span, Math.min(end, 8)));
+    const from = Math.min(Math.max(0, t0), end - width);
+    state.change({ chart: { t0: from, t1: from + width } });
+    askView();
+  }
+
+  // Zooms by `factor` around the time `around` (the middle when not
+  // given); a factor of 0 shows the whole schedule.
+  function zoom(factor, around) {
+    const { chart, results } = state.get();
+    if (chart === null) return;
+    if (factor === 0) {
+      showRange(0, results.makespan);
+      return;
+    }
+    const at = around ?? (chart.t0 + chart.t1) / 2;
+    showRange(at - (at - chart.t0) / factor, (chart.t1 - chart.t0) / factor);
+  }
+
+  function pan(by) {
+    const { chart } = state.get();
+    if (chart !== null) showRange(chart.t0 + by, chart.t1 - chart.t0);
+  }
+
+  // A click on the chart: the time cursor goes there, and what was under
+  // the pointer is said.
+  function seek(time, what) {
+    const { results } = state.get();
+    if (results === null) return;
+    state.change({ selected: what === '' ? '' : 'Chosen: ' + what + '.' });
+    if (results.svg !== '') setTime(Math.min(Math.max(0, time), results.makespan));
   }
 
   function askLines(name, from, to) {
@@ -493,20 +554,10 @@
   });
   $('time').addEventListener('input', () => setTime(Number($('time').value)));
   $('play').addEventListener('click', play);
-  const frame = $('chart-frame');
-  const seek = (e) => {
-    const results = state.get().results;
-    if (core === null || results === null) return;
-    const box = $('chart').getBoundingClientRect();
-    setTime(core.timeAt((e.clientX - box.left) / box.width, results.makespan));
-  };
-  frame.addEventListener('pointerdown', (e) => {
-    frame.setPointerCapture(e.pointerId);
-    seek(e);
-  });
-  frame.addEventListener('pointermove', (e) => {
-    if (frame.hasPointerCapture(e.pointerId)) seek(e);
-  });
+  $('zoom-in').addEventListener('click', () => zoom(2));
+  $('zoom-out').addEventListener('click', () => zoom(0.5));
+  $('zoom-whole').addEventListener('click', () => zoom(0));
+  new ResizeObserver(() => askView()).observe($('chart-frame'));
 
   // The page opens on its first example, computed; unless a person has
   // typed or chosen a file before the core started.

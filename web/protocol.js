@@ -23,13 +23,15 @@ const cpuschedProtocol = Object.freeze({
     download: { fields: ['name'], replies: ['download'] },
     // The run's schedule at `time`, for a run that has a chart.
     moment: { fields: ['time'], replies: ['moment'] },
+    // What happened from `t0` to `t1`, drawn `pixels` columns wide.
+    view: { fields: ['t0', 't1', 'pixels'], replies: ['view'] },
   }),
   // From the worker to the page.
   replies: Object.freeze({
     ready: { fields: [] }, // the core has started: no id
     progress: { fields: ['stage', 'fraction'] },
     results: {
-      fields: ['policy', 'ignored', 'processes', 'summary', 'makespan', 'svg', 'chartTop', 'chartRefusal',
+      fields: ['policy', 'ignored', 'processes', 'summary', 'makespan', 'svg', 'charted', 'chartRefusal',
         'timelineCut'],
     },
     // The long texts' first lines are in `heads`, by name; `figures` is
@@ -37,6 +39,10 @@ const cpuschedProtocol = Object.freeze({
     texts: { fields: ['table', 'tableLines', 'timeline', 'timelineLines', 'tableNames', 'heads', 'figures'] },
     comparison: { fields: ['quantum', 'switchCost', 'rows'] },
     lines: { fields: ['name', 'from', 'text', 'names'] },
+    // Items in time order, each a stretch [starts, ends) of a kind (0 a
+    // run, 1 idle, 2 a switch, 3 a column of many), with its process's
+    // name (its input line) and the units busy in it (see Session.view).
+    view: { fields: ['t0', 't1', 'pixels', 'kinds', 'starts', 'ends', 'names', 'busy'] },
     download: { fields: ['name', 'blob'] },
     moment: {
       fields: ['time', 'running', 'left', 'idle', 'switching', 'waiting', 'arriving', 'finished', 'arrived', 'ended',

@@ -36,6 +36,9 @@ const cpuschedInitialState = Object.freeze({
   lines: {}, // windows of the long texts, by name: {from, text}
   comparison: null, // every policy's figures: {quantum, switchCost, rows}
   sort: { column: 'name', descending: false }, // the order of the table of each process's figures
+  chart: null, // the time in view on the chart, {t0, t1}, while the run's steps are kept
+  view: null, // what the core says happened in it (see Session.view in page.cpp), for the last range asked
+  selected: '', // the part of the chart last clicked, in words
   time: 0, // the time cursor
   moment: null, // the schedule at the time cursor, as the core tells it
   playing: false, // the time cursor moves by itself
@@ -60,7 +63,7 @@ function cpuschedState(draw) {
 function cpuschedNoRun() {
   return {
     busy: false, progress: null, results: null, texts: null, lines: {}, comparison: null, moment: null,
-    playing: false,
+    playing: false, chart: null, view: null, selected: '',
   };
 }
 

@@ -104,11 +104,12 @@ const cpuschedFigureColumns = [['name', 'Process'], ['arrival', 'Arrival'], ['ex
   ['response', 'Response']];
 
 // actions: {lines(name, from, to), editRows(rows, redraw)}: the rows the
-// process table holds, after an edit in it; sort(column), choose(policy).
+// process table holds, after an edit in it; sort(column), choose(policy);
+// and the chart's (chart.js).
 function cpuschedViews(doc, actions) {
   const $ = (id) => doc.getElementById(id);
   const changed = (state, before, ...names) => names.some((name) => state[name] !== before[name]);
-  let chartUrl = null; // the chart on screen, as an object URL
+  const chart = cpuschedChartView(doc, doc.getElementById('chart-frame'), actions);
   const windows = {}; // each long text's window on screen, by name: {wanted (its first line), box, spacer, view}
 
   function drawReady(state) {
@@ -252,24 +253,17 @@ function cpuschedViews(doc, actions) {
   function drawResults(state) {
     const r = state.results;
     $('results').hidden = r === null;
-    if (chartUrl !== null) URL.revokeObjectURL(chartUrl);
-    chartUrl = null;
     if (r === null) return;
     $('summary').textContent = r.summary;
-    const chart = $('chart');
-    const drawn = r.svg !== '';
-    if (drawn) {
-      chartUrl = URL.createObjectURL(new Blob([r.svg], { type: 'image/svg+xml' }));
-      chart.src = chartUrl;
-      $('time').max = String(r.makespan);
-      $('cursor').style.top = (100 * r.chartTop) + '%';
-    } else {
-      chart.removeAttribute('src');
-    }
-    $('chart-frame').hidden = !drawn;
-    $('stepper').hidden = !drawn;
-    $('chart-note').textContent = drawn ? '' : 'No chart: ' + r.chartRefusal + '.';
-    $('download-svg').disabled = !drawn;
+    // The page draws the chart of any schedule whose steps it keeps; the
+    // step-through and the SVG are for those small enough to read whole.
+    const stepped = r.svg !== '';
+    if (stepped) $('time').max = String(r.makespan);
+    for (const id of ['chart-frame', 'zoom-in', 'zoom-out', 'zoom-whole', 'chart-help']) $(id).hidden = !r.charted;
+    $('stepper').hidden = !stepped;
+    $('chart-note').textContent = r.charted ? (stepped ? '' : 'The SVG and the step-through are for smaller ' +
+      'schedules: ' + r.chartRefusal + '.') : 'No chart: ' + r.chartRefusal + '.';
+    $('download-svg').disabled = !stepped;
     $('download-timeline').disabled = r.timelineCut;
   }
 
@@ -531,6 +525,17 @@ function cpuschedViews(doc, actions) {
     $('means').replaceChildren(svg);
   }
 
+  function drawChart(state) {
+    if (state.chart === null || state.results === null || !state.results.charted) return;
+    const items = state.view;
+    chart.draw({
+      view: { t0: state.chart.t0, t1: state.chart.t1, items },
+      processes: state.results.processes,
+      time: state.results.svg !== '' ? state.time : null,
+    });
+    $('chart-selection').textContent = state.selected;
+  }
+
   function drawTime(state) {
     $('time').value = String(state.time);
     $('time-value').textContent = String(state.time);
@@ -542,7 +547,6 @@ function cpuschedViews(doc, actions) {
       for (const id of ['moment-running', 'moment-waiting', 'moment-finished']) $(id).textContent = '';
       return;
     }
-    $('cursor').style.left = (100 * m.position) + '%';
     const list = (items) => (items.length === 0 ? 'none' : items.join(', '));
     let running;
     if (m.running > 0) running = 'At ' + m.time + ', P' + m.running + ' runs, ' + m.left + ' left.';
@@ -584,6 +588,7 @@ function cpuschedViews(doc, actions) {
     [drawLines, ['lines']],
     [drawComparison, ['results', 'comparison', 'job']],
     [drawTime, ['time']],
+    [drawChart, ['chart', 'view', 'time', 'results', 'selected']],
     [drawMoment, ['moment']],
     [drawPlaying, ['playing']],
   ];

@@ -70,6 +70,18 @@ function cpuschedWorker(scope, warm) {
       if (ran(message) === null) return;
       answer(message, 'moment', session.moment(Number(message.time)));
     },
+    view(message) {
+      if (ran(message) === null) return;
+      const [t0, t1, pixels] = [Number(message.t0), Number(message.t1), Number(message.pixels)];
+      const got = session.view(t0, t1, pixels);
+      if (got.error !== undefined) {
+        refuse(message, got.error);
+        return;
+      }
+      const arrays = [got.kinds, got.starts, got.ends, got.names, got.busy];
+      post('view', message.id, { t0, t1, pixels, kinds: got.kinds, starts: got.starts, ends: got.ends,
+        names: got.names, busy: got.busy }, arrays.map((array) => array.buffer));
+    },
   };
   const route = cpuschedRouter(cpuschedProtocol.messages, handlers, (message) =>
     refuse(message, typeof message?.type === 'string' ? 'no message of type ' + JSON.stringify(message.type)
