@@ -149,6 +149,9 @@ function cpuschedChartView(doc, frame, actions) {
       c.fillStyle = style('--accent') || '#1a5fb4';
       c.fillRect(Math.round(x(chart.time)) - 1, top - 4, 2, height - top - 4);
     }
+    // Whether the items drawn are those of the range in view, for a test
+    // that waits for them.
+    canvas.dataset.drawnFor = items !== null && items.t0 === view.t0 && items.t1 === view.t1 ? String(view.t0) : '';
     canvas.dataset.t0 = String(view.t0);
     canvas.dataset.t1 = String(view.t1);
     canvas.dataset.left = String(left);

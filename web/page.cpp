@@ -14,6 +14,7 @@
 #include "io/output.hpp"
 #include "policies/policy.hpp"
 #include "policies/simulate.hpp"
+#include "schedule/chart_view.hpp"
 #include "schedule/moment.hpp"
 #include "writers/compare.hpp"
 #include "writers/csv.hpp"
@@ -29,9 +30,12 @@
 #include <cassert>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -173,9 +177,8 @@ public:
     // each switch, or null for none; the comparison takes the same, and
     // the quantum also when the policy takes none (null: 1).  Calls
     // progress(stage, fraction) now and then when it is a function:
-    // {policy, ignored, processes, summary, makespan, svg, chartTop (where
-    // its axis begins, as a fraction of its height), chartRefusal,
-    // timelineCut}.  makespan is exact for a set the chart draws.
+    // {policy, ignored, processes, summary, makespan, svg, chartRefusal
+    // (why there is no svg)}.  makespan is exact for a set the chart draws.
     val run(std::string const& chosen, val const& quantum, val const& switch_cost, bool priorities, val const& progress)
     {
         if (ran_)
@@ -218,15 +221,21 @@ public:
             policy_.switch_cost = cost;
         }
 
-        auto traced = simulate_keeping_steps(progress);
-        if (progress.typeOf().as<std::string>() == "function")
-            progress(std::string("simulating"), 1.0);
-        std::string const refusal = chart_refusal(entered_.size(), cut_ ? step_limit : steps_.size());
+        // The figures first, as fast as cpusched-trace --summary finds
+        // them; the steps after, for the timeline and the chart, at once
+        // only for a set small enough for the SVG and the step-through.
+        auto traced = simulate(entered_, policy_, nullptr);
         if (auto const* error = std::get_if<Error>(&traced))
             return refused(error->message);
-        assert(std::holds_alternative<Trace>(traced));  // the sink stops only when cut_
-        trace_ = std::move(std::get<Trace>(traced));
+        trace_ = std::move(std::get<Trace>(traced));  // no sink, so never stopped
         summary_ = summarise(*trace_);
+        if (progress.typeOf().as<std::string>() == "function")
+            progress(std::string("simulating"), 1.0);
+        std::string refusal = chart_refusal(entered_.size(), 0);
+        if (refusal.empty()) {
+            list_steps(progress);
+            refusal = chart_refusal(entered_.size(), cut_ ? step_limit : steps_.size());
+        }
         if (refusal.empty())
             svg_ = written([&](Output& o) { write_svg(*trace_, summary_, steps_, policy_title(policy_), o, names()); });
         val results = val::object();
@@ -236,50 +245,51 @@ public:
         results.set("summary", written([&](Output& o) { write_summary(summary_, o); }));
         results.set("makespan", static_cast<double>(summary_.makespan));
         results.set("svg", svg_);
-        results.set("chartTop", chart_plot_top(entered_.size()));
         results.set("chartRefusal", refusal);
-        results.set("timelineCut", cut_);
         return results;
     }
 
-    // Writes the table and the timeline: {tableLines, timelineLines, table,
-    // timeline, tableNames, heads}, each text whole when it is short, else
-    // null, with its first lines in heads: {table: {from, text, names},
-    // timeline: ...}.  tableNames names the process of each line of a whole
-    // table ("" for a rule or the header).
-    val write_texts()
+    // Writes cpusched's table: {table (whole when it is short, else null),
+    // lines, head (its first lines when it is long: {from, text, names}),
+    // names (the process of each line of a whole table, "" for a rule or
+    // the header)}.
+    val write_table()
     {
         if (!trace_)
             return refused("no schedule to write");
         if (table_.starts.empty()) {
             table_.text = written([&](Output& o) { write_report(trace_->table, o); });
             table_.starts = line_starts(table_.text);
-            if (!cut_) {
-                timeline_.text = written([&](Output& o) {
-                    write_timeline_header(o);
-                    for (auto const& step : steps_)
-                        write_step(step, o, names());
-                    o.put("\n");
-                    write_summary(summary_, o);
-                });
-                timeline_.starts = line_starts(timeline_.text);
-            }
-            if (svg_.empty())
-                std::vector<Step>().swap(steps_);  // the timeline holds them now
         }
-        val texts = val::object();
-        val heads = val::object();
-        for (auto [name, lines] : {std::pair{"table", &table_}, std::pair{"timeline", &timeline_}}) {
-            auto const count = static_cast<double>(lines->count());
-            texts.set(std::string(name) + "Lines", count);
-            bool const whole = count <= whole_text_lines;
-            texts.set(name, whole ? val(lines->text) : val::null());
-            if (!whole)
-                heads.set(name, lines_of(name, *lines, 0, head_lines));
+        val answer = shown("table", table_);
+        answer.set("names", table_.count() <= whole_text_lines ? table_names(0, table_.count()) : val::null());
+        return answer;
+    }
+
+    // Lists the steps, telling progress("writing", fraction) when it is a
+    // function, and writes the timeline: {timeline, lines, head} as for the
+    // table, with charted (the steps are kept, for view()) and cut (they
+    // were too many to keep, and there is no timeline).
+    val write_timeline(val const& progress)
+    {
+        if (!trace_)
+            return refused("no schedule to write");
+        if (!listed_)
+            list_steps(progress, "writing");
+        if (!cut_ && timeline_.starts.empty()) {
+            timeline_.text = written([&](Output& o) {
+                write_timeline_header(o);
+                for (auto const& step : steps_)
+                    write_step(step, o, names());
+                o.put("\n");
+                write_summary(summary_, o);
+            });
+            timeline_.starts = line_starts(timeline_.text);
         }
-        texts.set("tableNames", table_.count() <= whole_text_lines ? table_names(0, table_.count()) : val::null());
-        texts.set("heads", heads);
-        return texts;
+        val answer = shown("timeline", timeline_);
+        answer.set("charted", !cut_);
+        answer.set("cut", cut_);
+        return answer;
     }
 
     // Lines [from, to) of the table or the timeline: {from, text, names},
@@ -401,7 +411,7 @@ public:
     // arrival order, finished: [name, ...] in the order they finished, and
     // what changed at this time: arrived: [name, ...], ended: [name, ...],
     // before (who ran in the unit before, or 0), beforeLeft (its time left
-    // now), position: where it is on the chart}.
+    // now)}.
     val moment(double time) const
     {
         if (svg_.empty())
@@ -418,7 +428,7 @@ public:
                 list.call<void>("push", name(p));
             return list;
         };
-        auto const now = moment_at(*trace_, steps_, t);
+        auto const now = moment_at(*trace_, kept(), t);
         val waiting = val::array();
         for (auto const& [p, left] : now.waiting) {
             val entry = val::array();
@@ -444,7 +454,7 @@ public:
             left = static_cast<double>(table.FT[p] > t ? left_at(p, t) : 0);
         }
         if (t > 0) {
-            auto const then = moment_at(*trace_, steps_, t - 1);
+            auto const then = moment_at(*trace_, kept(), t - 1);
             if (then.running >= 0) {
                 auto const p = static_cast<std::uint32_t>(then.running);
                 before = name(p);
@@ -464,11 +474,63 @@ public:
         answer.set("ended", names(ended));
         answer.set("before", before);
         answer.set("beforeLeft", before_left);
-        answer.set("position", chart_position(t, makespan));
+        return answer;
+    }
+
+    // What happened from t0 to t1 (times, within the schedule), drawn
+    // `pixels` columns wide (see ChartView): {kinds (0 a run, 1 idle, 2 a
+    // switch, 3 a column of many), starts, ends, names (the process's input
+    // line from 1, 0 for none), busy}, each an array with an item a value.
+    // The first view indexes the steps.
+    val view(double t0, double t1, double pixels)
+    {
+        if (!trace_ || cut_)
+            return refused("no chart: the schedule's steps are not kept");
+        if (!chart_)
+            chart_.emplace(std::move(steps_));
+        auto const time = [](double x) {
+            return x <= 0        ? std::int64_t{0}
+                   : x >= 9.2e18 ? std::numeric_limits<std::int64_t>::max()
+                                 : static_cast<std::int64_t>(x);
+        };
+        std::int64_t const from = time(std::floor(t0));
+        std::int64_t const to = std::max(from + 1, time(std::ceil(t1)));
+        auto const columns = static_cast<std::uint32_t>(std::clamp(pixels, 1.0, 100000.0));
+        auto const items = chart_->view(from, to, columns);
+        std::vector<std::uint8_t> kinds;
+        std::vector<double> starts, ends, busy;
+        std::vector<std::uint32_t> names;
+        for (auto const& item : items) {
+            // A stretch drawn as it is reaches as far as its step does, for
+            // the tooltip's exact start and end, beyond the view as it may.
+            auto [start, end] = std::pair{item.start, item.end};
+            if (auto const* step = chart_->at(item.start);
+                item.kind != ChartItem::Kind::mixed && step != nullptr && step->kind != Step::Kind::alternate)
+                std::tie(start, end) = std::pair{step->start, step->end};
+            kinds.push_back(static_cast<std::uint8_t>(item.kind));
+            starts.push_back(static_cast<double>(start));
+            ends.push_back(static_cast<double>(end));
+            bool const named =
+                item.kind != ChartItem::Kind::idle && !(item.kind == ChartItem::Kind::mixed && item.busy == 0);
+            names.push_back(named ? static_cast<std::uint32_t>(trace_->entered[item.p] + 1) : 0);
+            busy.push_back(static_cast<double>(item.busy));
+        }
+        auto const copy = [](char const* type, auto const& values) {
+            return val::global(type).new_(val(emscripten::typed_memory_view(values.size(), values.data())));
+        };
+        val answer = val::object();
+        answer.set("kinds", copy("Uint8Array", kinds));
+        answer.set("starts", copy("Float64Array", starts));
+        answer.set("ends", copy("Float64Array", ends));
+        answer.set("names", copy("Uint32Array", names));
+        answer.set("busy", copy("Float64Array", busy));
         return answer;
     }
 
 private:
+    // The schedule's steps while they are kept: its chart's once indexed.
+    std::vector<Step> const& kept() const { return chart_ ? chart_->steps() : steps_; }
+
     // The page names processes by their input line: "P3".
     ProcessNames names() const { return process_names(Naming::input, *trace_); }
 
@@ -476,7 +538,7 @@ private:
     std::int64_t left_at(std::size_t p, std::int64_t t) const
     {
         std::int64_t ran = 0;
-        for (auto const& step : steps_) {
+        for (auto const& step : kept()) {
             if (step.start >= t)
                 break;
             std::int64_t const units = std::min(step.end, t) - step.start;
@@ -486,6 +548,19 @@ private:
                 ran += step.p == p ? (units + 1) / 2 : units / 2;
         }
         return trace_->table.ET[p] - ran;
+    }
+
+    // A text as the page first shows it: {which: the text whole when it is
+    // short, else null; lines; head: its first lines when it is long}.
+    val shown(std::string const& which, Lines const& lines) const
+    {
+        auto const count = lines.count();
+        bool const whole = static_cast<double>(count) <= whole_text_lines;
+        val answer = val::object();
+        answer.set(which, whole ? val(lines.text) : val::null());
+        answer.set("lines", static_cast<double>(count));
+        answer.set("head", whole ? val::null() : lines_of(which, lines, 0, head_lines));
+        return answer;
     }
 
     // Lines [first, last) of the text `which`: {from, text, names}.
@@ -513,52 +588,42 @@ private:
         return names;
     }
 
-    // The schedule's figures, with its steps kept in steps_ unless they are
-    // more than step_limit (then cut_, and none are kept).  A policy that
-    // can be counted without listing its steps (round robin) is counted
-    // first, and listed only when its steps may fit: its whole steps are
-    // at least its runs, unless one-unit runs of two processes in turn make
-    // alternations, which only a quantum of 1 can; then they are counted
-    // without being kept before they are listed.  So no list of millions of
-    // quanta is made only to be thrown away.
-    Simulation simulate_keeping_steps(val const& progress)
+    // Lists the schedule's steps into steps_, unless they are more than
+    // step_limit (then cut_, and none are kept), telling their progress as
+    // `stage`.  Its whole steps are at most its runs, its idle stretches
+    // (one before each arrival at most) and its switches (one a dispatch):
+    // when those fit, so do the steps.  When they do not, a policy that can
+    // be counted (round robin) has as many whole steps as runs, unless
+    // one-unit runs of two processes in turn make alternations, which only
+    // a quantum of 1 can, and then its steps are counted without being kept
+    // first; so no list of millions of quanta is made only to be thrown
+    // away.  Any other is listed up to the limit.
+    void list_steps(val const& progress, char const* stage = "simulating")
     {
-        auto const listed = [&] {
-            auto traced = simulate(entered_, policy_, progress_reporter(progress));
-            if (cut_)
-                std::vector<Step>().swap(steps_);
-            return traced;
-        };
-        if (policy_.entry->counted == nullptr) {
-            auto traced = listed();
-            return cut_ ? simulate(entered_, policy_, nullptr) : traced;
-        }
-        auto counted = simulate(entered_, policy_, nullptr);
-        auto const* trace = std::get_if<Trace>(&counted);
-        if (trace == nullptr)
-            return counted;
-        // Every whole step is a run, an alternation, an idle stretch (one
-        // before each arrival at most) or a switch (one a dispatch).
-        std::uint64_t most = trace->dispatches + trace->table.size() + 1;
-        for (auto const runs : trace->runs)
+        listed_ = true;
+        std::uint64_t most = trace_->dispatches + trace_->table.size() + 1;
+        for (auto const runs : trace_->runs)
             most += runs;
-        if (most > step_limit) {
+        if (most > step_limit && policy_.entry->counted != nullptr) {
             std::size_t told = 0;
             bool const fits = policy_.quantum == 1 &&
                               std::holds_alternative<Trace>(
                                   simulate(entered_, policy_, [&](Step const&) { return ++told <= step_limit; }));
             if (!fits) {
                 cut_ = true;
-                return counted;
+                return;
             }
         }
-        auto traced = listed();
-        return cut_ ? counted : traced;
+        // The same schedule again: only its steps are new.
+        if (!std::holds_alternative<Trace>(simulate(entered_, policy_, progress_reporter(progress, stage))))
+            cut_ = true;
+        if (cut_)
+            std::vector<Step>().swap(steps_);
     }
 
     // Keeps the steps (up to step_limit, past which cut_) and tells their
-    // progress to `progress` when it is a function.
-    StepSink progress_reporter(val const& progress)
+    // progress to `progress` as `stage` when it is a function.
+    StepSink progress_reporter(val const& progress, char const* stage)
     {
         bool const reports = progress.typeOf().as<std::string>() == "function";
         double longest = 0;  // the last arrival and every execution time after it
@@ -566,14 +631,14 @@ private:
             longest = std::max(longest, static_cast<double>(entered_.AT[p]));
         for (std::size_t p = 0; p < entered_.size(); ++p)
             longest += static_cast<double>(entered_.ET[p]);
-        return [this, reports, longest, progress](Step const& step) {
+        return [this, reports, longest, progress, stage](Step const& step) {
             if (steps_.size() == step_limit) {
                 cut_ = true;
                 return false;
             }
             steps_.push_back(step);
             if (reports && steps_.size() % (1 << 16) == 0 && longest > 0)
-                progress(std::string("simulating"), static_cast<double>(step.end) / longest);
+                progress(std::string(stage), static_cast<double>(step.end) / longest);
             return true;
         };
     }
@@ -597,8 +662,10 @@ private:
     ProcessTable entered_;
     Policy policy_;
     std::int32_t compare_quantum_ = 1;
-    std::vector<Step> steps_;
-    bool cut_ = false;  // the schedule had more than step_limit steps
+    std::vector<Step> steps_;  // until the chart takes them
+    std::optional<ChartView> chart_;
+    bool listed_ = false;  // list_steps() has run
+    bool cut_ = false;     // the schedule had more than step_limit steps
     std::optional<Trace> trace_;
     Summary summary_;
     std::string svg_, csv_;  // svg_ empty when the chart is refused
@@ -702,35 +769,46 @@ val random_set(val const& asked)
     return answer;
 }
 
-double time_at(double position, double makespan)
+// Reads and schedules a made-up set of processes, and writes its table and
+// timeline, under policy `part` of the table (the first, cpusched's rule,
+// on the most processes): false past the last.  A browser runs
+// WebAssembly first in a quickly compiled form and switches a function to
+// its fully compiled form only between calls, so a first run on a
+// person's million processes would run through in the slow form; these
+// runs, one at a time while the page waits for a person, let the hot code
+// be compiled fully first.
+bool warm_up(double part)
 {
-    return static_cast<double>(chart_time(position, static_cast<std::int64_t>(makespan)));
-}
-
-// Reads and schedules a made-up set of a few hundred thousand processes
-// under cpusched's rule.  A browser runs WebAssembly first in a quickly
-// compiled form and switches a function to its fully compiled form only
-// between calls, so a first run on a person's million processes would run
-// through in the slow form; this run, while the page loads, lets the hot
-// code be compiled fully first.
-void warm_up()
-{
-    std::string text = "200000\n";
+    auto const table = policy_table();
+    if (!(part >= 0) || part >= static_cast<double>(table.size()))
+        return false;
+    auto const index = static_cast<std::size_t>(part);
+    int const count = index == 0 ? 100000 : 30000;
+    std::string text = std::to_string(count) + "\n";
     std::uint32_t x = 12345;
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < count; ++i) {
         x = x * 1103515245u + 12345u;
-        text += std::to_string(x % 2000000) + ' ' + std::to_string((x >> 8) % 1000000) + '\n';
+        text += std::to_string(x % (10 * count)) + ' ' + std::to_string((x >> 8) % 1000) + ' ' +
+                std::to_string((x >> 20) % 8) + '\n';
     }
-    auto input = read_process_table(text);
-    if (auto* table = std::get_if<ProcessTable>(&input)) {
+    auto input = read_process_table(text, nullptr, Fields::with_priority);
+    if (auto* entered = std::get_if<ProcessTable>(&input)) {
         std::vector<Step> steps;
-        auto const traced = simulate(std::move(*table), Policy{}, [&](Step const& step) {
+        auto const traced = simulate(std::move(*entered), with_quantum(table[index], 100), [&](Step const& step) {
             steps.push_back(step);
             return true;
         });
-        if (auto const* trace = std::get_if<Trace>(&traced))
-            static_cast<void>(summarise(*trace));
+        if (auto const* trace = std::get_if<Trace>(&traced)) {
+            auto const summary = summarise(*trace);
+            static_cast<void>(written([&](Output& o) {
+                write_report(trace->table, o);
+                for (auto const& step : steps)
+                    write_step(step, o, process_names(Naming::input, *trace));
+                write_summary(summary, o);
+            }));
+        }
     }
+    return true;
 }
 
 }  // namespace
@@ -742,14 +820,15 @@ EMSCRIPTEN_BINDINGS(cpusched)
         .constructor<>()
         .function("room", &Session::room)
         .function("run", &Session::run)
-        .function("writeTexts", &Session::write_texts)
+        .function("writeTable", &Session::write_table)
+        .function("writeTimeline", &Session::write_timeline)
         .function("lines", &Session::lines)
         .function("bytes", &Session::bytes)
         .function("compare", &Session::compare)
         .function("moment", &Session::moment)
-        .function("figures", &Session::figures);
+        .function("figures", &Session::figures)
+        .function("view", &Session::view);
     function("policies", &policies);
-    function("timeAt", &time_at);
     function("processRows", &process_rows);
     function("costRefusal", &cost_refusal);
     function("quantumRefusal", &quantum_refusal);

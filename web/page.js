@@ -14,6 +14,9 @@
   let core = null; // the page's copy of the core, once started
   let player = null; // the step-through's timer while it plays
 
+  // The windows of long texts but that of `name`, which is written anew.
+  const without = (lines, name) => Object.fromEntries(Object.entries(lines).filter(([key]) => key !== name));
+
   // Replies about the run asked for last; others are dropped.
   const current = (handle) => (reply) => {
     if (reply.id === state.get().job) handle(reply);
@@ -28,13 +31,12 @@
       state.change({
         results: reply,
         time: Math.min(state.get().time, reply.makespan),
-        chart: reply.charted ? { t0: 0, t1: Math.max(1, reply.makespan) } : null,
+        chart: null,
         view: null,
         selected: '',
         ...say(reply.ignored ? 'Text after the last number needed is ignored, as cpusched ignores it.' : '', false),
       });
       if (reply.svg !== '') askMoment();
-      askView();
     }),
     view: current((reply) => {
       viewing = null;
@@ -42,9 +44,15 @@
       const { chart } = state.get();
       if (chart !== null && (chart.t0 !== reply.t0 || chart.t1 !== reply.t1 || reply.pixels !== pixels())) askView();
     }),
-    texts: current((reply) => state.change({
-      texts: reply, lines: {},
-    })),
+    table: current((reply) => state.change({ table: reply, lines: without(state.get().lines, 'table') })),
+    timeline: current((reply) => {
+      const { results, lines } = state.get();
+      state.change({
+        timeline: reply, lines: without(lines, 'timeline'),
+        chart: reply.charted ? { t0: 0, t1: Math.max(1, results.makespan) } : null,
+      });
+      askView();
+    }),
     comparison: current((reply) => state.change({ comparison: reply, busy: false, progress: null })),
     lines: current((reply) => state.change({ lines: { ...state.get().lines, [reply.name]: reply } })),
     download: current((reply) => save(reply.name, reply.blob)),
@@ -220,8 +228,8 @@
   let viewing = null; // the range asked for, while the core answers
   const pixels = () => Math.max(1, Math.round($('chart').clientWidth - 68));
   function askView() {
-    const { chart, results, job } = state.get();
-    if (chart === null || results === null || !results.charted || viewing !== null) return;
+    const { chart, job } = state.get();
+    if (chart === null || viewing !== null) return;
     viewing = chart;
     link.send('view', job, { t0: chart.t0, t1: chart.t1, pixels: pixels() });
   }

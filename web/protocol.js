@@ -15,7 +15,7 @@ const cpuschedProtocol = Object.freeze({
     // cost of each switch, or null for none.
     run: {
       fields: ['input', 'policy', 'quantum', 'switchCost', 'priorities'],
-      replies: ['progress', 'results', 'texts', 'comparison'],
+      replies: ['progress', 'results', 'table', 'timeline', 'comparison'],
     },
     // Lines [from, to) of the run's "table" or "timeline".
     lines: { fields: ['name', 'from', 'to'], replies: ['lines'] },
@@ -31,12 +31,15 @@ const cpuschedProtocol = Object.freeze({
     ready: { fields: [] }, // the core has started: no id
     progress: { fields: ['stage', 'fraction'] },
     results: {
-      fields: ['policy', 'ignored', 'processes', 'summary', 'makespan', 'svg', 'charted', 'chartRefusal',
-        'timelineCut'],
+      fields: ['policy', 'ignored', 'processes', 'summary', 'makespan', 'svg', 'chartRefusal'],
     },
-    // The long texts' first lines are in `heads`, by name; `figures` is
-    // each process's figures for a set small enough (see page.cpp).
-    texts: { fields: ['table', 'tableLines', 'timeline', 'timelineLines', 'tableNames', 'heads', 'figures'] },
+    // cpusched's table, whole when short, else its first lines in `head`,
+    // with each line's process in `names`; and each process's figures for
+    // a set small enough (see page.cpp).
+    table: { fields: ['table', 'lines', 'head', 'names', 'figures'] },
+    // The timeline, as the table; `charted`: the steps are kept, for views
+    // of the chart; `cut`: they were too many to keep, and there is none.
+    timeline: { fields: ['timeline', 'lines', 'head', 'charted', 'cut'] },
     comparison: { fields: ['quantum', 'switchCost', 'rows'] },
     lines: { fields: ['name', 'from', 'text', 'names'] },
     // Items in time order, each a stretch [starts, ends) of a kind (0 a
@@ -46,7 +49,7 @@ const cpuschedProtocol = Object.freeze({
     download: { fields: ['name', 'blob'] },
     moment: {
       fields: ['time', 'running', 'left', 'idle', 'switching', 'waiting', 'arriving', 'finished', 'arrived', 'ended',
-        'before', 'beforeLeft', 'position'],
+        'before', 'beforeLeft'],
     },
     // A refusal, for a person to read: bad input, a quantum or a switching
     // cost that is not one, or a message, type or name the worker does not know; `answers`

@@ -32,7 +32,8 @@ const cpuschedInitialState = Object.freeze({
   // each reply keeps its run's id, so that a part from a run before the
   // one asked for shows as out of date until it is replaced.
   results: null,
-  texts: null, // {table, tableLines, tableNames, timeline, timelineLines, heads, figures}
+  table: null, // cpusched's table: {table, lines, head, names, figures}
+  timeline: null, // {timeline, lines, head, charted, cut}
   lines: {}, // windows of the long texts, by name: {from, text}
   comparison: null, // every policy's figures: {quantum, switchCost, rows}
   sort: { column: 'name', descending: false }, // the order of the table of each process's figures
@@ -62,7 +63,7 @@ function cpuschedState(draw) {
 // What a page with no run shows: nothing of the last run stays on screen.
 function cpuschedNoRun() {
   return {
-    busy: false, progress: null, results: null, texts: null, lines: {}, comparison: null, moment: null,
+    busy: false, progress: null, results: null, table: null, timeline: null, lines: {}, comparison: null, moment: null,
     playing: false, chart: null, view: null, selected: '',
   };
 }
@@ -71,6 +72,8 @@ function cpuschedNoRun() {
 // until the new ones replace them; but a long text read through a window
 // goes, since the worker's next session holds another.
 function cpuschedNewRun(state) {
-  const windowed = state.texts !== null && (state.texts.table === null || state.texts.timeline === null);
-  return { moment: null, playing: false, progress: null, ...(windowed ? { texts: null, lines: {} } : {}) };
+  const windowed = state.table?.table === null || state.timeline?.timeline === null;
+  return {
+    moment: null, playing: false, progress: null, ...(windowed ? { table: null, timeline: null, lines: {} } : {}),
+  };
 }

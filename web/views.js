@@ -259,12 +259,8 @@ function cpuschedViews(doc, actions) {
     // step-through and the SVG are for those small enough to read whole.
     const stepped = r.svg !== '';
     if (stepped) $('time').max = String(r.makespan);
-    for (const id of ['chart-frame', 'zoom-in', 'zoom-out', 'zoom-whole', 'chart-help']) $(id).hidden = !r.charted;
     $('stepper').hidden = !stepped;
-    $('chart-note').textContent = r.charted ? (stepped ? '' : 'The SVG and the step-through are for smaller ' +
-      'schedules: ' + r.chartRefusal + '.') : 'No chart: ' + r.chartRefusal + '.';
     $('download-svg').disabled = !stepped;
-    $('download-timeline').disabled = r.timelineCut;
   }
 
   // A long text in its box: whole when short; when long, through a window
@@ -350,31 +346,37 @@ function cpuschedViews(doc, actions) {
     want(0);
   }
 
-  function drawTexts(state) {
-    const t = state.texts;
+  function drawTable(state) {
     if (state.results === null) return;
+    const t = state.table;
+    if (t === null) drawText($('table'), 'table', 'Writing…', 0, null, null);
+    else drawText($('table'), 'table', t.table, t.lines, t.names, t.head);
+  }
+
+  function drawTimeline(state) {
+    if (state.results === null) return;
+    const t = state.timeline;
     if (t === null) {
-      for (const name of ['table', 'timeline']) drawText($(name), name, 'Writing…', 0, null, null);
+      drawText($('timeline'), 'timeline', 'Writing…', 0, null, null);
       return;
     }
-    drawText($('table'), 'table', t.table, t.tableLines, t.tableNames, t.heads.table);
     const asked = state.asked;
     const command = 'cpusched-trace' + (asked.priorities ? ' --priorities' : '') + ' --names input --policy ' +
       state.results.policy +
       (asked.switchCost === null ? '' : ' --switch ' + asked.switchCost);
-    drawText($('timeline'), 'timeline', state.results.timelineCut
+    drawText($('timeline'), 'timeline', t.cut
       ? 'The timeline is too long to show here; ' + command + ' < file writes it.\n'
-      : t.timeline, t.timelineLines, null, t.heads.timeline);
+      : t.timeline, t.lines, null, t.head);
   }
 
   // Each process's figures in an HTML table, sorted by the column chosen.
   function drawFigures(state) {
     const table = $('figures');
-    const rows = state.texts?.figures;
+    const rows = state.table?.figures;
     table.tHead.replaceChildren();
     table.tBodies[0].replaceChildren();
     table.hidden = !Array.isArray(rows);
-    $('figures-note').textContent = state.texts === null ? ''
+    $('figures-note').textContent = state.table === null ? ''
       : Array.isArray(rows) ? 'Choose a heading to sort by it; again, to reverse.'
       : 'This table is laid out for sets of up to 2000 processes; cpusched\'s table below holds every one.';
     if (!Array.isArray(rows)) return;
@@ -525,8 +527,21 @@ function cpuschedViews(doc, actions) {
     $('means').replaceChildren(svg);
   }
 
+  // The chart once the steps are listed, where they are kept.
+  function drawChartFrame(state) {
+    const r = state.results;
+    const t = state.timeline;
+    if (r === null) return;
+    const charted = t !== null && t.charted;
+    for (const id of ['chart-frame', 'zoom-in', 'zoom-out', 'zoom-whole', 'chart-help']) $(id).hidden = !charted;
+    $('chart-note').textContent = t === null ? (r.svg !== '' ? '' : 'Drawing…')
+      : !charted ? 'No chart: ' + r.chartRefusal + '.'
+      : r.svg === '' ? 'The SVG and the step-through are for smaller schedules: ' + r.chartRefusal + '.' : '';
+    $('download-timeline').disabled = t === null || t.cut;
+  }
+
   function drawChart(state) {
-    if (state.chart === null || state.results === null || !state.results.charted) return;
+    if (state.chart === null || state.results === null) return;
     const items = state.view;
     chart.draw({
       view: { t0: state.chart.t0, t1: state.chart.t1, items },
@@ -583,8 +598,10 @@ function cpuschedViews(doc, actions) {
     [drawRows, ['rows', 'priorities']],
     [drawResults, ['results']],
     [drawStale, ['results', 'job']],
-    [drawTexts, ['results', 'texts']],
-    [drawFigures, ['texts', 'sort']],
+    [drawTable, ['results', 'table']],
+    [drawTimeline, ['results', 'timeline']],
+    [drawChartFrame, ['results', 'timeline']],
+    [drawFigures, ['table', 'sort']],
     [drawLines, ['lines']],
     [drawComparison, ['results', 'comparison', 'job']],
     [drawTime, ['time']],

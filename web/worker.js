@@ -47,10 +47,11 @@ function cpuschedWorker(scope, warm) {
       const results = session.run(String(message.policy), text(message.quantum), text(message.switchCost),
         message.priorities === true, progress);
       if (!answer(message, 'results', results)) return;
+      const table = session.writeTable();
+      if (table.error === undefined) table.figures = session.figures();
+      if (!answer(message, 'table', table)) return;
       progress('writing', 0);
-      const texts = session.writeTexts();
-      if (texts.error === undefined) texts.figures = session.figures();
-      if (!answer(message, 'texts', texts)) return;
+      if (!answer(message, 'timeline', session.writeTimeline(progress))) return;
       progress('writing', 1);
       answer(message, 'comparison', session.compare(progress));
     },
@@ -89,7 +90,7 @@ function cpuschedWorker(scope, warm) {
 
   // The first worker warms up once it has answered its first run, which
   // is the page's example: that shows at once, and a person's large set
-  // comes later.
+  // comes later.  Every policy is warmed in turn.
   let cold = warm;
   const started = createCpusched().then((core) => {
     post('ready', undefined, {});
@@ -98,13 +99,23 @@ function cpuschedWorker(scope, warm) {
   // A core that cannot start (no WebAssembly in this browser, most
   // likely) is told at once: the page has nothing to ask of this worker.
   started.catch((error) => post('failed', undefined, { message: describeFailure(error) }));
+  // A part at a time, so that a message waits for one part at most.
+  function warmUp(core, part) {
+    setTimeout(() => {
+      try {
+        if (core.warmUp(part)) warmUp(core, part + 1);
+      } catch (error) {
+        post('failed', undefined, { message: describeFailure(error) });
+      }
+    }, 0);
+  }
   scope.onmessage = async (event) => {
     try {
       const core = await started;
       route(event.data, core);
       if (cold && event.data?.type === 'run') {
         cold = false;
-        core.warmUp();
+        warmUp(core, 0);
       }
     } catch (error) {
       post('failed', event.data?.id, { message: describeFailure(error) });

@@ -64,6 +64,7 @@ public:
 
     std::int64_t end() const { return steps_.empty() ? 0 : steps_.back().end; }
     std::size_t size() const { return steps_.size(); }
+    std::vector<Step> const& steps() const { return steps_; }
 
     // What [t0, t1) looks like at `pixels` columns (t0 < t1, pixels >= 1):
     // the items that cover its part in [0, end()), none if there is none.

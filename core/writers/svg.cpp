@@ -244,25 +244,3 @@ std::string chart_refusal(std::size_t processes, std::size_t steps)
                " steps, more than a chart shows legibly";
     return {};
 }
-
-double chart_position(std::int64_t t, std::int64_t makespan)
-{
-    std::int64_t const span = makespan > 0 ? makespan : 1;
-    return (static_cast<double>(label_width) +
-            static_cast<double>(chart_width) * static_cast<double>(t) / static_cast<double>(span)) /
-           static_cast<double>(width);
-}
-
-std::int64_t chart_time(double position, std::int64_t makespan)
-{
-    double const t = (position * static_cast<double>(width) - static_cast<double>(label_width)) /
-                     static_cast<double>(chart_width) * static_cast<double>(makespan);
-    if (!(t > 0))
-        return 0;
-    return t >= static_cast<double>(makespan) ? makespan : static_cast<std::int64_t>(t + 0.5);
-}
-
-double chart_plot_top(std::size_t processes)
-{
-    return static_cast<double>(top - 24) / static_cast<double>(height(static_cast<std::int64_t>(processes)));
-}

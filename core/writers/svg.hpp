@@ -29,13 +29,3 @@ std::string chart_refusal(std::size_t processes, std::size_t steps);
 // At most chart_limit processes and chart_step_limit steps.
 void write_svg(Trace const& trace, Summary const& summary, std::vector<Step> const& steps, std::string_view policy,
                Output& out, ProcessNames names);
-
-// Where time t is drawn on the chart of a schedule that ends at `makespan`,
-// as a fraction of the chart's width; and the time drawn nearest to a
-// fraction of it (within the schedule), for a cursor over the chart.
-double chart_position(std::int64_t t, std::int64_t makespan);
-// Where the axis begins, below the title, as a fraction of the height of
-// the chart of `processes` processes, for a cursor that leaves the title
-// clear.
-double chart_plot_top(std::size_t processes);
-std::int64_t chart_time(double position, std::int64_t makespan);

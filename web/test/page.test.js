@@ -248,11 +248,9 @@ test('the step-through shows who runs, what happened and why, who waits in what 
   assert.deepEqual((await at(2)).slice(0, 3), ['At 2, P1 runs, 2 left.', 'P3 arrives; P2 gives way to P1: 2 left against 1.',
     'Ready, in the order they run next (time left): P3 (2), P2 (1)']);
   // A click on the chart moves the cursor there; playing runs to the end.
-  const chart = page.getByRole('img', { name: 'Gantt chart' });
-  const width = (await chart.boundingBox()).width;
   const makespan = Number(await page.getByRole('slider', { name: 'Time' }).getAttribute('max'));
-  await chart.click({ position: { x: width * (260 + 960 * (makespan / 2 + 0.2) / makespan) / 1260, y: 60 } });
-  assert.equal(await page.locator('#time-value').textContent(), String(Math.round(makespan / 2 + 0.2)));
+  await page.getByRole('img', { name: 'Gantt chart' }).click({ position: await chartPoint(page, makespan / 2 + 0.2, 1) });
+  assert.equal(await page.locator('#time-value').textContent(), String(Math.floor(makespan / 2 + 0.2)));
   await page.getByRole('combobox', { name: 'Speed' }).selectOption('100');
   await page.getByRole('button', { name: 'Play' }).click();
   await page.getByRole('button', { name: 'Play' }).waitFor();
@@ -499,10 +497,11 @@ test('the page reads in a narrow window', async () => {
   // boxes, is wider than the window.
   const widest = await page.evaluate(() => document.documentElement.scrollWidth);
   assert.ok(widest <= 360, `the page is ${widest} pixels wide`);
-  // The chart scrolls rather than shrinks: its text (12 units in a chart
-  // 1260 wide) is drawn at least 11 pixels tall.
-  const chart = await page.getByRole('img', { name: 'Gantt chart' }).boundingBox();
-  assert.ok((chart.width / 1260) * 12 >= 11, `chart text ${(chart.width / 1260) * 12} pixels`);
+  // The chart is drawn for the width it has, never scaled down: its text,
+  // 12 pixels, stays 12 pixels.
+  const scale = await page.getByRole('img', { name: 'Gantt chart' }).evaluate((canvas) =>
+    canvas.getBoundingClientRect().width * devicePixelRatio / canvas.width);
+  assert.equal(scale, 1);
   await page.close();
 });
 
@@ -691,33 +690,85 @@ test('a long timeline scrolled to its end shows the native timeline\'s last line
   await page.close();
 });
 
-test('a click on a chart of a long schedule puts the time cursor at the time under the pointer', async () => {
+test('the chart is drawn by the page: hovered, chosen, zoomed to single units and moved, at any size', async () => {
   const { page, errors } = await open(origins.disk);
+  const chart = page.getByRole('img', { name: 'Gantt chart' });
+  const view = () => chart.evaluate((canvas) => [Number(canvas.dataset.t0), Number(canvas.dataset.t1)]);
+  const tooltip = page.getByRole('tooltip');
+  // The native timeline's step holding time t: "P2 runs from 4 to 6".
+  const stepAt = (timeline, t) => {
+    for (const line of timeline.split('\n').slice(1)) {
+      const [start, end, what] = line.split('\t');
+      if (what !== undefined && Number(start) <= t && t < Number(end)) {
+        return what.startsWith('run ') ? what.slice(4) + ' runs from ' + start + ' to ' + end : what;
+      }
+    }
+    return null;
+  };
   const input = '3\n0 400000000\n100 300000000\n200 300000000\n';
-  const svg = native('cpusched-trace', ['--svg'], input).stdout;
-  const makespan = 1000000000;
+  const timeline = native('cpusched-trace', ['--names', 'input'], input).stdout;
   await page.getByRole('textbox', { name: 'Processes' }).fill(input);
   await settled(page);
-  const chart = page.getByRole('img', { name: 'Gantt chart' });
-  const box = await chart.boundingBox();
-  const scale = box.width / Number(/<svg [^>]*width="(\d+)"/.exec(svg)[1]);
-  // The bars wide enough to aim at, with their times.
-  const bars = [...svg.matchAll(/<rect class="run" x="([\d.]+)" y="(\d+)" width="([\d.]+)" height="(\d+)"[^>]*data-start="(\d+)" data-end="(\d+)"><title>(\d+) runs/g)]
-    .filter(([, , , width]) => Number(width) * scale > 20);
-  assert.ok(bars.length >= 3);
-  for (const [, x, y, width, height, start, end, p] of bars) {
-    // A third of the way into the bar, off any round time.
-    const at = { x: (Number(x) + Number(width) / 3) * scale, y: (Number(y) + Number(height) / 2) * scale };
-    await chart.click({ position: at });
+  await page.waitForFunction(() => Number(document.getElementById('chart').dataset.t1) === 1000000000);
+  // Over a bar: its process, and its exact start and end; a click puts
+  // the time cursor there and says what was chosen.
+  for (const [t, row] of [[150000000, 3], [450000000, 2], [999999000, 1]]) {
+    const point = await chartPoint(page, t, row);
+    await chart.hover({ position: point });
+    const said = await tooltip.textContent();
+    const [, start, end] = /from (\d+) to (\d+)/.exec(said);
+    assert.equal(said, stepAt(timeline, Number(start)), `${t}: ${said}`);
+    await chart.click({ position: point });
     const time = Number(await page.locator('#time-value').textContent());
-    // The time the chart draws under the pointer, to within a pixel.
-    const drawn = ((at.x / scale - 260) / 960) * makespan;
-    assert.ok(Math.abs(time - drawn) <= makespan / (960 * scale), `${time} is not near ${drawn}`);
-    assert.ok(Number(start) <= time && time < Number(end), `${time} is not in ${start} to ${end}`);
-    // Arrival order is input order here: position p is P(p + 1).
-    await page.getByRole('region', { name: 'Moment' }).getByText(`At ${time}, P${Number(p) + 1} runs,`, { exact: false })
-      .waitFor();
+    assert.ok(Number(start) <= time && time < Number(end), `${time} is not in ${said}`);
+    await page.getByRole('region', { name: 'Moment' }).getByText(`At ${time}, P${row} runs,`).waitFor();
+    assert.match(await page.getByText(/^Chosen: /).textContent(), new RegExp('^Chosen: ' + said + '\\.$'));
   }
+  // Zoomed in to single units around the middle, a unit is wider than a
+  // column; moved along by a drag and by the keys; and whole again.
+  for (let i = 0; i < 40; ++i) await page.getByRole('button', { name: 'Zoom in' }).click();
+  await page.waitForFunction(() => Number(document.getElementById('chart').dataset.t1) -
+    Number(document.getElementById('chart').dataset.t0) === 8);
+  const [t0] = await view();
+  const box = await chart.boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + 40);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width / 2 - 300, box.y + 40, { steps: 5 });
+  await page.mouse.up();
+  const [moved] = await view();
+  assert.ok(moved > t0, `dragged left, the view moves on in time: ${t0} to ${moved}`);
+  await chart.press('ArrowLeft');
+  assert.ok((await view())[0] < moved);
+  await chart.press('-');
+  const [a, b] = await view();
+  assert.equal(b - a, 16);
+  await chart.press('Home');
+  assert.deepEqual(await view(), [0, 1000000000]);
+  await page.getByRole('button', { name: 'Zoom out' }).click();
+  assert.deepEqual(await view(), [0, 1000000000]);
+
+  // 10^5 processes: one lane, whole; zoomed to a few units, the run under
+  // the pointer is the native timeline's.
+  const large = randomShape(100000, 1000, 8642);
+  const largeTimeline = native('cpusched-trace', ['--names', 'input'], large).stdout;
+  await page.getByLabel('Open a file').setInputFiles(scratchFile('large.txt', large));
+  await page.waitForFunction(() => document.getElementById('processes').placeholder !== '');
+  await settled(page);
+  const end = Number(/makespan: (\d+)/.exec(await page.getByLabel('Summary').textContent())[1]);
+  await page.waitForFunction((last) => Number(document.getElementById('chart').dataset.t1) === last, end);
+  await chart.hover({ position: await chartPoint(page, end / 2, 1) });
+  assert.match(await tooltip.textContent(), /^(busy \d+% from \d+ to \d+, P\d+ the longest|P\d+ runs from \d+ to \d+|idle from \d+ to \d+)$/);
+  for (let i = 0; i < 40; ++i) await page.getByRole('button', { name: 'Zoom in' }).click();
+  await page.waitForFunction(() => Number(document.getElementById('chart').dataset.t1) -
+    Number(document.getElementById('chart').dataset.t0) === 8);
+  const [from, to] = await view();
+  const middle = Math.floor((from + to) / 2) + 0.5;
+  await page.waitForFunction(() => document.getElementById('chart').dataset.drawnFor ===
+    document.getElementById('chart').dataset.t0);
+  await chart.hover({ position: await chartPoint(page, middle, 1) });
+  const said = await tooltip.textContent();
+  const step = stepAt(largeTimeline, middle);
+  assert.ok(step.startsWith('idle') ? said.startsWith('idle') : said === step, `${said} against ${step}`);
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -797,7 +848,7 @@ test('the worker and the core refuse what they do not know, as values', async ()
     [1, 'lines', 'nothing has run yet'],
     [2, 'nonsense', 'no message of type "nonsense"'],
     [undefined, 'undefined', 'a message without a type'],
-    [3, 'results'], [3, 'texts'], [3, 'comparison'],
+    [3, 'results'], [3, 'table'], [3, 'timeline'], [3, 'comparison'],
     [4, 'lines', 'no text named "nonsense"'],
     [5, 'download', 'no output named "nonsense"'],
     [6, 'lines'],
@@ -810,7 +861,7 @@ test('the worker and the core refuse what they do not know, as values', async ()
   const session = await page.evaluate(async () => {
     const core = await createCpusched();
     const s = new core.Session();
-    const early = [s.writeTexts(), s.compare(null), s.moment(0), s.bytes('csv'), s.lines('table', 0, 1)];
+    const early = [s.writeTable(), s.compare(null), s.moment(0), s.bytes('csv'), s.lines('table', 0, 1)];
     s.room(6).set(new TextEncoder().encode('1\n0 1\n'));
     const first = s.run('cpusched', null, null, false, null);
     const again = [s.run('cpusched', null, null, false, null), s.room(6)];
@@ -826,6 +877,14 @@ test('the worker and the core refuse what they do not know, as values', async ()
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+// Where the chart draws time `t` in the row of P`row`, by what the chart
+// says of its own geometry: its view, where its plot starts, how wide it is.
+async function chartPoint(page, t, row) {
+  const { t0, t1, left, plotWidth } = await page.getByRole('img', { name: 'Gantt chart' })
+    .evaluate((canvas) => Object.fromEntries(Object.entries(canvas.dataset).map(([k, v]) => [k, Number(v)])));
+  return { x: left + ((t - t0) / (t1 - t0)) * plotWidth, y: 28 + 22 * (row - 1) + 11 };
+}
 
 // The bundled example `name`'s text.
 function example(name) {

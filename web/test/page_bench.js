@@ -46,7 +46,8 @@ async function opened(browser) {
     const page = await browser.newPage();
     const start = process.hrtime.bigint();
     await page.goto('file://' + path.join(pageDir, 'index.html'));
-    await page.getByLabel('Summary').getByText('processes: 3').waitFor();
+    await page.waitForFunction(() => document.getElementById('summary').textContent.startsWith('processes: 3'),
+      null, { polling: 'raf' });
     first.push(seconds(start));
     await page.close();
   }
@@ -76,11 +77,13 @@ async function opened(browser) {
       await page.waitForSelector('body[data-state=idle]');
       const start = process.hrtime.bigint();
       await page.getByLabel('Open a file').setInputFiles(file);
-      await page.getByLabel('Summary').getByText('processes: ' + count).waitFor({ timeout: 600000 });
+      // Looked for at every frame: a locator's waiting polls far less often.
+      await page.waitForFunction((processes) => document.getElementById('summary').textContent.startsWith(processes),
+        'processes: ' + count, { polling: 'raf', timeout: 600000 });
       onPage.push(seconds(start));
       const summarised = process.hrtime.bigint();
       await page.waitForFunction(() => document.querySelector('#table .view')?.textContent.includes('|'),
-        null, { timeout: 600000 });
+        null, { polling: 'raf', timeout: 600000 });
       table.push(seconds(summarised));
       await page.close();
     }
