@@ -229,3 +229,122 @@ function cpuschedChartView(doc, frame, actions) {
 
   return { draw, timeAt: (x) => timeAt(x) };
 }
+
+// Every compared policy's chart in a lane of its own, stacked on one time
+// axis from 0 to the latest finish, for a set small enough (see
+// Session.charts in page.cpp): a click on a lane chooses its policy, given
+// to actions.choose(policy).
+function cpuschedStackedCharts(doc, frame, actions) {
+  const canvas = frame.querySelector('canvas');
+  const tooltip = frame.querySelector('.tooltip');
+  const left = 150;
+  const top = 28;
+  const lane = 26;
+  let shown = null; // {charts, end, width}
+
+  const colour = (name) => cpuschedPalette[(name - 1) % cpuschedPalette.length];
+  const style = (name) => getComputedStyle(frame).getPropertyValue(name).trim();
+
+  function draw(charts) {
+    shown = null;
+    if (charts === null || charts.length === 0) {
+      canvas.width = 0;
+      canvas.height = 0;
+      return;
+    }
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.max(frame.clientWidth, 320);
+    const height = top + charts.length * lane + 8;
+    const end = Math.max(1, ...charts.map((chart) => chart.makespan));
+    shown = { charts, end, plot: width - left - 12 };
+    canvas.width = Math.round(width * ratio);
+    canvas.height = Math.round(height * ratio);
+    canvas.style.width = width + 'px';
+    canvas.style.height = height + 'px';
+    const c = canvas.getContext('2d');
+    c.setTransform(ratio, 0, 0, ratio, 0, 0);
+    c.font = '12px system-ui, sans-serif';
+    const x = (t) => left + (t / end) * shown.plot;
+    const step = cpuschedTickStep(shown.plot / end, c.measureText(String(end)).width + 16);
+    c.strokeStyle = style('--line') || '#ccc';
+    c.fillStyle = style('--text') || '#000';
+    c.textAlign = 'center';
+    for (let tick = 0; tick <= end; tick += step) {
+      c.beginPath();
+      c.moveTo(Math.round(x(tick)) + 0.5, top - 6);
+      c.lineTo(Math.round(x(tick)) + 0.5, height - 8);
+      c.stroke();
+      c.fillText(String(tick), x(tick), top - 10);
+    }
+    charts.forEach((chart, k) => {
+      const y = top + k * lane + 3;
+      const h = lane - 6;
+      c.fillStyle = style('--text') || '#000';
+      c.textAlign = 'left';
+      c.fillText(chart.policy, 8, y + h / 2 + 4);
+      for (let i = 0; i < chart.kinds.length; ++i) {
+        const from = x(chart.starts[i]);
+        const w = Math.max(x(chart.ends[i]) - from, 1);
+        const kind = chart.kinds[i];
+        if (kind === 0) {
+          c.fillStyle = colour(chart.names[i]);
+          c.fillRect(from, y, w, h);
+        } else if (kind === 1) {
+          c.fillStyle = style('--idle') || '#e4e4e4';
+          c.fillRect(from, y, w, h);
+        } else if (kind === 2) {
+          c.fillStyle = '#666';
+          c.fillRect(from, y + h / 3, w, h / 3);
+        } else {
+          // An alternation: its two processes, one above the other.
+          c.fillStyle = colour(chart.names[i]);
+          c.fillRect(from, y, w, h / 2);
+          c.fillStyle = colour(chart.others[i]);
+          c.fillRect(from, y + h / 2, w, h / 2);
+        }
+      }
+    });
+  }
+
+  // The lane and the step at a point, or null.
+  function at(px, py) {
+    if (shown === null) return null;
+    const k = Math.floor((py - top) / lane);
+    if (k < 0 || k >= shown.charts.length) return null;
+    const chart = shown.charts[k];
+    const t = ((px - left) / shown.plot) * shown.end;
+    let i = 0;
+    while (i < chart.kinds.length && chart.ends[i] <= t) ++i;
+    return { chart, i: i < chart.kinds.length && chart.starts[i] <= t ? i : -1 };
+  }
+
+  function describe({ chart, i }) {
+    if (i < 0) return chart.policy;
+    const span = ' from ' + chart.starts[i] + ' to ' + chart.ends[i];
+    const kind = chart.kinds[i];
+    return chart.policy + ': ' + (kind === 0 ? 'P' + chart.names[i] + ' runs' + span
+      : kind === 1 ? 'idle' + span
+      : kind === 2 ? 'switch to P' + chart.names[i] + span
+      : 'P' + chart.names[i] + ' and P' + chart.others[i] + ' alternate' + span);
+  }
+
+  const local = (event) => {
+    const box = canvas.getBoundingClientRect();
+    return [event.clientX - box.left, event.clientY - box.top];
+  };
+  canvas.addEventListener('pointermove', (event) => {
+    const found = at(...local(event));
+    tooltip.hidden = found === null;
+    if (found === null) return;
+    const [px, py] = local(event);
+    tooltip.textContent = describe(found);
+    tooltip.style.left = Math.min(px + 12, frame.clientWidth - 240) + 'px';
+    tooltip.style.top = py + 16 + 'px';
+  });
+  canvas.addEventListener('pointerleave', () => { tooltip.hidden = true; });
+  canvas.addEventListener('click', (event) => {
+    const found = at(...local(event));
+    if (found !== null) actions.choose(found.chart.policy);
+  });
+  return { draw };
+}

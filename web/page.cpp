@@ -142,6 +142,14 @@ val bytes_of(std::string const& text)
     return answer;
 }
 
+// `values` copied into a new JavaScript array of `type` ("Float64Array"),
+// which the page may keep, and hand on, while the memory grows.
+template <class Values>
+val typed_copy(char const* type, Values const& values)
+{
+    return val::global(type).new_(val(emscripten::typed_memory_view(values.size(), values.data())));
+}
+
 // A long text with where its lines start.
 struct Lines {
     std::string text;
@@ -403,6 +411,58 @@ public:
         return answer;
     }
 
+    // Every compared policy's schedule as a chart, on one time axis, for a
+    // set small enough to chart: {charts: [{policy, makespan, kinds (0 a
+    // run, 1 idle, 2 a switch, 4 an alternation), starts, ends, names (the
+    // process's input line from 1, 0 for none), others (an alternation's
+    // second process)}]}, or {charts: null} for a set with more processes,
+    // or a schedule with more steps, than a chart shows.
+    val charts() const
+    {
+        if (!trace_)
+            return refused("no schedule to chart");
+        val answer = val::object();
+        answer.set("charts", val::null());
+        if (!chart_refusal(entered_.size(), 0).empty())
+            return answer;
+        val list = val::array();
+        for (auto const& policy : compared_policies(compare_quantum_, given_, policy_.switch_cost)) {
+            std::vector<Step> steps;
+            auto const traced = simulate(entered_, policy, [&](Step const& step) {
+                steps.push_back(step);
+                return steps.size() <= chart_step_limit;
+            });
+            auto const* trace = std::get_if<Trace>(&traced);
+            if (trace == nullptr)
+                return answer;
+            std::vector<std::uint8_t> kinds;
+            std::vector<double> starts, ends;
+            std::vector<std::uint32_t> names, others;
+            auto const name = [&](std::uint32_t p) { return static_cast<std::uint32_t>(trace->entered[p] + 1); };
+            for (auto const& step : steps) {
+                kinds.push_back(step.kind == Step::Kind::run         ? 0
+                                : step.kind == Step::Kind::idle      ? 1
+                                : step.kind == Step::Kind::switching ? 2
+                                                                     : 4);
+                starts.push_back(static_cast<double>(step.start));
+                ends.push_back(static_cast<double>(step.end));
+                names.push_back(step.kind == Step::Kind::idle ? 0 : name(step.p));
+                others.push_back(step.kind == Step::Kind::alternate ? name(step.q) : 0);
+            }
+            val chart = val::object();
+            chart.set("policy", policy_name(policy));
+            chart.set("makespan", static_cast<double>(steps.empty() ? 0 : steps.back().end));
+            chart.set("kinds", typed_copy("Uint8Array", kinds));
+            chart.set("starts", typed_copy("Float64Array", starts));
+            chart.set("ends", typed_copy("Float64Array", ends));
+            chart.set("names", typed_copy("Uint32Array", names));
+            chart.set("others", typed_copy("Uint32Array", others));
+            list.call<void>("push", chart);
+        }
+        answer.set("charts", list);
+        return answer;
+    }
+
     // The moment `time` of the schedule (within it), for the step-through
     // beside the chart, from the steps the session kept, each process
     // named by its input line from 1: {time, running (a name, or 0), left
@@ -515,15 +575,12 @@ public:
             names.push_back(named ? static_cast<std::uint32_t>(trace_->entered[item.p] + 1) : 0);
             busy.push_back(static_cast<double>(item.busy));
         }
-        auto const copy = [](char const* type, auto const& values) {
-            return val::global(type).new_(val(emscripten::typed_memory_view(values.size(), values.data())));
-        };
         val answer = val::object();
-        answer.set("kinds", copy("Uint8Array", kinds));
-        answer.set("starts", copy("Float64Array", starts));
-        answer.set("ends", copy("Float64Array", ends));
-        answer.set("names", copy("Uint32Array", names));
-        answer.set("busy", copy("Float64Array", busy));
+        answer.set("kinds", typed_copy("Uint8Array", kinds));
+        answer.set("starts", typed_copy("Float64Array", starts));
+        answer.set("ends", typed_copy("Float64Array", ends));
+        answer.set("names", typed_copy("Uint32Array", names));
+        answer.set("busy", typed_copy("Float64Array", busy));
         return answer;
     }
 
@@ -827,7 +884,8 @@ EMSCRIPTEN_BINDINGS(cpusched)
         .function("compare", &Session::compare)
         .function("moment", &Session::moment)
         .function("figures", &Session::figures)
-        .function("view", &Session::view);
+        .function("view", &Session::view)
+        .function("charts", &Session::charts);
     function("policies", &policies);
     function("processRows", &process_rows);
     function("costRefusal", &cost_refusal);

@@ -54,6 +54,7 @@
       askView();
     }),
     comparison: current((reply) => state.change({ comparison: reply, busy: false, progress: null })),
+    charts: current((reply) => state.change({ charts: reply })),
     lines: current((reply) => state.change({ lines: { ...state.get().lines, [reply.name]: reply } })),
     download: current((reply) => save(reply.name, reply.blob)),
     moment: current((reply) => state.change({ moment: reply })),
@@ -153,8 +154,9 @@
     });
     if (how !== 'none') remember(how === 'push', asked);
     if (!runs) return;
-    const input = before.opened !== null ? before.opened.bytes.slice(0) : new TextEncoder().encode(processes.value).buffer;
-    link.send('run', job, { input, ...asked }, [input]);
+    // An opened file goes as it is, a handle the worker reads itself.
+    const input = before.opened !== null ? before.opened.file : new TextEncoder().encode(processes.value).buffer;
+    link.send('run', job, { input, ...asked }, before.opened !== null ? [] : [input]);
   }
 
   function remember(push, asked) {
@@ -416,9 +418,8 @@
     if (!file) return;
     state.change(say('Reading ' + file.name + '…', false));
     if (file.size > (1 << 20)) {
-      const bytes = await file.arrayBuffer();
       processes.value = '';
-      state.change({ opened: { name: file.name, size: file.size, bytes }, example: null, random: null });
+      state.change({ opened: { name: file.name, size: file.size, file }, example: null, random: null });
     } else {
       const text = await file.text();
       processes.value = text;
@@ -512,10 +513,10 @@
       return;
     }
     if (made.text.length > mostText) {
-      const bytes = new TextEncoder().encode(made.text).buffer;
+      const file = new Blob([made.text]);
       processes.value = '';
       state.change({ randomRefusal: '', example: null, random: asked,
-        opened: { name: 'a random set of ' + asked.count + ' processes', size: bytes.byteLength, bytes } });
+        opened: { name: 'a random set of ' + asked.count + ' processes', size: file.size, file } });
     } else {
       processes.value = made.text;
       state.change({ randomRefusal: '', example: null, random: asked, opened: null });

@@ -8,14 +8,14 @@ const cpuschedProtocol = Object.freeze({
   // From the page to the worker, each with the replies it may get besides
   // `error` and `failed`.
   messages: Object.freeze({
-    // Reads `input` (bytes), each process with its priority when
+    // Reads `input` (bytes, or a Blob), each process with its priority when
     // `priorities`, and shares the processor by the policy named `policy`,
     // with `quantum` (text) when that policy takes one (the comparison's
     // round robin takes it in any case), and `switchCost` (text) as the
     // cost of each switch, or null for none.
     run: {
       fields: ['input', 'policy', 'quantum', 'switchCost', 'priorities'],
-      replies: ['progress', 'results', 'table', 'timeline', 'comparison'],
+      replies: ['progress', 'results', 'table', 'timeline', 'comparison', 'charts'],
     },
     // Lines [from, to) of the run's "table" or "timeline".
     lines: { fields: ['name', 'from', 'to'], replies: ['lines'] },
@@ -41,6 +41,9 @@ const cpuschedProtocol = Object.freeze({
     // of the chart; `cut`: they were too many to keep, and there is none.
     timeline: { fields: ['timeline', 'lines', 'head', 'charted', 'cut'] },
     comparison: { fields: ['quantum', 'switchCost', 'rows'] },
+    // Every compared policy's chart, for a set small enough (see
+    // Session.charts), or null.
+    charts: { fields: ['charts'] },
     lines: { fields: ['name', 'from', 'text', 'names'] },
     // Items in time order, each a stretch [starts, ends) of a kind (0 a
     // run, 1 idle, 2 a switch, 3 a column of many), with its process's

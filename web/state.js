@@ -10,7 +10,7 @@ const cpuschedInitialState = Object.freeze({
   unable: false, // the core cannot start in this browser: nothing is computed
   policies: [], // [{name, takesQuantum, switchesAtACost, summary, needsPriorities}], from the core
   policy: null, // the name chosen, once the policies are known
-  opened: null, // {name, size, bytes}: a file too large for the text box, while it is the input
+  opened: null, // {name, size, file}: a file (a Blob) too large for the text box, while it is the input
   priorities: false, // each process is read with its priority
   // The process table's rows: [[arrival, execution], ...] ([..., priority]
   // with priorities), or 'large' for a set edited as text, 'refused' while
@@ -36,6 +36,7 @@ const cpuschedInitialState = Object.freeze({
   timeline: null, // {timeline, lines, head, charted, cut}
   lines: {}, // windows of the long texts, by name: {from, text}
   comparison: null, // every policy's figures: {quantum, switchCost, rows}
+  charts: null, // every compared policy's chart, {id, charts}, when the set is small enough
   sort: { column: 'name', descending: false }, // the order of the table of each process's figures
   chart: null, // the time in view on the chart, {t0, t1}, while the run's steps are kept
   view: null, // what the core says happened in it (see Session.view in page.cpp), for the last range asked
@@ -63,7 +64,7 @@ function cpuschedState(draw) {
 // What a page with no run shows: nothing of the last run stays on screen.
 function cpuschedNoRun() {
   return {
-    busy: false, progress: null, results: null, table: null, timeline: null, lines: {}, comparison: null, moment: null,
+    busy: false, progress: null, results: null, table: null, timeline: null, lines: {}, comparison: null, charts: null, moment: null,
     playing: false, chart: null, view: null, selected: '',
   };
 }

@@ -110,6 +110,7 @@ function cpuschedViews(doc, actions) {
   const $ = (id) => doc.getElementById(id);
   const changed = (state, before, ...names) => names.some((name) => state[name] !== before[name]);
   const chart = cpuschedChartView(doc, doc.getElementById('chart-frame'), actions);
+  const stacked = cpuschedStackedCharts(doc, doc.getElementById('stacked-frame'), actions);
   const windows = {}; // each long text's window on screen, by name: {wanted (its first line), box, spacer, view}
 
   function drawReady(state) {
@@ -551,6 +552,15 @@ function cpuschedViews(doc, actions) {
     $('chart-selection').textContent = state.selected;
   }
 
+  // Every policy's chart, stacked, for a set small enough; out of date
+  // while the comparison is made again.
+  function drawStacked(state) {
+    const charts = state.charts?.charts ?? null;
+    $('stacked').hidden = charts === null || state.results === null;
+    $('stacked').classList.toggle('stale', state.charts !== null && state.charts.id !== state.job);
+    if (!$('stacked').hidden) stacked.draw(charts);
+  }
+
   function drawTime(state) {
     $('time').value = String(state.time);
     $('time-value').textContent = String(state.time);
@@ -604,6 +614,7 @@ function cpuschedViews(doc, actions) {
     [drawFigures, ['table', 'sort']],
     [drawLines, ['lines']],
     [drawComparison, ['results', 'comparison', 'job']],
+    [drawStacked, ['results', 'charts', 'job']],
     [drawTime, ['time']],
     [drawChart, ['chart', 'view', 'time', 'results', 'selected']],
     [drawMoment, ['moment']],

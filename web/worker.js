@@ -40,7 +40,9 @@ function cpuschedWorker(scope, warm) {
     run(message, core) {
       if (session !== null) session.delete();
       session = new core.Session();
-      const input = new Uint8Array(message.input instanceof ArrayBuffer ? message.input : new ArrayBuffer(0));
+      // Bytes, or a file read here, off the page's thread.
+      const input = new Uint8Array(message.input instanceof Blob ? new FileReaderSync().readAsArrayBuffer(message.input)
+        : message.input instanceof ArrayBuffer ? message.input : new ArrayBuffer(0));
       session.room(input.byteLength).set(input);
       const progress = (stage, fraction) => post('progress', message.id, { stage, fraction });
       const text = (field) => (typeof field === 'string' ? field : null);
@@ -53,7 +55,12 @@ function cpuschedWorker(scope, warm) {
       progress('writing', 0);
       if (!answer(message, 'timeline', session.writeTimeline(progress))) return;
       progress('writing', 1);
-      answer(message, 'comparison', session.compare(progress));
+      if (!answer(message, 'comparison', session.compare(progress))) return;
+      const charts = session.charts();
+      const arrays = (charts.charts ?? []).flatMap((chart) =>
+        [chart.kinds, chart.starts, chart.ends, chart.names, chart.others].map((array) => array.buffer));
+      if (charts.error !== undefined) refuse(message, charts.error);
+      else post('charts', message.id, charts, arrays);
     },
     lines(message) {
       if (ran(message) === null) return;

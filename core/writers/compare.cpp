@@ -70,26 +70,33 @@ std::vector<std::string> cells(Compared const& row, std::vector<Column> const& c
 
 }  // namespace
 
+std::vector<Policy> compared_policies(std::int32_t quantum, PolicyNeeds given, std::optional<std::int32_t> switch_cost)
+{
+    std::vector<Policy> policies;
+    for (auto const& entry : policy_table()) {
+        if (!entry.needs.met_by(given) || (switch_cost && !entry.switches_at_a_cost))
+            continue;
+        Policy policy = with_quantum(entry, quantum);
+        policy.switch_cost = switch_cost;
+        policies.push_back(policy);
+    }
+    return policies;
+}
+
 Result<std::vector<Compared>> compare_policies(ProcessTable const& entered, std::int32_t quantum, PolicyNeeds given,
                                                std::optional<std::int32_t> switch_cost,
                                                std::function<void(std::size_t, std::size_t)> const& done)
 {
     try {
-        std::vector<PolicyEntry const*> compared;
-        for (auto const& entry : policy_table())
-            if (entry.needs.met_by(given) && (!switch_cost || entry.switches_at_a_cost))
-                compared.push_back(&entry);
+        auto const policies = compared_policies(quantum, given, switch_cost);
         std::vector<Compared> rows;
-        for (auto const* entry_at : compared) {
-            auto const& entry = *entry_at;
-            Policy policy = with_quantum(entry, quantum);
-            policy.switch_cost = switch_cost;
+        for (auto const& policy : policies) {
             auto traced = simulate(entered, policy, nullptr);
             if (auto const* error = std::get_if<Error>(&traced))
                 return *error;
             rows.push_back({policy, summarise(std::get<Trace>(traced))});  // no sink, so never stopped
             if (done)
-                done(rows.size(), compared.size());
+                done(rows.size(), policies.size());
         }
         return rows;
     } catch (std::bad_alloc const&) {

@@ -983,6 +983,21 @@ test('the comparison marks the best of each figure in words, draws the means, an
   const means = page.getByRole('img', { name: 'Mean waiting, turnaround and response of every policy' });
   assert.equal(await means.locator('rect title').count(), rows.length * 3);
   assert.equal(await means.locator('rect title').first().textContent(), `${rows[0][0]}, mean waiting: ${rows[0][1]}`);
+  // Every policy's chart, a lane each in the comparison's order, on one
+  // time axis: hovered, a lane says its policy's step; chosen, it chooses.
+  const stacked = page.getByRole('img', { name: 'Every policy\'s Gantt chart' });
+  await stacked.waitFor();
+  // The convoy's latest finish is 30; lanes are 26 pixels under an axis
+  // of 28, after 150 for the names, 12 spare at the right.
+  const stackedWidth = (await stacked.boundingBox()).width;
+  const lane = (k, t) => ({ x: 150 + (t / 30) * (stackedWidth - 162), y: 28 + 26 * k + 13 });
+  await stacked.hover({ position: lane(1, 12.5) });
+  assert.equal(await page.getByRole('tooltip').filter({ hasText: 'fcfs' }).textContent(), 'fcfs: P1 runs from 0 to 24');
+  await stacked.hover({ position: lane(2, 1.5) });
+  assert.equal(await page.getByRole('tooltip').filter({ hasText: 'sjf' }).textContent(), 'sjf: P2 runs from 0 to 3');
+  await stacked.click({ position: lane(3, 1) });
+  await settled(page);
+  assert.equal(await page.getByRole('combobox', { name: 'Policy' }).inputValue(), 'srtf');
   await page.getByRole('button', { name: 'Choose sjf' }).click();
   await settled(page);
   assert.equal(await page.getByRole('combobox', { name: 'Policy' }).inputValue(), 'sjf');

@@ -10,6 +10,8 @@
 //   --summary (goal: 2 times under cpusched's rule, fcfs, sjf, srtf and
 //   round robin, 3 under the others); and from the summary to the first
 //   rows of the table (goal 1 s).
+// - The chart of that set zoomed and moved by a fixed script: the time of
+//   each frame (goal: median 16 ms, 95th percentile 50 ms).
 // Best of three natively, of two on the page.
 'use strict';
 
@@ -33,6 +35,9 @@ async function opened(browser) {
   const page = await browser.newPage();
   await page.goto('file://' + path.join(pageDir, 'index.html'));
   await page.waitForSelector('body[data-ready=true]');
+  // As long as a person takes to choose a file: the worker warms up
+  // meanwhile (see warmUp in page.cpp).
+  await page.waitForTimeout(2000);
   return page;
 }
 
@@ -94,6 +99,63 @@ async function opened(browser) {
     console.log(`${policy.padEnd(9)} ${n.toFixed(2).padStart(6)} ${p.toFixed(2).padStart(6)} ` +
       `${(p / n).toFixed(2).padStart(6)} ${String(goal).padStart(5)} ${t.toFixed(2).padStart(11)}`);
   }
+
+  // The chart of the 10^6 processes under cpusched's rule, zoomed and
+  // moved by a fixed script of wheel turns and drags, in the page: each
+  // frame from the event to the chart drawn with what the core says of the
+  // new view (the browser paints it at its next refresh).
+  const page = await opened(browser);
+  await page.getByLabel('Open a file').setInputFiles(file);
+  await page.waitForSelector('body[data-state=idle]', { timeout: 600000 });
+  await page.waitForFunction(() => {
+    const canvas = document.getElementById('chart');
+    return canvas.dataset.drawnFor !== undefined && canvas.dataset.drawnFor === canvas.dataset.t0;
+  }, null, { timeout: 600000 });
+  const frames = await page.evaluate(async () => {
+    const canvas = document.getElementById('chart');
+    const frame = document.getElementById('chart-frame');
+    const box = canvas.getBoundingClientRect();
+    const drawn = () => new Promise((resolve) => {
+      const check = () => {
+        if (canvas.dataset.drawnFor !== canvas.dataset.t0) return;
+        frame.removeEventListener('drawn', check);
+        resolve();
+      };
+      frame.addEventListener('drawn', check);
+    });
+    const times = [];
+    const timed = async (act) => {
+      const start = performance.now();
+      const done = drawn();
+      act();
+      await done;
+      times.push(performance.now() - start);
+    };
+    const at = (fraction) => ({ clientX: box.left + 56 + fraction * (box.width - 68), clientY: box.top + 40,
+      bubbles: true, cancelable: true });
+    for (let i = 0; i < 30; ++i) {
+      await timed(() => canvas.dispatchEvent(new WheelEvent('wheel', { ...at((i % 7) / 7), deltaY: -120 })));
+    }
+    for (let i = 0; i < 30; ++i) {
+      await timed(() => {
+        canvas.dispatchEvent(new PointerEvent('pointerdown', { ...at(0.6), pointerId: 1 }));
+        canvas.dispatchEvent(new PointerEvent('pointermove', { ...at(0.4), pointerId: 1 }));
+        canvas.dispatchEvent(new PointerEvent('pointerup', { ...at(0.4), pointerId: 1 }));
+      });
+    }
+    for (let i = 0; i < 30; ++i) {
+      await timed(() => canvas.dispatchEvent(new WheelEvent('wheel', { ...at(0.5), deltaY: 120 })));
+    }
+    return times;
+  });
+  await page.close();
+  frames.sort((a, b) => a - b);
+  const median = frames[Math.floor(frames.length / 2)];
+  const p95 = frames[Math.floor(frames.length * 0.95)];
+  missed = missed || median > 16 || p95 > 50;
+  console.log(`the chart of 10^6 processes, ${frames.length} zooms and drags: frame median ${median.toFixed(1)} ms ` +
+    `(goal 16), 95th percentile ${p95.toFixed(1)} ms (goal 50)`);
+
   await browser.close();
   if (missed) console.log('a goal is missed');
 })().catch((error) => {
