@@ -848,7 +848,7 @@ test('the worker and the core refuse what they do not know, as values', async ()
     [1, 'lines', 'nothing has run yet'],
     [2, 'nonsense', 'no message of type "nonsense"'],
     [undefined, 'undefined', 'a message without a type'],
-    [3, 'results'], [3, 'table'], [3, 'timeline'], [3, 'comparison'],
+    [3, 'results'], [3, 'table'], [3, 'timeline'], [3, 'comparison'], [3, 'charts'],
     [4, 'lines', 'no text named "nonsense"'],
     [5, 'download', 'no output named "nonsense"'],
     [6, 'lines'],
@@ -985,7 +985,7 @@ test('the comparison marks the best of each figure in words, draws the means, an
   assert.equal(await means.locator('rect title').first().textContent(), `${rows[0][0]}, mean waiting: ${rows[0][1]}`);
   // Every policy's chart, a lane each in the comparison's order, on one
   // time axis: hovered, a lane says its policy's step; chosen, it chooses.
-  const stacked = page.getByRole('img', { name: 'Every policy\'s Gantt chart' });
+  const stacked = page.getByRole('img', { name: 'Every policy\'s schedule, stacked' });
   await stacked.waitFor();
   // The convoy's latest finish is 30; lanes are 26 pixels under an axis
   // of 28, after 150 for the names, 12 spare at the right.
