@@ -103,8 +103,14 @@ TEST(RandomSet, KeepsEveryValueInItsRangeAndReadsBackAsWritten)
                 lowest[k] = lowest[k] || values[k] == ranges[k].first;
                 highest[k] = highest[k] || values[k] == ranges[k].second;
             }
-            written += std::to_string(values[0]) + " " + std::to_string(values[1]) +
-                       (request.priority ? " " + std::to_string(values[2]) : "") + "\n";
+            written += std::to_string(values[0]);
+            written += ' ';
+            written += std::to_string(values[1]);
+            if (request.priority) {
+                written += ' ';
+                written += std::to_string(values[2]);
+            }
+            written += '\n';
         }
         EXPECT_EQ(written, text);
         EXPECT_EQ(rest + 1, text.size());  // all but the last line's end read

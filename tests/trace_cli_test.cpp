@@ -767,8 +767,8 @@ TEST(Trace, InputNamesAreThePositionsRenamedUnderEveryPolicy)
                 labels.push_back((*m)[1]);
             ASSERT_EQ(labels.size(), static_cast<std::size_t>(count));
             for (std::size_t k = 0; k < labels.size(); ++k)
-                EXPECT_EQ(labels[k], "P" + std::to_string(k + 1) + ": arrival " + std::to_string(arrival[k]) +
-                                         ", execution " + std::to_string(execution[k]));
+                EXPECT_EQ(labels[k], std::string("P") + std::to_string(k + 1) + ": arrival " +
+                                         std::to_string(arrival[k]) + ", execution " + std::to_string(execution[k]));
         }
     }
 }

@@ -58,7 +58,9 @@ std::string wrapped(std::string_view text, std::size_t indent, std::size_t width
         text.remove_prefix(std::min(text.size(), word.size() + 1));
         if (!line.empty() && indent + line.size() + 1 + word.size() > width)
             end_line();
-        line += (line.empty() ? "" : " ") + std::string(word);
+        if (!line.empty())
+            line += ' ';
+        line += word;
     }
     if (!line.empty())
         end_line();

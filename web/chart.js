@@ -4,7 +4,9 @@
 // units, drawing only what is in view.  With few processes each has a row,
 // named by its input line; with more, one lane shows the processor, each
 // stretch in its process's colour.  What a person does on it goes to
-// `actions`: zoom(factor, around), pan(by), seek(time), as times.
+// `actions`: zoom(factor, around), pan(by), as times, and seek(time, what),
+// a click at a time on what it names.  The chart's own arithmetic is only
+// where to draw and what a tooltip says.
 'use strict';
 
 // Neighbouring rows in clearly different colours: the same categorical
@@ -15,14 +17,28 @@ const cpuschedPalette = ['#4e79a7', '#f28e2b', '#e15759', '#76b7b2', '#59a14f', 
 // The most processes that get a row each.
 const cpuschedChartRows = 100;
 
-// A round step between ticks, 1, 2 or 5 times a power of ten units, that
-// leaves `room` pixels between labels at `perUnit` pixels a unit.
-function cpuschedTickStep(perUnit, room) {
-  for (let power = 1; ; power *= 10) {
-    for (const step of [1, 2, 5]) {
-      if (step * power * perUnit >= room || step * power >= 1e18) return step * power;
+// The ticks from t0 to t1 at round times, 1, 2 or 5 times a power of ten
+// units apart, far enough apart to leave `room` pixels between labels at
+// `perUnit` pixels a unit; a step is at least as wide as a time's own
+// precision (2 units past 2^53), so that every tick is a time apart.
+function cpuschedTicks(t0, t1, perUnit, room) {
+  const least = Math.max(1, t1 * Number.EPSILON * 2);
+  let step = 1;
+  search: for (let power = 1; ; power *= 10) {
+    for (const factor of [1, 2, 5]) {
+      step = factor * power;
+      if ((step * perUnit >= room && step >= least) || step >= 1e19) break search;
     }
   }
+  const ticks = [];
+  for (let k = Math.ceil(t0 / step); k * step <= t1 && ticks.length < 1000; ++k) ticks.push(k * step);
+  return ticks;
+}
+
+// A tooltip beside the pointer, within its frame.
+function place(tooltip, frame, px, py) {
+  tooltip.style.left = Math.max(0, Math.min(px + 12, frame.clientWidth - tooltip.offsetWidth)) + 'px';
+  tooltip.style.top = py + 16 + 'px';
 }
 
 function cpuschedChartView(doc, frame, actions) {
@@ -37,16 +53,18 @@ function cpuschedChartView(doc, frame, actions) {
   const colour = (name) => cpuschedPalette[(name - 1) % cpuschedPalette.length];
   const style = (name) => getComputedStyle(frame).getPropertyValue(name).trim();
 
-  // The time at x pixels from the canvas's left edge.
+  // The time at x pixels from the canvas's left edge, within the view.
   function timeAt(x) {
     const { view, plot } = shown;
     const fraction = Math.min(1, Math.max(0, (x - left) / plot.width));
     return view.t0 + fraction * (view.t1 - view.t0);
   }
 
+  const inPlot = (x) => x >= left && x < left + shown.plot.width;
+
   // The item drawn at x, and the row it is in at y (rows), or null.
   function itemAt(x, y) {
-    if (shown === null || shown.view.items === null) return null;
+    if (shown === null || shown.view.items === null || !inPlot(x)) return null;
     const { starts, ends, kinds, names } = shown.view.items;
     const t = timeAt(x);
     let low = 0;
@@ -77,6 +95,11 @@ function cpuschedChartView(doc, frame, actions) {
     }
   }
 
+  // Drawn again as it was, when the colours change with the system's scheme.
+  matchMedia('(prefers-color-scheme: dark)').addEventListener('change', () => {
+    if (shown !== null) draw(shown);
+  });
+
   function draw(chart) {
     shown = chart;
     const ratio = window.devicePixelRatio || 1;
@@ -100,11 +123,10 @@ function cpuschedChartView(doc, frame, actions) {
     const x = (t) => left + ((t - view.t0) / span) * shown.plot.width;
     // Ticks at round times, far enough apart for their labels.
     const widest = c.measureText(String(Math.ceil(view.t1))).width + 16;
-    const step = cpuschedTickStep(shown.plot.width / span, widest);
     c.fillStyle = text;
     c.strokeStyle = line;
     c.textAlign = 'center';
-    for (let tick = Math.ceil(view.t0 / step) * step; tick <= view.t1; tick += step) {
+    for (const tick of cpuschedTicks(view.t0, view.t1, shown.plot.width / span, widest)) {
       c.beginPath();
       c.moveTo(Math.round(x(tick)) + 0.5, top - 6);
       c.lineTo(Math.round(x(tick)) + 0.5, height - 8);
@@ -118,6 +140,11 @@ function cpuschedChartView(doc, frame, actions) {
     } else {
       c.fillText('CPU', 8, top + lane / 2 + 4);
     }
+    // Stretches reach as far as their steps: only the plot shows them.
+    c.save();
+    c.beginPath();
+    c.rect(left, 0, shown.plot.width, height);
+    c.clip();
     const items = view.items;
     if (items !== null) {
       const { starts, ends, kinds, names, busy } = items;
@@ -144,6 +171,7 @@ function cpuschedChartView(doc, frame, actions) {
         }
       }
     }
+    c.restore();
     // The time cursor, below the axis's labels.
     if (chart.time !== null && chart.time >= view.t0 && chart.time <= view.t1) {
       c.fillStyle = style('--accent') || '#1a5fb4';
@@ -179,8 +207,7 @@ function cpuschedChartView(doc, frame, actions) {
       tooltip.hidden = i === null;
       if (i !== null) {
         tooltip.textContent = describe(i);
-        tooltip.style.left = Math.min(px + 12, frame.clientWidth - 200) + 'px';
-        tooltip.style.top = py + 16 + 'px';
+        place(tooltip, frame, px, py);
       }
       return;
     }
@@ -198,7 +225,8 @@ function cpuschedChartView(doc, frame, actions) {
     if (dragged || pointers.size === 2) pointers.set(event.pointerId, [px, py]);
   });
   const release = (event) => {
-    if (pointers.has(event.pointerId) && !dragged && pointers.size === 1 && shown !== null) {
+    if (pointers.has(event.pointerId) && !dragged && pointers.size === 1 && shown !== null &&
+      inPlot(local(event)[0])) {
       const [px, py] = local(event);
       actions.seek(Math.floor(timeAt(px)), itemAt(px, py) === null ? '' : describe(itemAt(px, py)));
     }
@@ -227,7 +255,7 @@ function cpuschedChartView(doc, frame, actions) {
     keys[event.key]();
   });
 
-  return { draw, timeAt: (x) => timeAt(x) };
+  return { draw };
 }
 
 // Every compared policy's chart in a lane of its own, stacked on one time
@@ -245,7 +273,13 @@ function cpuschedStackedCharts(doc, frame, actions) {
   const colour = (name) => cpuschedPalette[(name - 1) % cpuschedPalette.length];
   const style = (name) => getComputedStyle(frame).getPropertyValue(name).trim();
 
+  let last = null; // the charts drawn, to draw again when the scheme changes
+  matchMedia('(prefers-color-scheme: dark)').addEventListener('change', () => {
+    if (last !== null) draw(last);
+  });
+
   function draw(charts) {
+    last = charts;
     shown = null;
     if (charts === null || charts.length === 0) {
       canvas.width = 0;
@@ -265,11 +299,10 @@ function cpuschedStackedCharts(doc, frame, actions) {
     c.setTransform(ratio, 0, 0, ratio, 0, 0);
     c.font = '12px system-ui, sans-serif';
     const x = (t) => left + (t / end) * shown.plot;
-    const step = cpuschedTickStep(shown.plot / end, c.measureText(String(end)).width + 16);
     c.strokeStyle = style('--line') || '#ccc';
     c.fillStyle = style('--text') || '#000';
     c.textAlign = 'center';
-    for (let tick = 0; tick <= end; tick += step) {
+    for (const tick of cpuschedTicks(0, end, shown.plot / end, c.measureText(String(end)).width + 16)) {
       c.beginPath();
       c.moveTo(Math.round(x(tick)) + 0.5, top - 6);
       c.lineTo(Math.round(x(tick)) + 0.5, height - 8);
@@ -338,8 +371,7 @@ function cpuschedStackedCharts(doc, frame, actions) {
     if (found === null) return;
     const [px, py] = local(event);
     tooltip.textContent = describe(found);
-    tooltip.style.left = Math.min(px + 12, frame.clientWidth - 240) + 'px';
-    tooltip.style.top = py + 16 + 'px';
+    place(tooltip, frame, px, py);
   });
   canvas.addEventListener('pointerleave', () => { tooltip.hidden = true; });
   canvas.addEventListener('click', (event) => {

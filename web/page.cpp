@@ -53,6 +53,11 @@ constexpr std::size_t step_limit = std::size_t{1} << 23;
 constexpr double whole_text_lines = 2000;
 constexpr std::size_t head_lines = 64;
 
+// The most processes the page makes a random set of: it makes it in its
+// own copy of the core, at once, and holds its text; cpusched-trace takes a
+// larger one from a file.
+constexpr std::uint32_t page_random_limit = 1'000'000;
+
 // The most processes whose figures the page lays out as a table of its own.
 constexpr std::size_t figures_limit = 2000;
 
@@ -164,9 +169,11 @@ struct Lines {
 //
 // A session runs once: its input goes in through room() before run(),
 // every output after it comes from that run, and a second run() is
-// refused.  Its trace is there once the run has succeeded; the steps are
-// all of the schedule's until the texts are written (none once cut_), and
-// after that only while the chart is drawn, for the step-through.
+// refused.  Its trace is there once the run has succeeded; its steps once
+// they are listed (at the run for a set small enough to chart whole, else
+// with the timeline), all of them unless cut_, and then none; they stay
+// for the chart, indexed by its first view, and the step-through.  That is
+// a few tens of bytes a step, a few hundred megabytes at most.
 class Session {
 public:
     // Room for the input, which the page copies in as bytes; null once the
@@ -237,13 +244,13 @@ public:
             return refused(error->message);
         trace_ = std::move(std::get<Trace>(traced));  // no sink, so never stopped
         summary_ = summarise(*trace_);
-        if (progress.typeOf().as<std::string>() == "function")
-            progress(std::string("simulating"), 1.0);
         std::string refusal = chart_refusal(entered_.size(), 0);
         if (refusal.empty()) {
             list_steps(progress);
             refusal = chart_refusal(entered_.size(), cut_ ? step_limit : steps_.size());
         }
+        if (progress.typeOf().as<std::string>() == "function")
+            progress(std::string("simulating"), 1.0);
         if (refusal.empty())
             svg_ = written([&](Output& o) { write_svg(*trace_, summary_, steps_, policy_title(policy_), o, names()); });
         val results = val::object();
@@ -287,7 +294,7 @@ public:
         if (!cut_ && timeline_.starts.empty()) {
             timeline_.text = written([&](Output& o) {
                 write_timeline_header(o);
-                for (auto const& step : steps_)
+                for (auto const& step : kept())
                     write_step(step, o, names());
                 o.put("\n");
                 write_summary(summary_, o);
@@ -438,7 +445,8 @@ public:
             std::vector<std::uint8_t> kinds;
             std::vector<double> starts, ends;
             std::vector<std::uint32_t> names, others;
-            auto const name = [&](std::uint32_t p) { return static_cast<std::uint32_t>(trace->entered[p] + 1); };
+            auto const named = process_names(Naming::input, *trace);
+            auto const name = [&](std::uint32_t p) { return static_cast<std::uint32_t>(named.number(p)); };
             for (auto const& step : steps) {
                 kinds.push_back(step.kind == Step::Kind::run         ? 0
                                 : step.kind == Step::Kind::idle      ? 1
@@ -471,7 +479,8 @@ public:
     // arrival order, finished: [name, ...] in the order they finished, and
     // what changed at this time: arrived: [name, ...], ended: [name, ...],
     // before (who ran in the unit before, or 0), beforeLeft (its time left
-    // now)}.
+    // now), and the priorities of the runner and of that one (priority,
+    // beforePriority; 0 without priorities)}.
     val moment(double time) const
     {
         if (svg_.empty())
@@ -481,7 +490,7 @@ public:
                                : time > 0                            ? static_cast<std::int64_t>(time)
                                                                      : 0;
         auto const& table = trace_->table;
-        auto const name = [&](std::uint32_t p) { return static_cast<double>(trace_->entered[p] + 1); };
+        auto const name = [&](std::uint32_t p) { return static_cast<double>(names().number(p)); };
         auto const names = [&](auto const& positions) {
             val list = val::array();
             for (auto const p : positions)
@@ -508,7 +517,11 @@ public:
         }
         std::stable_sort(ended.begin(), ended.end(),
                          [&](std::uint32_t a, std::uint32_t b) { return name(a) < name(b); });
-        double before = 0, before_left = 0, left = 0;
+        // A process's priority, when the input carries them, else 0.
+        auto const priority_of = [&](std::int64_t p) {
+            return p >= 0 && given_.priority ? static_cast<double>(table.PR[static_cast<std::size_t>(p)]) : 0.0;
+        };
+        double before = 0, before_left = 0, before_priority = 0, left = 0;
         if (now.running >= 0) {
             auto const p = static_cast<std::size_t>(now.running);
             left = static_cast<double>(table.FT[p] > t ? left_at(p, t) : 0);
@@ -519,6 +532,7 @@ public:
                 auto const p = static_cast<std::uint32_t>(then.running);
                 before = name(p);
                 before_left = static_cast<double>(table.FT[p] > t ? left_at(p, t) : 0);
+                before_priority = priority_of(then.running);
             }
         }
         val answer = val::object();
@@ -534,6 +548,8 @@ public:
         answer.set("ended", names(ended));
         answer.set("before", before);
         answer.set("beforeLeft", before_left);
+        answer.set("priority", priority_of(now.running));
+        answer.set("beforePriority", before_priority);
         return answer;
     }
 
@@ -544,7 +560,7 @@ public:
     // The first view indexes the steps.
     val view(double t0, double t1, double pixels)
     {
-        if (!trace_ || cut_)
+        if (!trace_ || !listed_ || cut_)
             return refused("no chart: the schedule's steps are not kept");
         if (!chart_)
             chart_.emplace(std::move(steps_));
@@ -553,13 +569,13 @@ public:
                    : x >= 9.2e18 ? std::numeric_limits<std::int64_t>::max()
                                  : static_cast<std::int64_t>(x);
         };
-        std::int64_t const from = time(std::floor(t0));
+        std::int64_t const from = std::min(time(std::floor(t0)), std::numeric_limits<std::int64_t>::max() - 1);
         std::int64_t const to = std::max(from + 1, time(std::ceil(t1)));
         auto const columns = static_cast<std::uint32_t>(std::clamp(pixels, 1.0, 100000.0));
         auto const items = chart_->view(from, to, columns);
         std::vector<std::uint8_t> kinds;
         std::vector<double> starts, ends, busy;
-        std::vector<std::uint32_t> names;
+        std::vector<std::uint32_t> labels;
         for (auto const& item : items) {
             // A stretch drawn as it is reaches as far as its step does, for
             // the tooltip's exact start and end, beyond the view as it may.
@@ -572,14 +588,14 @@ public:
             ends.push_back(static_cast<double>(end));
             bool const named =
                 item.kind != ChartItem::Kind::idle && !(item.kind == ChartItem::Kind::mixed && item.busy == 0);
-            names.push_back(named ? static_cast<std::uint32_t>(trace_->entered[item.p] + 1) : 0);
+            labels.push_back(named ? static_cast<std::uint32_t>(names().number(item.p)) : 0);
             busy.push_back(static_cast<double>(item.busy));
         }
         val answer = val::object();
         answer.set("kinds", typed_copy("Uint8Array", kinds));
         answer.set("starts", typed_copy("Float64Array", starts));
         answer.set("ends", typed_copy("Float64Array", ends));
-        answer.set("names", typed_copy("Uint32Array", names));
+        answer.set("names", typed_copy("Uint32Array", labels));
         answer.set("busy", typed_copy("Float64Array", busy));
         return answer;
     }
@@ -635,14 +651,14 @@ private:
     // its input line, or "" for a rule or the header.
     val table_names(std::size_t first, std::size_t last) const
     {
-        val names = val::array();
+        val list = val::array();
         std::size_t const n = trace_->table.size();
         for (std::size_t line = first; line < last; ++line) {
             bool const row = line >= table_head_lines && line < table_head_lines + n;
-            names.call<void>("push",
-                             row ? "P" + std::to_string(trace_->entered[line - table_head_lines] + 1) : std::string());
+            list.call<void>("push",
+                            row ? names().name(static_cast<std::uint32_t>(line - table_head_lines)) : std::string());
         }
-        return names;
+        return list;
     }
 
     // Lists the schedule's steps into steps_, unless they are more than
@@ -658,7 +674,7 @@ private:
     void list_steps(val const& progress, char const* stage = "simulating")
     {
         listed_ = true;
-        std::uint64_t most = trace_->dispatches + trace_->table.size() + 1;
+        std::uint64_t most = (policy_.switch_cost ? trace_->dispatches : 0) + trace_->table.size() + 1;
         for (auto const runs : trace_->runs)
             most += runs;
         if (most > step_limit && policy_.entry->counted != nullptr) {
@@ -804,7 +820,7 @@ val random_set(val const& asked)
     };
     constexpr auto least = std::numeric_limits<std::int32_t>::min();
     constexpr auto most = std::numeric_limits<std::int32_t>::max();
-    field("count", "count", std::uint32_t{0}, random_set_limit, request.count);
+    field("count", "count", std::uint32_t{0}, page_random_limit, request.count);
     field("arrivalLow", "arrival from", least, most, request.arrival_low);
     field("arrivalHigh", "arrival to", least, most, request.arrival_high);
     field("executionLow", "execution from", std::int32_t{0}, most, request.execution_low);

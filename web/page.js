@@ -3,14 +3,15 @@
 // from the worker a change of state, and the views (views.js) draw the
 // state.  Nothing here computes a figure: the core does, in the worker
 // (worker.js) for the results and in the page's own copy for what must
-// answer at once (the process table's rows, a switching cost's refusal,
-// the time under the pointer, the policies).  Both start from the core's one text (sources.js).
+// answer at once (the process table's rows, a quantum's or a switching
+// cost's refusal, a random set, the policies).  Both start from the core's one text (sources.js).
 'use strict';
 
 (function () {
   const $ = (id) => document.getElementById(id);
   const processes = $('processes');
-  const state = cpuschedState(cpuschedViews(document, { lines: askLines, editRows, sort, choose, zoom, pan, seek }));
+  const state = cpuschedState(cpuschedViews(document,
+    { lines: askLines, editRows, rowsLeft, sort, choose, zoom, pan, seek }));
   let core = null; // the page's copy of the core, once started
   let player = null; // the step-through's timer while it plays
 
@@ -69,7 +70,9 @@
     failed(reply) {
       stopPlaying();
       link.restart();
-      if (reply.id !== undefined && reply.id !== state.get().job) {
+      // A worker that fails while it waits (warming up) says nothing of
+      // the run on screen either.
+      if ((reply.id !== undefined || !state.get().busy) && reply.id !== state.get().job) {
         state.change({ busy: false });
         compute();
         return;
@@ -152,7 +155,10 @@
       ...(runs ? cpuschedNewRun(before) : cpuschedNoRun()), job, asked, costRefusal, quantumRefusal, busy: runs,
       ...message,
     });
-    if (how !== 'none') remember(how === 'push', asked);
+    if (how !== 'none') {
+      remember(how === 'push', asked);
+      if (before.notice !== '') state.change({ notice: '' });
+    }
     if (!runs) return;
     // An opened file goes as it is, a handle the worker reads itself.
     const input = before.opened !== null ? before.opened.file : new TextEncoder().encode(processes.value).buffer;
@@ -193,11 +199,15 @@
       return;
     }
     processes.value = settings.input ?? '';
+    // An example's text is that example again.
+    const example = examples.find((known) => cpuschedExamples[known.file] === processes.value &&
+      (known.priorities === true) === settings.priorities);
+    if (example !== undefined) state.change({ example: { file: example.file, note: example.note } });
     showRows();
     compute('none');
     if (settings.inputTooLong) {
-      state.change(say('The link holds the settings but not the input, which was too long for it: open the file ' +
-        'or paste the input again.', true));
+      state.change({ notice: 'The link holds the settings but not the input, which was too long for it: open the ' +
+        'file or paste the input again.' });
     }
   }
 
@@ -230,8 +240,10 @@
   let viewing = null; // the range asked for, while the core answers
   const pixels = () => Math.max(1, Math.round($('chart').clientWidth - 68));
   function askView() {
-    const { chart, job } = state.get();
-    if (chart === null || viewing !== null) return;
+    // Only the chart of the run asked for last: the worker's session is
+    // that run's.
+    const { chart, job, timeline } = state.get();
+    if (chart === null || viewing !== null || timeline?.id !== job) return;
     viewing = chart;
     link.send('view', job, { t0: chart.t0, t1: chart.t1, pixels: pixels() });
   }
@@ -389,7 +401,9 @@
     }
     if (read !== null) processes.value = textOf(reshape(read));
     const policy = priorities || !chosenPolicy()?.needsPriorities ? before.policy : before.policies[0].name;
-    state.change({ priorities, policy, ...(Array.isArray(before.rows) ? { rows: reshape(before.rows) } : {}) });
+    // The input is no longer the random set it was made as (its link would
+    // make another).
+    state.change({ priorities, policy, random: null, ...(Array.isArray(before.rows) ? { rows: reshape(before.rows) } : {}) });
     showRows();
     compute('push');
   }
@@ -403,6 +417,21 @@
     state.change({ opened: null, ...(redraw ? { rows } : {}) });
     if (redraw) $('add-row').focus();
     compute();
+  }
+
+  // A cell of the process table left: where the text it wrote reads as
+  // another set (two numbers typed in one cell), the table shows that set.
+  // Text the core refuses stays as the table holds it, for the person to
+  // mend.
+  function rowsLeft() {
+    if (core === null || state.get().opened !== null) return;
+    let rows = null;
+    try {
+      rows = core.processRows(processes.value, state.get().priorities);
+    } catch {
+      core = null; // an abort leaves it in no state to go on
+    }
+    if (rows !== null && textOf(rows) !== processes.value) state.change({ rows });
   }
 
   function typed() {
@@ -581,7 +610,10 @@
         return;
       }
       if (examples.length > 0) showExample(examples[0].file, 'replace');
-      if (settings?.error !== undefined) state.change(say('The address is no link to this page\'s results: ' + settings.error + '.', true));
+      if (settings?.error !== undefined) {
+        state.change({ notice: 'The address is no link to this page\'s results: ' + settings.error + '; here is an ' +
+          'example instead.' });
+      }
       return;
     }
     showRows();

@@ -52,7 +52,7 @@ const cpuschedProtocol = Object.freeze({
     download: { fields: ['name', 'blob'] },
     moment: {
       fields: ['time', 'running', 'left', 'idle', 'switching', 'waiting', 'arriving', 'finished', 'arrived', 'ended',
-        'before', 'beforeLeft'],
+        'before', 'beforeLeft', 'priority', 'beforePriority'],
     },
     // A refusal, for a person to read: bad input, a quantum or a switching
     // cost that is not one, or a message, type or name the worker does not know; `answers`

@@ -8,7 +8,7 @@ const cpuschedInitialState = Object.freeze({
   coreReady: false, // the page's own copy of the core has started
   workerReady: false, // the first worker's has
   unable: false, // the core cannot start in this browser: nothing is computed
-  policies: [], // [{name, takesQuantum, switchesAtACost, summary, needsPriorities}], from the core
+  policies: [], // [{name, takesQuantum, switchesAtACost, summary, rule, needsPriorities}], from the core
   policy: null, // the name chosen, once the policies are known
   opened: null, // {name, size, file}: a file (a Blob) too large for the text box, while it is the input
   priorities: false, // each process is read with its priority
@@ -28,13 +28,14 @@ const cpuschedInitialState = Object.freeze({
   busy: false, // that run is under way
   progress: null, // its fraction done, while it tells one
   message: { text: '', error: false },
+  notice: '', // what the page says of the address it was opened at, until a person changes something
   // The last run's figures and chart, once they are in, and its texts;
   // each reply keeps its run's id, so that a part from a run before the
   // one asked for shows as out of date until it is replaced.
   results: null,
   table: null, // cpusched's table: {table, lines, head, names, figures}
   timeline: null, // {timeline, lines, head, charted, cut}
-  lines: {}, // windows of the long texts, by name: {from, text}
+  lines: {}, // windows of the long texts, by name: {name, from, text, names}
   comparison: null, // every policy's figures: {quantum, switchCost, rows}
   charts: null, // every compared policy's chart, {id, charts}, when the set is small enough
   sort: { column: 'name', descending: false }, // the order of the table of each process's figures

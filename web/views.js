@@ -1,7 +1,8 @@
 // What the page shows, drawn from its state (state.js): each view redraws
 // its part of the document when the fields it draws from have changed.
-// The views compute no figure: they lay out what the core gave, and round
-// its exact sums to the means cpusched-trace shows.  What a person does in
+// The views compute no figure: they lay out what the core gave, round its
+// exact sums to the means cpusched-trace shows, and turn its busy times
+// into shares to draw.  What a person does in
 // a part a view made (the process table, a long text scrolled) goes to
 // `actions`.
 'use strict';
@@ -64,25 +65,34 @@ function cpuschedBestCells(rows) {
   return best;
 }
 
-// What happened at the moment `m` (see Session.moment in page.cpp), and
-// why, in a sentence: "P3 arrives and preempts P1: 2 left against 5."
-function cpuschedMomentEvent(m) {
+// What happened at the moment `m` (see Session.moment in page.cpp) under
+// `policy` (its name, "rr:2"), and why, in a sentence: "P3 arrives and
+// preempts P1: 2 left against 5."  A preemption's reason is the policy's:
+// the time left, the priorities, or round robin's quantum used up.
+function cpuschedMomentEvent(m, policy) {
+  const rule = policy.split(':')[0];
+  const against = () => (rule === 'preemptive-priority' ? 'priority ' + m.priority + ' against ' + m.beforePriority
+    : m.left + ' left against ' + m.beforeLeft);
   const P = (name) => 'P' + name;
   const both = (names) => names.map(P).join(names.length === 2 ? ' and ' : ', ');
   const parts = [];
   if (m.ended.length > 0) parts.push(both(m.ended) + (m.ended.length === 1 ? ' finishes' : ' finish'));
   const arrivals = m.arrived.filter((name) => name !== m.running);
   if (arrivals.length > 0) parts.push(both(arrivals) + (arrivals.length === 1 ? ' arrives' : ' arrive'));
-  if (m.running !== 0 && m.arrived.includes(m.running)) {
-    parts.push(P(m.running) + ' arrives and ' + (m.before !== 0 && m.beforeLeft > 0
-      ? 'preempts ' + P(m.before) + ': ' + m.left + ' left against ' + m.beforeLeft
+  const preempted = m.running !== 0 && m.before !== 0 && m.before !== m.running && m.beforeLeft > 0;
+  if (preempted && rule === 'rr') {
+    if (m.arrived.includes(m.running)) parts.push(P(m.running) + ' arrives');
+    parts.push(P(m.before) + '\'s quantum is used up, ' + m.beforeLeft + ' left: it goes to the back of the queue, ' +
+      'and ' + P(m.running) + ' runs');
+  } else if (m.running !== 0 && m.arrived.includes(m.running)) {
+    parts.push(P(m.running) + ' arrives and ' + (preempted ? 'preempts ' + P(m.before) + ': ' + against()
       : 'takes the processor with ' + m.left + ' left'));
   } else {
     if (m.running !== 0 && m.running === m.before) {
       if (parts.length === 0) parts.push(P(m.running) + ' runs on, ' + m.left + ' left');
       else parts.push(P(m.running) + ' runs on with ' + m.left + ' left');
-    } else if (m.running !== 0 && m.before !== 0 && m.beforeLeft > 0) {
-      parts.push(P(m.before) + ' gives way to ' + P(m.running) + ': ' + m.left + ' left against ' + m.beforeLeft);
+    } else if (preempted) {
+      parts.push(P(m.before) + ' gives way to ' + P(m.running) + ': ' + against());
     } else if (m.running !== 0) {
       parts.push(P(m.running) + ' takes the processor with ' + m.left + ' left');
     } else if (m.switching) {
@@ -134,6 +144,11 @@ function cpuschedViews(doc, actions) {
   function drawMessage(state) {
     $('message').textContent = state.message.text;
     $('message').className = state.message.error ? 'error' : '';
+  }
+
+  function drawNotice(state) {
+    $('notice').textContent = state.notice;
+    $('notice').hidden = state.notice === '';
   }
 
   // The policies whose needs the input meets: those that need priorities
@@ -232,6 +247,9 @@ function cpuschedViews(doc, actions) {
         input.inputMode = 'numeric';
         input.setAttribute('aria-label', what + ' of P' + (p + 1));
         input.addEventListener('input', () => actions.editRows(values(), false));
+        // Left, the cell gives way to the set as the text reads, which may
+        // differ ("1 2" typed in one cell is two numbers).
+        input.addEventListener('change', () => actions.rowsLeft());
         row.insertCell().append(input);
       }
       const remove = doc.createElement('button');
@@ -569,7 +587,9 @@ function cpuschedViews(doc, actions) {
   function drawMoment(state) {
     const m = state.moment;
     if (m === null) {
-      for (const id of ['moment-running', 'moment-waiting', 'moment-finished']) $(id).textContent = '';
+      for (const id of ['moment-running', 'moment-event', 'moment-waiting', 'moment-arriving', 'moment-finished']) {
+        $(id).textContent = '';
+      }
       return;
     }
     const list = (items) => (items.length === 0 ? 'none' : items.join(', '));
@@ -581,15 +601,17 @@ function cpuschedViews(doc, actions) {
         (m.waiting.length === 1 ? 'process waits.' : 'processes wait.') : '.');
     else running = 'At ' + m.time + ', every process has finished.';
     $('moment-running').textContent = running;
-    $('moment-event').textContent = cpuschedMomentEvent(m);
+    $('moment-event').textContent = cpuschedMomentEvent(m, state.results?.policy ?? '');
     $('moment-waiting').textContent = 'Ready, in the order they run next (time left): ' +
       list(m.waiting.map(([name, left]) => 'P' + name + ' (' + left + ')'));
     $('moment-arriving').textContent = 'Not arrived yet: ' + list(m.arriving.map((name) => 'P' + name));
     $('moment-finished').textContent = 'Finished: ' + list(m.finished.map((name) => 'P' + name));
   }
 
+  // While it plays, the moment is not read out at every step.
   function drawPlaying(state) {
     $('play').textContent = state.playing ? 'Pause' : 'Play';
+    $('moment-running').setAttribute('aria-live', state.playing ? 'off' : 'polite');
   }
 
   // Each view with the fields it draws from, in the order they draw.
@@ -597,6 +619,7 @@ function cpuschedViews(doc, actions) {
     [drawReady, ['coreReady', 'workerReady']],
     [drawWork, ['busy', 'progress']],
     [drawMessage, ['message']],
+    [drawNotice, ['notice']],
     [drawFields, ['priorities']],
     [drawPolicies, ['policies', 'priorities']],
     [drawPolicy, ['policies', 'priorities', 'policy']],

@@ -2,7 +2,7 @@
 
 // A random process set, as cpusched reads it, made from a seed by integer
 // arithmetic defined here, so that a seed gives the same text on every
-// platform, in the programs and in the page.
+// platform, natively and in the page.
 //
 // The definition.  A 64-bit state starts at the seed; each draw is
 // splitmix64 on it, in unsigned 64-bit arithmetic that wraps:

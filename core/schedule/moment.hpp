@@ -16,9 +16,9 @@
 //
 // The waiting processes are listed in the order they next run: the order in
 // which the policy will take them from its ready queue (a round robin's
-// queue order, the shortest first under sjf), since every one of them runs
-// again, and whoever arrives later can only come between them by the same
-// rule.
+// queue order, the shortest first under sjf), since every one with time
+// left runs again, and whoever arrives later can only come between them by
+// the same rule; one with none left (an execution time of 0) comes last.
 struct Moment {
     std::int64_t time = 0;
     std::int64_t running = -1;                                    // a position, or -1

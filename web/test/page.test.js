@@ -245,8 +245,17 @@ test('the step-through shows who runs, what happened and why, who waits in what 
   // P2, which went back at 2.
   await page.getByRole('textbox', { name: 'Processes' }).fill('3\n0 3\n1 2\n2 2\n');
   await choosePolicy(page, 'rr:1');
-  assert.deepEqual((await at(2)).slice(0, 3), ['At 2, P1 runs, 2 left.', 'P3 arrives; P2 gives way to P1: 2 left against 1.',
+  assert.deepEqual((await at(2)).slice(0, 3), ['At 2, P1 runs, 2 left.',
+    'P3 arrives; P2\'s quantum is used up, 1 left: it goes to the back of the queue, and P1 runs.',
     'Ready, in the order they run next (time left): P3 (2), P2 (1)']);
+  // Under preemptive-priority, a preemption is by priority.
+  await page.getByRole('checkbox', { name: 'Priorities' }).check();
+  await page.getByRole('textbox', { name: 'Processes' }).fill('3\n0 2 5\n1 6 1\n3 1 0\n');
+  await choosePolicy(page, 'preemptive-priority');
+  assert.deepEqual((await at(1)).slice(0, 2), ['At 1, P2 runs, 6 left.', 'P2 arrives and preempts P1: priority 1 against 5.']);
+  await page.getByRole('checkbox', { name: 'Priorities' }).uncheck();
+  await page.getByRole('textbox', { name: 'Processes' }).fill('4\n0 3\n3 4\n0 1\n3 3\n');
+  await choosePolicy(page, 'srtf');
   // A click on the chart moves the cursor there; playing runs to the end.
   const makespan = Number(await page.getByRole('slider', { name: 'Time' }).getAttribute('max'));
   await page.getByRole('img', { name: 'Gantt chart' }).click({ position: await chartPoint(page, makespan / 2 + 0.2, 1) });
@@ -709,7 +718,8 @@ test('the chart is drawn by the page: hovered, chosen, zoomed to single units an
   const timeline = native('cpusched-trace', ['--names', 'input'], input).stdout;
   await page.getByRole('textbox', { name: 'Processes' }).fill(input);
   await settled(page);
-  await page.waitForFunction(() => Number(document.getElementById('chart').dataset.t1) === 1000000000);
+  await page.waitForFunction(() => Number(document.getElementById('chart').dataset.t1) === 1000000000 &&
+    document.getElementById('chart').dataset.drawnFor === '0');
   // Over a bar: its process, and its exact start and end; a click puts
   // the time cursor there and says what was chosen.
   for (const [t, row] of [[150000000, 3], [450000000, 2], [999999000, 1]]) {
@@ -1057,6 +1067,15 @@ test('the process table never shows a set the text box does not hold, and an emp
   assert.equal(await text.inputValue(), '3\n0 3\n1 2\n4 4\n');
   assert.equal(await table.getByRole('row').count(), 4);
   assert.equal(await page.getByRole('textbox', { name: 'Execution of P3' }).inputValue(), '4');
+  // Two numbers typed in one cell read as two: once the cell is left, the
+  // table shows the set as the text reads.
+  await page.getByRole('textbox', { name: 'Execution of P1' }).fill('3 7');
+  await page.getByRole('textbox', { name: 'Execution of P1' }).press('Tab');
+  await settled(page);
+  assert.equal(await text.inputValue(), '3\n0 3 7\n1 2\n4 4\n');
+  const cells = await table.evaluate((t) => [...t.tBodies[0].rows].map((row) =>
+    [...row.querySelectorAll('input')].map((input) => input.value)));
+  assert.deepEqual(cells, [['0', '3'], ['7', '1'], ['2', '4']]);
   // Nothing typed, or an empty file: the page says the input is empty.
   await text.fill('');
   await settled(page);
@@ -1141,7 +1160,7 @@ test('paging through a table of more than half a million rows moves a page at a 
   await page.close();
 });
 
-test('a random set is made from its numbers by the core, the same set as in the programs', async () => {
+test('a random set is made from its numbers by the core, the same set as the core\'s own tests pin', async () => {
   const { page, errors } = await open(origins.disk);
   await page.getByText('Make a random set').click();
   const fill = async (numbers) => {
@@ -1163,9 +1182,9 @@ test('a random set is made from its numbers by the core, the same set as in the 
   assert.equal(await text.inputValue(), '5\n2 3 1\n-1 2 0\n6 4 -2\n9 7 -1\n5 7 -1\n');
   // Numbers that make no set are refused beside the button.
   await fill({ ...numbers, 'Count': 'x' });
-  assert.equal(await page.getByText(/^count: /).textContent(), 'count: "x" is not a whole number from 0 to 10000000');
+  assert.equal(await page.getByText(/^count: /).textContent(), 'count: "x" is not a whole number from 0 to 1000000');
   await fill({ ...numbers, 'Execution from': '9' });
-  assert.match(await page.getByText(/^execution/).textContent(), /execution/);
+  assert.equal(await page.getByText(/^execution/).textContent(), 'execution times: 9 to 7 is an empty range');
   assert.equal(await text.inputValue(), '5\n2 3 1\n-1 2 0\n6 4 -2\n9 7 -1\n5 7 -1\n');
   assert.deepEqual(errors, []);
   await page.close();
@@ -1214,10 +1233,18 @@ test('the address holds the state: a link shows the same results, and back and f
   assert.match(long.page.url(), /&input-too-long/);
   const again = await open(long.page.url());
   await settled(again.page);
-  assert.match(await again.page.getByRole('status').textContent(), /^The link holds the settings but not the input/);
-  assert.deepEqual([...long.errors, ...again.errors, ...random.errors], []);
+  assert.ok(await again.page.getByText(/^The link holds the settings but not the input/).isVisible());
+  // An address the page cannot read is said to be one, and the page
+  // opens on its example instead.
+  const later = await open(origins.disk + '#v2&input=1');
+  await settled(later.page);
+  assert.ok(await later.page.getByText('The address is no link to this page\'s results: this link is from a later ' +
+    'version of the page (v2); here is an example instead.').isVisible());
+  assert.equal(await later.page.getByRole('textbox', { name: 'Processes' }).inputValue(), example('three.txt'));
+  assert.deepEqual([...long.errors, ...again.errors, ...random.errors, ...later.errors], []);
   await long.page.close();
   await again.page.close();
+  await later.page.close();
 });
 
 test('axe finds no accessibility violations in the states the page shows, light and dark', async () => {
