@@ -35,6 +35,21 @@ function cpuschedTicks(t0, t1, perUnit, room) {
   return ticks;
 }
 
+// The canvas made `width` by `height` CSS pixels, at the screen's own
+// resolution, cleared: its context, in CSS pixels, in the charts' font.
+function sized(canvas, width, height) {
+  const ratio = window.devicePixelRatio || 1;
+  canvas.width = Math.round(width * ratio);
+  canvas.height = Math.round(height * ratio);
+  canvas.style.width = width + 'px';
+  canvas.style.height = height + 'px';
+  const c = canvas.getContext('2d');
+  c.setTransform(ratio, 0, 0, ratio, 0, 0);
+  c.clearRect(0, 0, width, height);
+  c.font = '12px system-ui, sans-serif';
+  return c;
+}
+
 // A tooltip beside the pointer, within its frame.
 function place(tooltip, frame, px, py) {
   tooltip.style.left = Math.max(0, Math.min(px + 12, frame.clientWidth - tooltip.offsetWidth)) + 'px';
@@ -102,20 +117,12 @@ function cpuschedChartView(doc, frame, actions) {
 
   function draw(chart) {
     shown = chart;
-    const ratio = window.devicePixelRatio || 1;
     const rows = chart.processes <= cpuschedChartRows;
     const width = Math.max(frame.clientWidth, 320);
     const height = top + (rows ? Math.max(1, chart.processes) * row : lane) + 8;
     shown.rows = rows;
     shown.plot = { width: width - left - 12, height: height - top - 8 };
-    canvas.width = Math.round(width * ratio);
-    canvas.height = Math.round(height * ratio);
-    canvas.style.width = width + 'px';
-    canvas.style.height = height + 'px';
-    const c = canvas.getContext('2d');
-    c.setTransform(ratio, 0, 0, ratio, 0, 0);
-    c.clearRect(0, 0, width, height);
-    c.font = '12px system-ui, sans-serif';
+    const c = sized(canvas, width, height);
     const text = style('--text') || '#000';
     const line = style('--line') || '#ccc';
     const { view } = chart;
@@ -286,18 +293,11 @@ function cpuschedStackedCharts(doc, frame, actions) {
       canvas.height = 0;
       return;
     }
-    const ratio = window.devicePixelRatio || 1;
     const width = Math.max(frame.clientWidth, 320);
     const height = top + charts.length * lane + 8;
     const end = Math.max(1, ...charts.map((chart) => chart.makespan));
     shown = { charts, end, plot: width - left - 12 };
-    canvas.width = Math.round(width * ratio);
-    canvas.height = Math.round(height * ratio);
-    canvas.style.width = width + 'px';
-    canvas.style.height = height + 'px';
-    const c = canvas.getContext('2d');
-    c.setTransform(ratio, 0, 0, ratio, 0, 0);
-    c.font = '12px system-ui, sans-serif';
+    const c = sized(canvas, width, height);
     const x = (t) => left + (t / end) * shown.plot;
     c.strokeStyle = style('--line') || '#ccc';
     c.fillStyle = style('--text') || '#000';
