@@ -667,7 +667,8 @@ TEST(Trace, NamesProcessesByInputLine)
         auto args = c.args;
         std::erase_if(args, [](std::string const& a) { return a.starts_with("--names") || a == "input"; });
         auto plain = run_program(program, {.input = c.input, .args = args});
-        EXPECT_EQ(text.out.substr(timeline.size()), plain.out.substr(plain.out.find("\n\n") + 2));
+        auto const gap = console_text("\n\n");  // the blank line before the summary
+        EXPECT_EQ(text.out.substr(timeline.size()), plain.out.substr(plain.out.find(gap) + gap.size()));
     }
 }
 

@@ -283,8 +283,9 @@ public:
 
     // Lists the steps, telling progress("writing", fraction) when it is a
     // function, and writes the timeline: {timeline, lines, head} as for the
-    // table, with charted (the steps are kept, for view()) and cut (they
-    // were too many to keep, and there is no timeline).
+    // table, with charted (the steps are kept, for view()), cut (they were
+    // more than most, the most the session keeps, and there is no
+    // timeline).
     val write_timeline(val const& progress)
     {
         if (!trace_)
@@ -304,6 +305,7 @@ public:
         val answer = shown("timeline", timeline_);
         answer.set("charted", !cut_);
         answer.set("cut", cut_);
+        answer.set("most", static_cast<double>(step_limit));
         return answer;
     }
 

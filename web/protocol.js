@@ -38,8 +38,9 @@ const cpuschedProtocol = Object.freeze({
     // a set small enough (see page.cpp).
     table: { fields: ['table', 'lines', 'head', 'names', 'figures'] },
     // The timeline, as the table; `charted`: the steps are kept, for views
-    // of the chart; `cut`: they were too many to keep, and there is none.
-    timeline: { fields: ['timeline', 'lines', 'head', 'charted', 'cut'] },
+    // of the chart; `cut`: they were more than `most`, too many to keep,
+    // and there is none.
+    timeline: { fields: ['timeline', 'lines', 'head', 'charted', 'cut', 'most'] },
     comparison: { fields: ['quantum', 'switchCost', 'rows'] },
     // Every compared policy's chart, for a set small enough (see
     // Session.charts), or null.

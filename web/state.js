@@ -34,7 +34,7 @@ const cpuschedInitialState = Object.freeze({
   // one asked for shows as out of date until it is replaced.
   results: null,
   table: null, // cpusched's table: {table, lines, head, names, figures}
-  timeline: null, // {timeline, lines, head, charted, cut}
+  timeline: null, // {timeline, lines, head, charted, cut, most}
   lines: {}, // windows of the long texts, by name: {name, from, text, names}
   comparison: null, // every policy's figures: {quantum, switchCost, rows}
   charts: null, // every compared policy's chart, {id, charts}, when the set is small enough

@@ -554,7 +554,8 @@ function cpuschedViews(doc, actions) {
     const charted = t !== null && t.charted;
     for (const id of ['chart-frame', 'zoom-in', 'zoom-out', 'zoom-whole', 'chart-help']) $(id).hidden = !charted;
     $('chart-note').textContent = t === null ? (r.svg !== '' ? '' : 'Drawing…')
-      : !charted ? 'No chart: ' + r.chartRefusal + '.'
+      : !charted ? 'No chart: the schedule has more steps than the page keeps (' + t.most + '); ' +
+        'cpusched-trace --csv gives each process\'s figures.'
       : r.svg === '' ? 'The SVG and the step-through are for smaller schedules: ' + r.chartRefusal + '.' : '';
     $('download-timeline').disabled = t === null || t.cut;
   }

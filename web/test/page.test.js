@@ -484,7 +484,8 @@ test('a timeline too long for the page names the command that writes it', async 
   assert.ok(await page.getByRole('button', { name: 'Download timeline' }).isDisabled());
   assert.equal(await page.getByLabel('Summary').textContent(),
     native('cpusched-trace', ['--policy', 'rr:1', '--summary'], input).stdout);
-  assert.match(await page.getByText(/^No chart:/).textContent(), /more than a chart shows legibly/);
+  assert.equal(await page.getByText(/^No chart:/).textContent(), 'No chart: the schedule has more steps than the page ' +
+    'keeps (8388608); cpusched-trace --csv gives each process\'s figures.');
   // Ten million one-unit turns of two processes are one alternation: a
   // timeline of a few lines, shown whole.
   const two = '2\n0 5000000\n0 5000000\n';
