@@ -858,7 +858,7 @@ bool warm_up(double part)
     if (!(part >= 0) || part >= static_cast<double>(table.size()))
         return false;
     auto const index = static_cast<std::size_t>(part);
-    int const count = index == 0 ? 100000 : 30000;
+    int const count = index == 0 ? 50000 : 20000;  // small beside a set that may be held meanwhile
     std::string text = std::to_string(count) + "\n";
     std::uint32_t x = 12345;
     for (int i = 0; i < count; ++i) {

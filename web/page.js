@@ -14,6 +14,7 @@
     { lines: askLines, editRows, rowsLeft, sort, choose, zoom, pan, seek }));
   let core = null; // the page's copy of the core, once started
   let player = null; // the step-through's timer while it plays
+  let rerun = 0; // the run asked for again after a worker failed answering no message
 
   // The windows of long texts but that of `name`, which is written anew.
   const without = (lines, name) => Object.fromEntries(Object.entries(lines).filter(([key]) => key !== name));
@@ -70,11 +71,15 @@
     failed(reply) {
       stopPlaying();
       link.restart();
-      // A worker that fails while it waits (warming up) says nothing of
-      // the run on screen either.
-      if ((reply.id !== undefined || !state.get().busy) && reply.id !== state.get().job) {
+      // Nor does one that fails answering no message (warming up, between
+      // runs): the input on screen is computed again by a fresh worker,
+      // which does not warm up, once; failing again, it is the input's.
+      const job = state.get().job;
+      const unasked = reply.id === undefined && rerun !== job;
+      if (unasked || (reply.id !== undefined && reply.id !== job)) {
         state.change({ busy: false });
-        compute();
+        compute('none');
+        if (unasked) rerun = state.get().job;
         return;
       }
       state.change({
