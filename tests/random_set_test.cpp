@@ -1,4 +1,4 @@
-// Random process sets from a seed: the text pinned for a few requests, so
+// Random process sets from a key: the text pinned for a few requests, so
 // that any change to their arithmetic shows; every value within its range
 // and read back by cpusched's reader; and the requests that are refused.
 
@@ -21,7 +21,7 @@ TEST(RandomSet, DrawsThePublishedSplitmix64Sequence)
     EXPECT_EQ(splitmix64(state), 0x06C45D188009454Fu);
 }
 
-TEST(RandomSet, GivesThePinnedTextForASeed)
+TEST(RandomSet, GivesThePinnedTextForAKey)
 {
     // Worked out apart from the project's code, from the definition in the
     // header.
@@ -32,7 +32,7 @@ TEST(RandomSet, GivesThePinnedTextForASeed)
     };
     Case const cases[] = {
         {"pairs",
-         {.count = 5, .arrival_low = -3, .arrival_high = 10, .execution_high = 7, .seed = 42},
+         {.count = 5, .arrival_low = -3, .arrival_high = 10, .execution_high = 7, .key = 42},
          "5\n2 3\n-3 4\n3 6\n6 4\n10 6\n"},
         {"with priorities",
          {.count = 5,
@@ -40,7 +40,7 @@ TEST(RandomSet, GivesThePinnedTextForASeed)
           .arrival_high = 10,
           .execution_high = 7,
           .priority = std::pair{-2, 2},
-          .seed = 42},
+          .key = 42},
          "5\n2 3 1\n-1 2 0\n6 4 -2\n9 7 -1\n5 7 -1\n"},
         {"the widest ranges",
          {.count = 3,
@@ -48,10 +48,10 @@ TEST(RandomSet, GivesThePinnedTextForASeed)
           .arrival_high = INT32_MAX,
           .execution_high = INT32_MAX,
           .priority = std::pair{INT32_MIN, INT32_MAX},
-          .seed = 0},
+          .key = 0},
          "3\n-81932881 565798388 607567\n-229867028 1369994395 -193027350\n"
          "-1622854943 1226222396 -1043756349\n"},
-        {"no processes", {.seed = 7}, "0\n"},
+        {"no processes", {.key = 7}, "0\n"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,8 +69,8 @@ TEST(RandomSet, KeepsEveryValueInItsRangeAndReadsBackAsWritten)
         std::int32_t const a = value(random), b = value(random);
         return std::pair{std::min(a, b), std::max(a, b)};
     };
-    for (std::uint64_t seed = 0; seed < 300; ++seed) {
-        bool const wide = seed % 3 == 0;  // else narrow, so that both ends come up
+    for (std::uint64_t key = 0; key < 300; ++key) {
+        bool const wide = key % 3 == 0;  // else narrow, so that both ends come up
         auto const arrival = wide ? range(INT32_MIN, INT32_MAX) : range(-3, 3);
         auto const execution = wide ? range(0, INT32_MAX) : range(0, 3);
         RandomSetRequest const request{.count = static_cast<std::uint32_t>(random() % 400),
@@ -78,9 +78,9 @@ TEST(RandomSet, KeepsEveryValueInItsRangeAndReadsBackAsWritten)
                                        .arrival_high = arrival.second,
                                        .execution_low = execution.first,
                                        .execution_high = execution.second,
-                                       .priority = seed % 2 ? std::optional(range(-5, 5)) : std::nullopt,
-                                       .seed = seed * 0x1234567u};
-        SCOPED_TRACE("seed " + std::to_string(request.seed));
+                                       .priority = key % 2 ? std::optional(range(-5, 5)) : std::nullopt,
+                                       .key = key * 0x1234567u};
+        SCOPED_TRACE("key " + std::to_string(request.key));
         auto const made = random_set_text(request);
         ASSERT_TRUE(std::holds_alternative<std::string>(made));
         auto const& text = std::get<std::string>(made);

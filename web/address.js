@@ -5,7 +5,7 @@
 //   priorities (present: each process carries one),
 //   and the input: input=TEXT while it encodes to at most 2000
 //   characters; random=COUNT,ARRIVAL_LOW,ARRIVAL_HIGH,EXECUTION_LOW,
-//   EXECUTION_HIGH[,PRIORITY_LOW,PRIORITY_HIGH],SEED for a random set; or
+//   EXECUTION_HIGH[,PRIORITY_LOW,PRIORITY_HIGH],KEY for a random set; or
 //   input-too-long where it did not fit.
 // Text is percent-encoded, with a space as "+" and a newline as "_".
 'use strict';
@@ -32,7 +32,7 @@ const cpuschedAddress = Object.freeze({
     if (settings.random !== null) {
       const r = settings.random;
       const numbers = [r.count, r.arrivalLow, r.arrivalHigh, r.executionLow, r.executionHigh,
-        ...(r.priorityLow === null ? [] : [r.priorityLow, r.priorityHigh]), r.seed];
+        ...(r.priorityLow === null ? [] : [r.priorityLow, r.priorityHigh]), r.key];
       fields.push('random=' + numbers.map((number) => this.text(number)).join(','));
     } else if (settings.input !== null && this.text(settings.input).length <= this.mostInput) {
       fields.push('input=' + this.text(settings.input));
@@ -68,7 +68,7 @@ const cpuschedAddress = Object.freeze({
           const [count, arrivalLow, arrivalHigh, executionLow, executionHigh] = numbers;
           const priority = numbers.length === 8 ? numbers.slice(5, 7) : [null, null];
           settings.random = { count, arrivalLow, arrivalHigh, executionLow, executionHigh,
-            priorityLow: priority[0], priorityHigh: priority[1], seed: numbers.at(-1) };
+            priorityLow: priority[0], priorityHigh: priority[1], key: numbers.at(-1) };
         }
       }
     } catch {

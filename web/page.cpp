@@ -802,7 +802,7 @@ std::optional<Integer> whole(std::string const& text, Integer low, Integer high)
 
 // A random set for the page's "Random set": `asked` holds its numbers as
 // text, {count, arrivalLow, arrivalHigh, executionLow, executionHigh,
-// priorityLow, priorityHigh (both null for none), seed}, each read as a
+// priorityLow, priorityHigh (both null for none), key}, each read as a
 // whole number: {text}, or {error} naming the first that is none or a
 // range that is empty.
 val random_set(val const& asked)
@@ -833,7 +833,7 @@ val random_set(val const& asked)
         field("priorityHigh", "priority to", least, most, range.second);
         request.priority = range;
     }
-    field("seed", "seed", std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), request.seed);
+    field("key", "key", std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), request.key);
     if (!why.empty())
         return refused(why);
     auto made = random_set_text(request);

@@ -197,7 +197,7 @@
       const r = settings.random;
       for (const [id, value] of [['count', r.count], ['arrival-low', r.arrivalLow], ['arrival-high', r.arrivalHigh],
         ['execution-low', r.executionLow], ['execution-high', r.executionHigh], ['priority-low', r.priorityLow],
-        ['priority-high', r.priorityHigh], ['seed', r.seed]]) {
+        ['priority-high', r.priorityHigh], ['key', r.key]]) {
         if (value !== null) $('random-' + id).value = value;
       }
       randomSet('none');
@@ -533,7 +533,7 @@
       executionLow: value('random-execution-low'), executionHigh: value('random-execution-high'),
       priorityLow: priorities ? value('random-priority-low') : null,
       priorityHigh: priorities ? value('random-priority-high') : null,
-      seed: value('random-seed'),
+      key: value('random-key'),
     };
     let made;
     try {

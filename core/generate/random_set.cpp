@@ -62,7 +62,7 @@ std::optional<Error> write_random_set(RandomSetRequest const& r, Output& out)
     at = number(at, r.count);
     *at++ = '\n';
     out.commit(at);
-    std::uint64_t state = r.seed;
+    std::uint64_t state = r.key;
     for (std::uint32_t i = 0; i < r.count && out.good(); ++i) {
         at = out.room(40);
         at = number(at, draw_in(state, r.arrival_low, r.arrival_high));

@@ -1,10 +1,10 @@
 #pragma once
 
-// A random process set, as cpusched reads it, made from a seed by integer
-// arithmetic defined here, so that a seed gives the same text on every
+// A random process set, as cpusched reads it, made from a key by integer
+// arithmetic defined here, so that a key gives the same text on every
 // platform, natively and in the page.
 //
-// The definition.  A 64-bit state starts at the seed; each draw is
+// The definition.  A 64-bit state starts at the key; each draw is
 // splitmix64 on it, in unsigned 64-bit arithmetic that wraps:
 //
 //     state += 0x9E3779B97F4A7C15
@@ -40,7 +40,7 @@ struct RandomSetRequest {
     std::int32_t arrival_low = 0, arrival_high = 0;
     std::int32_t execution_low = 0, execution_high = 0;
     std::optional<std::pair<std::int32_t, std::int32_t>> priority = std::nullopt;
-    std::uint64_t seed = 0;
+    std::uint64_t key = 0;
 };
 
 // The next draw of the definition above, from `state`, which it advances.

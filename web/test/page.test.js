@@ -1172,7 +1172,7 @@ test('a random set is made from its numbers by the core, the same set as the cor
   const text = page.getByRole('textbox', { name: 'Processes' });
   // The sets the core's own tests pin for these numbers.
   const numbers = { 'Count': '5', 'Arrival from': '-3', 'Arrival to': '10', 'Execution from': '0', 'Execution to': '7',
-    'Seed': '42' };
+    'Key': '42' };
   await fill(numbers);
   assert.equal(await text.inputValue(), '5\n2 3\n-3 4\n3 6\n6 4\n10 6\n');
   assert.equal(await page.getByLabel('Summary').textContent(),
