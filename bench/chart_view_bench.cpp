@@ -2,11 +2,17 @@
 // of random processes, with alternations, idle and switching stretches
 // among them, from a fixed random stream): building it, and a view of 1000
 // pixels over the whole schedule, a tenth of it, and a stretch of a few
-// hundred units.
+// hundred units.  And round robin's chart counted without its steps
+// (RoundsView), over a million processes under rr:1, whose schedule has
+// about 5 * 10^7 steps: counting it for the chart, and the same views.
 //
 //   build/bench/chart_view_bench
 
+#include "cpusched/input.hpp"
+#include "generate/random_set.hpp"
+#include "policies/simulate.hpp"
 #include "schedule/chart_view.hpp"
+#include "schedule/rounds_view.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -70,6 +76,54 @@ void BM_View(benchmark::State& state)
     state.counters["items"] = static_cast<double>(items);
 }
 BENCHMARK(BM_View)->Arg(1)->Arg(10)->Arg(200'000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+// A million processes arriving over 10^6 units, of 1 to 100 units each, by
+// the page's random set with key 1.
+ProcessTable million()
+{
+    RandomSetRequest request;
+    request.count = 1'000'000;
+    request.arrival_low = 0;
+    request.arrival_high = 1'000'000;
+    request.execution_low = 1;
+    request.execution_high = 100;
+    request.key = 1;
+    auto const text = std::get<std::string>(random_set_text(request));
+    return std::get<ProcessTable>(read_process_table(text, nullptr, Fields::pairs));
+}
+
+RoundsView counted_chart(ProcessTable const& table)
+{
+    return std::get<RoundsView>(chart_counted(table, *parse_policy("rr:1")));
+}
+
+void BM_CountedBuild(benchmark::State& state)
+{
+    auto const table = million();
+    std::size_t pieces = 0;
+    for (auto _ : state) {
+        auto chart = counted_chart(table);
+        pieces = chart.pieces();
+        benchmark::DoNotOptimize(chart.end());
+    }
+    state.counters["pieces"] = static_cast<double>(pieces);
+}
+BENCHMARK(BM_CountedBuild)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+void BM_CountedView(benchmark::State& state)
+{
+    auto const chart = counted_chart(million());
+    std::int64_t const width = chart.end() / state.range(0);
+    std::int64_t const t0 = chart.end() / 2 - width / 2;
+    std::size_t items = 0;
+    for (auto _ : state) {
+        auto const drawn = chart.view(t0, t0 + width, 1000);
+        items = drawn.size();
+        benchmark::DoNotOptimize(drawn.data());
+    }
+    state.counters["items"] = static_cast<double>(items);
+}
+BENCHMARK(BM_CountedView)->Arg(1)->Arg(10)->Arg(100'000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "policies/simulate.hpp"
 #include "schedule/chart_view.hpp"
+#include "schedule/rounds_view.hpp"
 #include "tests/generated_tables.hpp"
 #include "tests/pairs.hpp"
 
@@ -15,6 +16,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -273,6 +275,34 @@ Items model_view(std::vector<Unit> const& units, std::int64_t t0, std::int64_t t
     return items;
 }
 
+struct Choice {
+    std::int64_t t0, t1;
+    std::uint32_t pixels;
+};
+
+// Views of a schedule that ends at `end`: the whole at several widths,
+// past either end, near 2^63, and some at random (from a stream fixed by
+// the schedule).
+std::vector<Choice> view_choices(std::int64_t end, std::size_t steps)
+{
+    auto const e = std::max<std::int64_t>(end, 1);
+    auto const all = static_cast<std::uint32_t>(e);
+    std::vector<Choice> choices{
+        {0, e, 1},         {0, e, 2},           {0, e, 3},      {0, e, 7},          {0, e, all / 2 + 1},
+        {0, e, all},       {0, e, 2 * all + 3}, {-5, e + 5, 4}, {-e, e, 3},         {e - 1, e + 10, 1},
+        {e - 2, e + 3, 5}, {-3, 1, 2},          {-3, 2, 1},     {least, most, 100},
+    };
+    std::mt19937 random(static_cast<std::uint32_t>(end * 7919 + static_cast<std::int64_t>(steps)));
+    for (int k = 0; k < 12; ++k) {
+        std::int64_t const t0 = std::uniform_int_distribution<std::int64_t>(-2, e)(random);
+        std::int64_t const t1 = t0 + std::uniform_int_distribution<std::int64_t>(1, e + 2)(random);
+        auto const span = static_cast<std::uint32_t>(t1 - t0);
+        std::uint32_t const pixel_choices[] = {1, 2, 3, span / 3 + 1, span / 2 + 1, span, span + 1, 3 * span};
+        choices.push_back({t0, t1, pixel_choices[std::uniform_int_distribution<int>(0, 7)(random)]});
+    }
+    return choices;
+}
+
 // The first view of the schedule `entered` makes under `policy` that differs
 // from the model's, or leaves a gap, or draws a run that is not all one
 // process's stretch; "" where there is none.
@@ -290,26 +320,7 @@ std::string chart_disagreement(ProcessTable const& entered, Policy policy)
     std::int64_t const end = chart.end();
     if (end != static_cast<std::int64_t>(units.size()) || chart.size() != steps.size())
         return "end " + std::to_string(end) + ", size " + std::to_string(chart.size());
-    struct Choice {
-        std::int64_t t0, t1;
-        std::uint32_t pixels;
-    };
-    auto const e = std::max<std::int64_t>(end, 1);
-    auto const all = static_cast<std::uint32_t>(e);
-    std::vector<Choice> choices{
-        {0, e, 1},         {0, e, 2},           {0, e, 3},      {0, e, 7},          {0, e, all / 2 + 1},
-        {0, e, all},       {0, e, 2 * all + 3}, {-5, e + 5, 4}, {-e, e, 3},         {e - 1, e + 10, 1},
-        {e - 2, e + 3, 5}, {-3, 1, 2},          {-3, 2, 1},     {least, most, 100},
-    };
-    std::mt19937 random(static_cast<std::uint32_t>(end * 7919 + static_cast<std::int64_t>(steps.size())));
-    for (int k = 0; k < 12; ++k) {
-        std::int64_t const t0 = std::uniform_int_distribution<std::int64_t>(-2, e)(random);
-        std::int64_t const t1 = t0 + std::uniform_int_distribution<std::int64_t>(1, e + 2)(random);
-        auto const span = static_cast<std::uint32_t>(t1 - t0);
-        std::uint32_t const pixel_choices[] = {1, 2, 3, span / 3 + 1, span / 2 + 1, span, span + 1, 3 * span};
-        choices.push_back({t0, t1, pixel_choices[std::uniform_int_distribution<int>(0, 7)(random)]});
-    }
-    for (auto const [t0, t1, pixels] : choices) {
+    for (auto const [t0, t1, pixels] : view_choices(end, steps.size())) {
         std::string const at =
             "view " + std::to_string(t0) + ", " + std::to_string(t1) + " at " + std::to_string(pixels) + ": ";
         auto const items = chart.view(t0, t1, pixels);
@@ -347,6 +358,95 @@ TEST(ChartView, ViewsFollowTheUnitsOnGeneratedSchedules)
         policy.switch_cost = cost;
         expect_no_problem_on_generated_tables(
             [&](Pairs const& entered) { return chart_disagreement(table_of(entered), policy); });
+    }
+}
+
+// The first answer of round robin's counted chart (RoundsView) that
+// differs from the chart of its listed steps, at every time and in every
+// view; "" where there is none.  An alternation there is its one-unit runs
+// here.
+std::string rounds_disagreement(ProcessTable const& entered, Policy policy)
+{
+    std::vector<Step> steps;
+    if (!std::holds_alternative<Trace>(simulate(entered, policy, [&](Step const& step) {
+            steps.push_back(step);
+            return true;
+        })))
+        return "the listed schedule failed";
+    auto counted = chart_counted(entered, policy);
+    if (!std::holds_alternative<RoundsView>(counted))
+        return "the counted chart failed";
+    RoundsView const& rounds = std::get<RoundsView>(counted);
+    ChartView const listed(steps);
+    if (rounds.end() != listed.end())
+        return "end " + std::to_string(rounds.end()) + " against " + std::to_string(listed.end());
+    for (std::int64_t t = -1; t <= listed.end(); ++t) {
+        auto const found = rounds.at(t);
+        Step const* expected = listed.at(t);
+        if (found.has_value() != (expected != nullptr))
+            return "at " + std::to_string(t) + ": a step where there is none, or none where there is one";
+        if (!found)
+            continue;
+        Step unit = *expected;
+        if (unit.kind == Step::Kind::alternate)
+            unit = {Step::Kind::run, t, t + 1, (t - unit.start) % 2 == 0 ? unit.p : unit.q};
+        if (found->kind != unit.kind || found->start != unit.start || found->end != unit.end || found->p != unit.p)
+            return "at " + std::to_string(t) + ": the step [" + std::to_string(found->start) + ", " +
+                   std::to_string(found->end) + ") of " + std::to_string(found->p) + " against [" +
+                   std::to_string(unit.start) + ", " + std::to_string(unit.end) + ") of " + std::to_string(unit.p);
+    }
+    for (auto const [t0, t1, pixels] : view_choices(listed.end(), steps.size())) {
+        auto const items = rounds.view(t0, t1, pixels);
+        auto const expected = listed.view(t0, t1, pixels);
+        if (items != expected)
+            return "view " + std::to_string(t0) + ", " + std::to_string(t1) + " at " + std::to_string(pixels) +
+                   ":\ngot  " + text_of(items) + "\nlisted" + text_of(expected);
+    }
+    return "";
+}
+
+TEST(RoundsView, CountsTurnsFarPastWhatCouldBeListed)
+{
+    // Three processes of 2^31 - 1 units under rr:1 --switch 2: the first
+    // runs [0, 1) at no switch, then turn j is a switch [1 + 3j, 3 + 3j)
+    // and a run of 1 + j mod 3 after it, for some 6 * 10^9 turns.
+    ProcessTable const entered = table_of({{0, 2147483647}, {0, 2147483647}, {0, 2147483647}});
+    auto policy = *parse_policy("rr:1");
+    policy.switch_cost = 2;
+    auto const traced = simulate(entered, policy, nullptr);
+    ASSERT_TRUE(std::holds_alternative<Trace>(traced));
+    auto const& finishes = std::get<Trace>(traced).table.FT;
+    auto counted = chart_counted(entered, policy);
+    ASSERT_TRUE(std::holds_alternative<RoundsView>(counted));
+    RoundsView const& chart = std::get<RoundsView>(counted);
+    EXPECT_EQ(chart.end(), *std::max_element(finishes.begin(), finishes.end()));
+    std::int64_t const j = 1'000'000'000;
+    auto const run = chart.at(3 + 3 * j), switched = chart.at(2 + 3 * j);
+    ASSERT_TRUE(run && switched);
+    EXPECT_EQ(std::tuple(run->kind, run->start, run->end, run->p),
+              std::tuple(Step::Kind::run, 3 + 3 * j, 4 + 3 * j, 2u));
+    EXPECT_EQ(std::tuple(switched->kind, switched->start, switched->end, switched->p),
+              std::tuple(Step::Kind::switching, 1 + 3 * j, 3 + 3 * j, 2u));
+    // The whole at 1000 pixels: a column of many turns each, run a third
+    // of the time, every unit run counted once.
+    auto const items = chart.view(0, chart.end(), 1000);
+    EXPECT_EQ(items.size(), 1000u);
+    std::int64_t busy = 0;
+    for (auto const& item : items)
+        busy += item.kind == ChartItem::Kind::run ? item.end - item.start : item.busy;
+    EXPECT_EQ(busy, 3 * std::int64_t{2147483647});
+    EXPECT_EQ(chart.view(3 + 3 * j, 4 + 3 * j, 1), (Items{ran(3 + 3 * j, 4 + 3 * j, 2)}));
+}
+
+TEST(RoundsView, AnswersAsTheListedStepsDo)
+{
+    for (auto const& [quantum, cost] :
+         {std::pair<int, std::optional<std::int32_t>>{1, std::nullopt}, {1, 1}, {2, std::nullopt}, {3, 2}}) {
+        SCOPED_TRACE("rr:" + std::to_string(quantum) + (cost ? " --switch " + std::to_string(*cost) : ""));
+        auto policy = *parse_policy("rr:" + std::to_string(quantum));
+        policy.switch_cost = cost;
+        expect_no_problem_on_generated_tables(
+            [&](Pairs const& entered) { return rounds_disagreement(table_of(entered), policy); });
     }
 }
 

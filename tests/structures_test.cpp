@@ -6,6 +6,7 @@
 // whole schedule.
 
 #include "structures/member_tree.hpp"
+#include "structures/order_history.hpp"
 #include "structures/position_set.hpp"
 #include "structures/ratio_tournament.hpp"
 #include "structures/remaining_times.hpp"
@@ -308,6 +309,47 @@ TEST(Unfinished, MatchesAnOrderedSet)
             near = *chosen;
             tree.finish(near);
             plain.erase(chosen);
+        }
+    }
+}
+
+TEST(OrderHistory, AnswersAtEveryMomentAsTheSetThenDid)
+{
+    Random random(11);
+    for (std::uint32_t positions : {1u, 2u, 3u, 64u, 65u, 300u, 1000u}) {
+        SCOPED_TRACE("positions " + std::to_string(positions));
+        // Every position joins once, in a random order, and most leave,
+        // each after it joined; the set is kept as it was at every moment.
+        std::vector<std::uint32_t> order(positions), joins, leaves;
+        for (std::uint32_t p = 0; p < positions; ++p)
+            order[p] = p;
+        std::shuffle(order.begin(), order.end(), random);
+        std::vector<std::set<std::uint32_t>> moments{{}};
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> counts{{0, 0}};
+        std::set<std::uint32_t> now;
+        while (joins.size() < positions || (!now.empty() && uniform(random, 0, 5) > 0)) {
+            if (joins.size() < positions && (now.empty() || uniform(random, 0, 2) > 0)) {
+                joins.push_back(order[joins.size()]);
+                now.insert(joins.back());
+            } else {
+                auto const leaving =
+                    std::next(now.begin(), static_cast<std::ptrdiff_t>(uniform(random, 0, now.size() - 1)));
+                leaves.push_back(*leaving);
+                now.erase(leaving);
+            }
+            moments.push_back(now);
+            counts.emplace_back(joins.size(), leaves.size());
+        }
+        OrderHistory const history(positions, joins, leaves);
+        for (std::size_t m = 0; m < moments.size(); ++m) {
+            auto const [joined, left] = counts[m];
+            std::vector<std::uint32_t> const members(moments[m].begin(), moments[m].end());
+            for (std::uint32_t r = 0; r < members.size(); ++r)
+                ASSERT_EQ(history.kth(joined, left, r), members[r]) << "moment " << m << ", r " << r;
+            for (std::uint32_t x = 0; x <= positions; ++x)
+                ASSERT_EQ(history.count_below(joined, left, x),
+                          std::lower_bound(members.begin(), members.end(), x) - members.begin())
+                    << "moment " << m << ", x " << x;
         }
     }
 }

@@ -16,6 +16,7 @@
 #include "policies/simulate.hpp"
 #include "schedule/chart_view.hpp"
 #include "schedule/moment.hpp"
+#include "schedule/rounds_view.hpp"
 #include "writers/compare.hpp"
 #include "writers/csv.hpp"
 #include "writers/process_names.hpp"
@@ -283,8 +284,9 @@ public:
 
     // Lists the steps, telling progress("writing", fraction) when it is a
     // function, and writes the timeline: {timeline, lines, head} as for the
-    // table, with charted (the steps are kept, for view()), cut (they were
-    // more than most, the most the session keeps, and there is no
+    // table, with charted (view() draws the chart: from the steps kept, or
+    // counted afresh for a policy that charts without them), cut (they
+    // were more than most, the most the session keeps, and there is no
     // timeline).
     val write_timeline(val const& progress)
     {
@@ -303,7 +305,7 @@ public:
             timeline_.starts = line_starts(timeline_.text);
         }
         val answer = shown("timeline", timeline_);
-        answer.set("charted", !cut_);
+        answer.set("charted", !cut_ || policy_.entry->charted != nullptr);
         answer.set("cut", cut_);
         answer.set("most", static_cast<double>(step_limit));
         return answer;
@@ -559,12 +561,19 @@ public:
     // `pixels` columns wide (see ChartView): {kinds (0 a run, 1 idle, 2 a
     // switch, 3 a column of many), starts, ends, names (the process's input
     // line from 1, 0 for none), busy}, each an array with an item a value.
-    // The first view indexes the steps.
+    // The first view indexes the steps, or, where they were too many to
+    // keep, counts the schedule afresh for its chart (round robin's).
     val view(double t0, double t1, double pixels)
     {
-        if (!trace_ || !listed_ || cut_)
+        if (!trace_ || !listed_ || (cut_ && policy_.entry->charted == nullptr))
             return refused("no chart: the schedule's steps are not kept");
-        if (!chart_)
+        if (cut_ && !rounds_) {
+            auto counted = chart_counted(entered_, policy_);
+            if (auto const* error = std::get_if<Error>(&counted))
+                return refused(error->message);
+            rounds_.emplace(std::move(std::get<RoundsView>(counted)));
+        }
+        if (!cut_ && !chart_)
             chart_.emplace(std::move(steps_));
         auto const time = [](double x) {
             return x <= 0        ? std::int64_t{0}
@@ -574,7 +583,14 @@ public:
         std::int64_t const from = std::min(time(std::floor(t0)), std::numeric_limits<std::int64_t>::max() - 1);
         std::int64_t const to = std::max(from + 1, time(std::ceil(t1)));
         auto const columns = static_cast<std::uint32_t>(std::clamp(pixels, 1.0, 100000.0));
-        auto const items = chart_->view(from, to, columns);
+        auto const items = chart_ ? chart_->view(from, to, columns) : rounds_->view(from, to, columns);
+        auto const step_at = [&](std::int64_t t) -> std::optional<Step> {
+            if (!chart_)
+                return rounds_->at(t);
+            if (auto const* step = chart_->at(t))
+                return *step;
+            return std::nullopt;
+        };
         std::vector<std::uint8_t> kinds;
         std::vector<double> starts, ends, busy;
         std::vector<std::uint32_t> labels;
@@ -582,8 +598,8 @@ public:
             // A stretch drawn as it is reaches as far as its step does, for
             // the tooltip's exact start and end, beyond the view as it may.
             auto [start, end] = std::pair{item.start, item.end};
-            if (auto const* step = chart_->at(item.start);
-                item.kind != ChartItem::Kind::mixed && step != nullptr && step->kind != Step::Kind::alternate)
+            if (auto const step = step_at(item.start);
+                item.kind != ChartItem::Kind::mixed && step && step->kind != Step::Kind::alternate)
                 std::tie(start, end) = std::pair{step->start, step->end};
             kinds.push_back(static_cast<std::uint8_t>(item.kind));
             starts.push_back(static_cast<double>(start));
@@ -739,8 +755,9 @@ private:
     std::int32_t compare_quantum_ = 1;
     std::vector<Step> steps_;  // until the chart takes them
     std::optional<ChartView> chart_;
-    bool listed_ = false;  // list_steps() has run
-    bool cut_ = false;     // the schedule had more than step_limit steps
+    std::optional<RoundsView> rounds_;  // the chart counted afresh, for a schedule whose steps were cut
+    bool listed_ = false;               // list_steps() has run
+    bool cut_ = false;                  // the schedule had more than step_limit steps
     std::optional<Trace> trace_;
     Summary summary_;
     std::string svg_, csv_;  // svg_ empty when the chart is refused

@@ -37,9 +37,10 @@ const cpuschedProtocol = Object.freeze({
     // with each line's process in `names`; and each process's figures for
     // a set small enough (see page.cpp).
     table: { fields: ['table', 'lines', 'head', 'names', 'figures'] },
-    // The timeline, as the table; `charted`: the steps are kept, for views
-    // of the chart; `cut`: they were more than `most`, too many to keep,
-    // and there is none.
+    // The timeline, as the table; `charted`: views of the chart can be
+    // asked for (from the steps kept, or, for round robin, counted afresh);
+    // `cut`: the steps were more than `most`, too many to keep, and there
+    // is no timeline.
     timeline: { fields: ['timeline', 'lines', 'head', 'charted', 'cut', 'most'] },
     comparison: { fields: ['quantum', 'switchCost', 'rows'] },
     // Every compared policy's chart, for a set small enough (see

@@ -55,7 +55,8 @@ constexpr PolicyEntry table[] = {
      .rule =
          "The arrived processes take turns from a queue, each running at most a quantum before it goes to the back.",
      .listed = list_round_robin,
-     .counted = count_round_robin},
+     .counted = count_round_robin,
+     .charted = chart_round_robin},
     {.name = "ljf",
      .takes_quantum = false,
      .preemptive = false,

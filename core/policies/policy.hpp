@@ -8,6 +8,7 @@
 // cases in the tests.
 
 #include "cpusched/process_table.hpp"
+#include "schedule/rounds_view.hpp"
 #include "schedule/step_recorder.hpp"
 #include "schedule/trace.hpp"
 
@@ -36,11 +37,13 @@ struct PolicyNeeds {
 // - `counted`, where there is one, fills FT, first_run (but of processes
 //   with nothing to run, whose first run is their end), runs, dispatches
 //   and idle of a Trace without telling any step: for a policy whose steps
-//   can be far more than its processes.
+//   can be far more than its processes; `charted` does the same and keeps
+//   what a chart of the schedule needs, still without its steps.
 struct PolicyEntry {
     using Listed = void (*)(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
                             std::int32_t switch_cost, RecordedSteps& steps);
     using Counted = void (*)(Trace& trace, std::int32_t quantum, std::int32_t switch_cost);
+    using Charted = RoundsView (*)(Trace& trace, std::int32_t quantum, std::int32_t switch_cost);
 
     std::string_view name;     // as --policy takes it, or with ":Q" after it
     bool takes_quantum;        // named "name:Q", Q from 1 to 2147483647
@@ -52,6 +55,7 @@ struct PolicyEntry {
     std::string_view rule;     // the rule in a sentence, for a person choosing a policy on the page
     Listed listed;
     Counted counted = nullptr;
+    Charted charted = nullptr;
     bool fills_waiting = false;  // `listed` fills WT too; for the others WT follows from FT
 };
 

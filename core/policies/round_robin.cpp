@@ -1,6 +1,7 @@
 #include "policies/runs.hpp"
 
 #include "policies/arrivals.hpp"
+#include "schedule/rounds_view.hpp"
 #include "structures/member_tree.hpp"
 #include "structures/position_set.hpp"
 
@@ -42,6 +43,12 @@
 // Q.  The turn whose switch is not that of its circle (the schedule's
 // first run, or the first of a member left alone after another ran) is
 // taken by itself, as the turn under way, and the rounds go on after it.
+//
+// For a chart (chart_round_robin), the same counting tells a recorder
+// what it finds (rounds_view.hpp): the stretches it takes one by one, each
+// stretch of whole turns round the circle as it stands, with the member of
+// its first turn and that member's rank, and every process that joins or
+// leaves the circle; a recorder that records nothing costs nothing.
 
 namespace {
 
@@ -62,6 +69,13 @@ public:
     Circle(std::size_t processes, std::int64_t quantum) : members_(processes), quantum_(quantum) {}
 
     std::size_t size() const { return members_.size(); }
+
+    // The process a coming member goes in front of, in rank order: the
+    // head's, or none at the first rank (it goes after the last).
+    std::uint32_t joins_before() const { return head_ == 0 ? RoundsRecorder::none : at(0).p; }
+
+    // The head's rank, from the first.
+    std::size_t head_rank() const { return head_; }
 
     // The member `place` places from the head, with its time left.
     Member at(std::size_t place) const { return with_rest(members_.at(rank_of(place))); }
@@ -190,12 +204,14 @@ struct LastOne {
     std::int64_t rest;
 };
 
+template <class Recorder>
 LastOne drain(Trace& trace, Circle& queue, std::int64_t Q, std::int64_t C, std::int64_t& clock, std::uint32_t& last,
-              std::int64_t& last_end)
+              std::int64_t& last_end, Recorder& recorder)
 {
     auto& FT = trace.table.FT;  // each member's time left, until it ends
     std::size_t const k = queue.size();
     assert(k >= 2);
+    std::size_t const head = queue.head_rank();
     std::vector<std::uint32_t> at_place(k);
     std::int64_t reached = clock;
     queue.for_each([&](std::uint32_t p, std::size_t place, std::int64_t rest) {
@@ -236,6 +252,27 @@ LastOne drain(Trace& trace, Circle& queue, std::int64_t Q, std::int64_t C, std::
         std::int64_t const up_to_last = i > 0 ? there.count_below(place) : 0;
         std::int64_t const turns = its_lap == lap ? before_it - up_to_last
                                                   : members * (its_lap - lap - 1) + (members - up_to_last) + before_it;
+        if constexpr (Recorder::records) {
+            // From the member after the last to end, to the one before this.
+            std::size_t const first = there.kth(static_cast<std::uint32_t>(up_to_last < members ? up_to_last : 0));
+            std::uint32_t const before =
+                at_place[there.kth(static_cast<std::uint32_t>(before_it > 0 ? before_it - 1 : members - 1))];
+            // First's rank among the members still there: the places from
+            // k - head on wrapped round to the first ranks.
+            std::size_t const wrap = k - head;
+            std::int64_t rank = there.count_below(first);
+            if (head > 0)
+                rank += first >= wrap ? -std::int64_t{there.count_below(wrap)} : members - there.count_below(wrap);
+            if (turns > 0)
+                recorder.rounds(clock, turns, at_place[first], static_cast<std::uint32_t>(rank), before);
+            if (final_turn > 0) {
+                std::int64_t const from = clock + turns * (Q + C);
+                if (C > 0)
+                    recorder.step(Step::Kind::switching, from, from + C, p);
+                recorder.step(Step::Kind::run, from + C, from + C + final_turn, p);
+            }
+            recorder.left(p);
+        }
         clock += turns * (Q + C) + (final_turn > 0 ? C + final_turn : 0);
         FT[p] = clock;
         if (final_turn > 0) {
@@ -287,9 +324,17 @@ FirstEnd first_end(Circle const& queue, std::int64_t turns, std::int64_t Q)
     return {rounds, queue.first_at_most(within, (rounds + 1) * Q)};
 }
 
-}  // namespace
+// Tells nothing, at no cost.
+struct NoRecorder {
+    static constexpr bool records = false;
+    void joined(std::uint32_t, std::uint32_t) {}
+    void left(std::uint32_t) {}
+    void step(Step::Kind, std::int64_t, std::int64_t, std::uint32_t) {}
+    void rounds(std::int64_t, std::int64_t, std::uint32_t, std::uint32_t, std::uint32_t) {}
+};
 
-void count_round_robin(Trace& trace, std::int32_t quantum, std::int32_t switch_cost)
+template <class Recorder>
+void count(Trace& trace, std::int32_t quantum, std::int32_t switch_cost, Recorder& recorder)
 {
     __extension__ typedef __int128 Wide;  // an end yet to be weighed against the next arrival
     auto& t = trace.table;
@@ -315,7 +360,13 @@ void count_round_robin(Trace& trace, std::int32_t quantum, std::int32_t switch_c
     std::uint32_t last = 0;
     std::int64_t last_end = never;
 
-    auto const join = [&] { arrivals.admit_until(clock, [&](std::uint32_t p) { queue.join(p, t.ET[p]); }); };
+    auto const join = [&] {
+        arrivals.admit_until(clock, [&](std::uint32_t p) {
+            if constexpr (Recorder::records)
+                recorder.joined(p, queue.joins_before());
+            queue.join(p, t.ET[p]);
+        });
+    };
     // The members within `places` of the head not reached yet: turns of
     // `turn` each come before theirs, which runs after a switch of `cost`.
     auto const first_runs = [&](std::size_t places, std::int64_t turn, std::int64_t cost) {
@@ -323,7 +374,25 @@ void count_round_robin(Trace& trace, std::int32_t quantum, std::int32_t switch_c
             trace.first_run[p] = clock + static_cast<std::int64_t>(place) * turn + cost;
         });
     };
-    auto const finish_head = [&] { t.FT[queue.finish_head()] = clock; };
+    auto const finish_head = [&] {
+        std::uint32_t const p = queue.finish_head();
+        t.FT[p] = clock;
+        recorder.left(p);
+    };
+    // `turns` whole turns from the head, of `turn` each, told to the
+    // recorder: one run when the head is alone.
+    auto const tell_turns = [&](std::int64_t turns, std::int64_t turn) {
+        if constexpr (Recorder::records) {
+            if (turns == 0)
+                return;
+            auto const k = static_cast<std::int64_t>(queue.size());
+            if (k == 1)
+                recorder.step(Step::Kind::run, clock, clock + turns * turn, queue.at(0).p);
+            else
+                recorder.rounds(clock, turns, queue.at(0).p, static_cast<std::uint32_t>(queue.head_rank()),
+                                queue.at(static_cast<std::size_t>((turns - 1) % k)).p);
+        }
+    };
     auto const start_turn = [&](Circle::Member const& head, std::int64_t cost) {
         running = true;
         runner = head.p;
@@ -339,6 +408,7 @@ void count_round_robin(Trace& trace, std::int32_t quantum, std::int32_t switch_c
             // The switch of the turn under way, up to its end or the next
             // arrival, which goes in behind the head.
             std::int64_t const passed = std::min(switch_left, next_arrival - clock);
+            recorder.step(Step::Kind::switching, clock, clock + passed, runner);
             switch_left -= passed;
             clock += passed;
             join();
@@ -348,6 +418,7 @@ void count_round_robin(Trace& trace, std::int32_t quantum, std::int32_t switch_c
             // On with the turn under way, up to its end, the process's end
             // or the next arrival, whichever comes first.
             std::int64_t const ran = std::min({quantum_left, runner_rest, next_arrival - clock});
+            recorder.step(Step::Kind::run, clock, clock + ran, runner);
             runner_rest -= ran;
             quantum_left -= ran;
             clock += ran;
@@ -366,6 +437,7 @@ void count_round_robin(Trace& trace, std::int32_t quantum, std::int32_t switch_c
         }
         if (queue.size() == 0) {
             std::int64_t const next = arrivals.next_time();
+            recorder.step(Step::Kind::idle, clock, next, 0);
             trace.idle += next - clock;
             clock = next;
             join();
@@ -391,7 +463,7 @@ void count_round_robin(Trace& trace, std::int32_t quantum, std::int32_t switch_c
             continue;
         }
         if (arrivals.empty() && k >= 2) {
-            auto const left = drain(trace, queue, Q, C, clock, last, last_end);
+            auto const left = drain(trace, queue, Q, C, clock, last, last_end, recorder);
             finished += k - 1;
             queue.join(left.p, left.rest, true);
             continue;
@@ -410,6 +482,14 @@ void count_round_robin(Trace& trace, std::int32_t quantum, std::int32_t switch_c
             // An arrival at the end comes first where the turn that ends
             // then is not a last one: its owner goes behind it.
             if (end < next_arrival || (end == next_arrival && final_turn > 0)) {
+                std::int64_t const whole = rounds * static_cast<std::int64_t>(k) + static_cast<std::int64_t>(place);
+                tell_turns(whole, T);
+                if (final_turn > 0) {
+                    std::int64_t const from = clock + whole * T;
+                    if (S > 0)
+                        recorder.step(Step::Kind::switching, from, from + S, ending->p);
+                    recorder.step(Step::Kind::run, from + S, static_cast<std::int64_t>(end), ending->p);
+                }
                 first_runs(rounds >= 1 ? k : place + 1, T, S);
                 if (k == 1)
                     trace.runs[ending->p] -= static_cast<std::uint32_t>(rounds);  // its turns go on from each other
@@ -433,6 +513,7 @@ void count_round_robin(Trace& trace, std::int32_t quantum, std::int32_t switch_c
         std::int64_t const turned = turns / static_cast<std::int64_t>(k);
         auto const places = static_cast<std::size_t>(turns % static_cast<std::int64_t>(k));
         first_runs(turned >= 1 ? k : places + 1, T, S);
+        tell_turns(turns, T);
         queue.go_round(turned);
         queue.move_on(places);
         auto const owner = queue.at(0);
@@ -444,4 +525,19 @@ void count_round_robin(Trace& trace, std::int32_t quantum, std::int32_t switch_c
     trace.dispatches = 0;
     for (auto runs : trace.runs)
         trace.dispatches += runs;
+}
+
+}  // namespace
+
+void count_round_robin(Trace& trace, std::int32_t quantum, std::int32_t switch_cost)
+{
+    NoRecorder none;
+    count(trace, quantum, switch_cost, none);
+}
+
+RoundsView chart_round_robin(Trace& trace, std::int32_t quantum, std::int32_t switch_cost)
+{
+    RoundsRecorder recorder(trace.table.size(), quantum, switch_cost);
+    count(trace, quantum, switch_cost, recorder);
+    return RoundsView(std::move(recorder));
 }

@@ -4,6 +4,7 @@
 // each is defined in the policy's own file.
 
 #include "cpusched/process_table.hpp"
+#include "schedule/rounds_view.hpp"
 #include "schedule/step_recorder.hpp"
 #include "schedule/trace.hpp"
 
@@ -41,3 +42,5 @@ void run_preemptive_priority(ProcessTable& table, std::vector<std::int32_t> cons
 // table is in cpusched's order with `entered` filled, in O(n log n)
 // whatever the times, the quantum and the switching cost.
 void count_round_robin(Trace& trace, std::int32_t quantum, std::int32_t switch_cost);
+// The same, keeping the schedule for its chart.
+RoundsView chart_round_robin(Trace& trace, std::int32_t quantum, std::int32_t switch_cost);

@@ -104,3 +104,19 @@ Simulation simulate(ProcessTable entered, Policy policy, StepSink const& on_step
         return out_of_memory();
     }
 }
+
+std::variant<RoundsView, Error> chart_counted(ProcessTable entered, Policy policy)
+{
+    assert(policy.entry->charted != nullptr);
+    if (auto refusal = too_long(entered, policy))
+        return *refusal;
+    try {
+        Trace trace;
+        trace.table = std::move(entered);
+        trace.entered = order_by_arrival_with_origins(trace.table);
+        trace.table.FT.assign(trace.table.size(), 0);
+        return policy.entry->charted(trace, policy.quantum, policy.switch_cost.value_or(0));
+    } catch (std::bad_alloc const&) {
+        return out_of_memory();
+    }
+}

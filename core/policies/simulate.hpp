@@ -3,6 +3,7 @@
 #include "cpusched/process_table.hpp"
 #include "io/result.hpp"
 #include "policies/policy.hpp"
+#include "schedule/rounds_view.hpp"
 #include "schedule/trace.hpp"
 
 #include <optional>
@@ -38,3 +39,8 @@ std::vector<std::int32_t> arrival_order(ProcessTable const& entered);
 // rows are cpusched's for every policy.  Running out of memory comes back
 // as an Error, as does a schedule that could run too long (too_long()).
 Simulation simulate(ProcessTable entered, Policy policy, StepSink const& on_step);
+
+// The chart of the schedule simulate() counts without its steps, for a
+// policy that has `charted` (round robin), however many steps it has; an
+// Error as simulate() has one.
+std::variant<RoundsView, Error> chart_counted(ProcessTable entered, Policy policy);

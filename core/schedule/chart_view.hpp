@@ -4,26 +4,11 @@
 // of pixel columns, for a chart that zooms from the whole schedule down to
 // single units, however many steps it has.
 
+#include "schedule/chart_columns.hpp"
 #include "schedule/steps.hpp"
 
 #include <cstdint>
 #include <vector>
-
-// One thing the chart draws in [start, end).
-struct ChartItem {
-    enum class Kind { run, idle, switching, mixed };
-    Kind kind;
-    std::int64_t start, end;  // start < end
-    // run: the process; switching: the process it passes to; mixed: the
-    // process of the longest single stretch of one process in it (its
-    // earliest on a tie), or 0 when none ran in it.
-    std::uint32_t p = 0;
-    // mixed: units in [start, end) in which some process ran (neither idle
-    // nor switching).
-    std::int64_t busy = 0;
-
-    friend bool operator==(ChartItem const&, ChartItem const&) = default;
-};
 
 // A schedule's whole steps (WholeSteps), held for drawing any stretch of
 // them at any width.
@@ -74,16 +59,21 @@ public:
     // null before 0 and from end() on.  O(log n).
     Step const* at(std::int64_t t) const;
 
-private:
-    // The index of the step holding t, for 0 <= t < end(), searched from `from`.
+    // The steps as chart_columns() reads them, by index.
+    using Cursor = std::size_t;
     std::size_t holder(std::int64_t t, std::size_t from) const;
+    Step const& step(std::size_t k) const { return steps_[k]; }
+    std::size_t next(std::size_t k) const { return k + 1; }
+    std::size_t previous(std::size_t k) const { return k - 1; }
+    std::int64_t busy_before(std::int64_t t, std::size_t k) const;
+    Stretch longest_between(std::size_t j, std::size_t k) const;
+
+private:
     // The length of the longest stretch of one process in step k: a run's
     // length, 1 for an alternation, 0 when none ran.
     std::int64_t stretch(std::size_t k) const;
     // The one of steps j and k (j < k) with the longer stretch; j on a tie.
     std::uint32_t longer(std::uint32_t j, std::uint32_t k) const;
-    // Units run in [0, t), with k the step holding t (or size() at end()).
-    std::int64_t busy_before(std::int64_t t, std::size_t k) const;
 
     std::vector<Step> steps_;
     std::vector<std::int64_t> busy_before_;  // size() + 1 of them

@@ -474,7 +474,7 @@ test('a file dropped on the text box is read as opened', async () => {
   await page.close();
 });
 
-test('a timeline too long for the page names the command that writes it', async () => {
+test('a timeline too long for the page names the command that writes it, and round robin\'s chart is drawn all the same', async () => {
   const { page, errors } = await open(origins.disk);
   const input = '3\n0 4000000\n0 4000000\n0 4000000\n';
   await page.getByRole('textbox', { name: 'Processes' }).fill(input);
@@ -484,8 +484,22 @@ test('a timeline too long for the page names the command that writes it', async 
   assert.ok(await page.getByRole('button', { name: 'Download timeline' }).isDisabled());
   assert.equal(await page.getByLabel('Summary').textContent(),
     native('cpusched-trace', ['--policy', 'rr:1', '--summary'], input).stdout);
-  assert.equal(await page.getByText(/^No chart:/).textContent(), 'No chart: the schedule has more steps than the page ' +
-    'keeps (8388608); cpusched-trace --csv gives each process\'s figures.');
+  // Twelve million one-unit turns, counted for the chart without a list:
+  // zoomed to single units, P1, P2 and P3 run in turn.
+  const chart = page.getByRole('img', { name: 'Gantt chart' });
+  await page.waitForFunction(() => Number(document.getElementById('chart').dataset.t1) === 12000000 &&
+    document.getElementById('chart').dataset.drawnFor === '0');
+  assert.equal(await page.getByText(/^No chart:/).count(), 0);
+  for (let i = 0; i < 40; ++i) await page.getByRole('button', { name: 'Zoom in' }).click();
+  await page.waitForFunction(() => Number(document.getElementById('chart').dataset.t1) -
+    Number(document.getElementById('chart').dataset.t0) === 8 && document.getElementById('chart').dataset.drawnFor ===
+    document.getElementById('chart').dataset.t0);
+  const [from, to] = await chart.evaluate((canvas) => [Number(canvas.dataset.t0), Number(canvas.dataset.t1)]);
+  for (const t of [1, 2, 3].map((i) => Math.ceil(from) + i)) {
+    await chart.hover({ position: await chartPoint(page, t + 0.5, t % 3 + 1) });
+    assert.equal(await page.getByRole('tooltip').textContent(), `P${t % 3 + 1} runs from ${t} to ${t + 1}`);
+  }
+  assert.ok(to - from === 8);
   // Ten million one-unit turns of two processes are one alternation: a
   // timeline of a few lines, shown whole.
   const two = '2\n0 5000000\n0 5000000\n';

@@ -10,8 +10,11 @@
 //   --summary (goal: 2 times under cpusched's rule, fcfs, sjf, srtf and
 //   round robin, 3 under the others); and from the summary to the first
 //   rows of the table (goal 1 s).
-// - The chart of that set zoomed and moved by a fixed script: the time of
-//   each frame (goal: median 16 ms, 95th percentile 50 ms).
+// - The chart of that set zoomed and moved by a fixed script, under
+//   cpusched's rule and under rr:1 (whose chart is counted afresh, its
+//   steps being far too many to keep): the time of each frame (goal:
+//   median 16 ms, 95th percentile 50 ms), and the time from the file
+//   chosen to the chart first drawn.
 // Best of three natively, of two on the page.
 'use strict';
 
@@ -41,76 +44,32 @@ async function opened(browser) {
   return page;
 }
 
-(async () => {
-  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'page-bench-')), 'random.txt');
-  fs.writeFileSync(file, randomShape(count, 1000000, 20261212));
-  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+// Chooses `policy` ("rr:1": the policy and its quantum) and waits for the
+// example's results under it.
+async function choose(page, policy) {
+  const [name, quantum] = policy.split(':');
+  await page.getByRole('combobox', { name: 'Policy' }).selectOption(name);
+  if (quantum !== undefined) await page.getByRole('textbox', { name: 'Quantum' }).fill(quantum);
+  await page.waitForSelector('body[data-state=idle]');
+}
 
-  const first = [];
-  for (let i = 0; i < 3; ++i) {
-    const page = await browser.newPage();
-    const start = process.hrtime.bigint();
-    await page.goto('file://' + path.join(pageDir, 'index.html'));
-    await page.waitForFunction(() => document.getElementById('summary').textContent.startsWith('processes: 3'),
-      null, { polling: 'raf' });
-    first.push(seconds(start));
-    await page.close();
-  }
-  const opening = Math.min(...first);
-  console.log(`opened from disk to the example's results: ${opening.toFixed(2)} s (goal 1)`);
-
-  console.log(`10^6 processes, random shape: from choosing the file to the summary, and to the table`);
-  console.log('policy     native   page  ratio  goal  table after');
-  let missed = opening > 1;
-  for (const [policy, goal] of policies) {
-    const native = [];
-    for (let i = 0; i < 3; ++i) {
-      const start = process.hrtime.bigint();
-      const run = spawnSync(path.join(nativeBin, 'cpusched-trace'), ['--summary', '--policy', policy], {
-        stdio: [fs.openSync(file, 'r'), 'ignore', 'inherit'],
-      });
-      native.push(seconds(start));
-      if (run.status !== 0) throw new Error('cpusched-trace failed');
-    }
-    const onPage = [];
-    const table = [];
-    for (let i = 0; i < 2; ++i) {
-      const page = await opened(browser);
-      const [name, quantum] = policy.split(':');
-      await page.getByRole('combobox', { name: 'Policy' }).selectOption(name);
-      if (quantum !== undefined) await page.getByRole('textbox', { name: 'Quantum' }).fill(quantum);
-      await page.waitForSelector('body[data-state=idle]');
-      const start = process.hrtime.bigint();
-      await page.getByLabel('Open a file').setInputFiles(file);
-      // Looked for at every frame: a locator's waiting polls far less often.
-      await page.waitForFunction((processes) => document.getElementById('summary').textContent.startsWith(processes),
-        'processes: ' + count, { polling: 'raf', timeout: 600000 });
-      onPage.push(seconds(start));
-      const summarised = process.hrtime.bigint();
-      await page.waitForFunction(() => document.querySelector('#table .view')?.textContent.includes('|'),
-        null, { polling: 'raf', timeout: 600000 });
-      table.push(seconds(summarised));
-      await page.close();
-    }
-    const n = Math.min(...native);
-    const p = Math.min(...onPage);
-    const t = Math.min(...table);
-    missed = missed || p / n > goal || t > 1;
-    console.log(`${policy.padEnd(9)} ${n.toFixed(2).padStart(6)} ${p.toFixed(2).padStart(6)} ` +
-      `${(p / n).toFixed(2).padStart(6)} ${String(goal).padStart(5)} ${t.toFixed(2).padStart(11)}`);
-  }
-
-  // The chart of the 10^6 processes under cpusched's rule, zoomed and
-  // moved by a fixed script of wheel turns and drags, in the page: each
-  // frame from the event to the chart drawn with what the core says of the
-  // new view (the browser paints it at its next refresh).
+// The chart of `file` under `policy`, zoomed and moved by a fixed script
+// of wheel turns and drags, in the page: each frame from the event to the
+// chart drawn with what the core says of the new view (the browser paints
+// it at its next refresh); and the time from choosing the file to the
+// chart first drawn.
+async function chartFrames(browser, file, policy) {
   const page = await opened(browser);
+  await choose(page, policy);
+  const start = process.hrtime.bigint();
   await page.getByLabel('Open a file').setInputFiles(file);
-  await page.waitForSelector('body[data-state=idle]', { timeout: 600000 });
-  await page.waitForFunction(() => {
+  await page.waitForFunction((processes) => {
     const canvas = document.getElementById('chart');
-    return canvas.dataset.drawnFor !== undefined && canvas.dataset.drawnFor === canvas.dataset.t0;
-  }, null, { timeout: 600000 });
+    return document.getElementById('summary').textContent.startsWith(processes) &&
+      canvas.dataset.drawnFor !== undefined && canvas.dataset.drawnFor === canvas.dataset.t0;
+  }, 'processes: ' + count, { polling: 'raf', timeout: 600000 });
+  const first = seconds(start);
+  await page.waitForSelector('body[data-state=idle]', { timeout: 600000 });
   const frames = await page.evaluate(async () => {
     const canvas = document.getElementById('chart');
     const frame = document.getElementById('chart-frame');
@@ -149,12 +108,75 @@ async function opened(browser) {
     return times;
   });
   await page.close();
-  frames.sort((a, b) => a - b);
-  const median = frames[Math.floor(frames.length / 2)];
-  const p95 = frames[Math.floor(frames.length * 0.95)];
-  missed = missed || median > 16 || p95 > 50;
-  console.log(`the chart of 10^6 processes, ${frames.length} zooms and drags: frame median ${median.toFixed(1)} ms ` +
-    `(goal 16), 95th percentile ${p95.toFixed(1)} ms (goal 50)`);
+  return { frames, first };
+}
+
+(async () => {
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'page-bench-')), 'random.txt');
+  fs.writeFileSync(file, randomShape(count, 1000000, 20261212));
+  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+
+  const first = [];
+  for (let i = 0; i < 3; ++i) {
+    const page = await browser.newPage();
+    const start = process.hrtime.bigint();
+    await page.goto('file://' + path.join(pageDir, 'index.html'));
+    await page.waitForFunction(() => document.getElementById('summary').textContent.startsWith('processes: 3'),
+      null, { polling: 'raf' });
+    first.push(seconds(start));
+    await page.close();
+  }
+  const opening = Math.min(...first);
+  console.log(`opened from disk to the example's results: ${opening.toFixed(2)} s (goal 1)`);
+
+  console.log(`10^6 processes, random shape: from choosing the file to the summary, and to the table`);
+  console.log('policy     native   page  ratio  goal  table after');
+  let missed = opening > 1;
+  for (const [policy, goal] of policies) {
+    const native = [];
+    for (let i = 0; i < 3; ++i) {
+      const start = process.hrtime.bigint();
+      const run = spawnSync(path.join(nativeBin, 'cpusched-trace'), ['--summary', '--policy', policy], {
+        stdio: [fs.openSync(file, 'r'), 'ignore', 'inherit'],
+      });
+      native.push(seconds(start));
+      if (run.status !== 0) throw new Error('cpusched-trace failed');
+    }
+    const onPage = [];
+    const table = [];
+    for (let i = 0; i < 2; ++i) {
+      const page = await opened(browser);
+      await choose(page, policy);
+      const start = process.hrtime.bigint();
+      await page.getByLabel('Open a file').setInputFiles(file);
+      // Looked for at every frame: a locator's waiting polls far less often.
+      await page.waitForFunction((processes) => document.getElementById('summary').textContent.startsWith(processes),
+        'processes: ' + count, { polling: 'raf', timeout: 600000 });
+      onPage.push(seconds(start));
+      const summarised = process.hrtime.bigint();
+      await page.waitForFunction(() => document.querySelector('#table .view')?.textContent.includes('|'),
+        null, { polling: 'raf', timeout: 600000 });
+      table.push(seconds(summarised));
+      await page.close();
+    }
+    const n = Math.min(...native);
+    const p = Math.min(...onPage);
+    const t = Math.min(...table);
+    missed = missed || p / n > goal || t > 1;
+    console.log(`${policy.padEnd(9)} ${n.toFixed(2).padStart(6)} ${p.toFixed(2).padStart(6)} ` +
+      `${(p / n).toFixed(2).padStart(6)} ${String(goal).padStart(5)} ${t.toFixed(2).padStart(11)}`);
+  }
+
+  for (const policy of ['cpusched', 'rr:1']) {
+    const { frames, first } = await chartFrames(browser, file, policy);
+    frames.sort((a, b) => a - b);
+    const median = frames[Math.floor(frames.length / 2)];
+    const p95 = frames[Math.floor(frames.length * 0.95)];
+    missed = missed || median > 16 || p95 > 50;
+    console.log(`the chart of 10^6 processes under ${policy}, first drawn ${first.toFixed(2)} s after the file is ` +
+      `chosen; ${frames.length} zooms and drags: frame median ${median.toFixed(1)} ms (goal 16), ` +
+      `95th percentile ${p95.toFixed(1)} ms (goal 50)`);
+  }
 
   await browser.close();
   if (missed) console.log('a goal is missed');

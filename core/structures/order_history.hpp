@@ -1,0 +1,154 @@
+#pragma once
+
+#include "structures/position_set.hpp"
+
+#include <bit>
+#include <cassert>
+#include <cstdint>
+#include <vector>
+
+// A set of positions that positions join and leave, each at most once,
+// asked afterwards what it held at any moment of its history: its r-th
+// member, and how many of its members were below a position.  A moment is
+// (joined, left): after the first `joined` joins and the first `left`
+// leaves, every leave being of a position that joined before it.
+//
+// Each of the two sequences (joins, leaves) is a wavelet matrix: one bit
+// vector a bit of the positions, from the highest, each level ordering the
+// positions stably by the bits above.  The members at a moment are the
+// joins' prefix less the leaves' prefix, so a descent through both at once
+// counts the members on either side of a bit: O(log n) for either
+// question, in about (2 + 2 / 64) * log2(n) bits a position.
+class OrderHistory {
+public:
+    // `positions`: every position is below it.
+    OrderHistory(std::uint32_t positions, std::vector<std::uint32_t> const& joins,
+                 std::vector<std::uint32_t> const& leaves)
+        : levels_(static_cast<unsigned>(std::bit_width(positions > 1 ? positions - 1 : 1u))), joins_(levels_, joins),
+          leaves_(levels_, leaves)
+    {
+    }
+
+    // The r-th member from the lowest (from 0) at moment (joined, left);
+    // r is below the members then, joined - left.
+    std::uint32_t kth(std::uint32_t joined, std::uint32_t left, std::uint32_t r) const
+    {
+        assert(left <= joined && r < joined - left);
+        Range j{0, joined}, l{0, left};
+        std::uint32_t value = 0;
+        for (unsigned level = 0; level < levels_; ++level) {
+            auto const zeros = members_below(level, j, l);
+            bool const one = r >= zeros;
+            if (one)
+                r -= zeros;
+            j = joins_.down(level, j, one);
+            l = leaves_.down(level, l, one);
+            value = value << 1 | (one ? 1 : 0);
+        }
+        return value;
+    }
+
+    // The members below position x at moment (joined, left).
+    std::uint32_t count_below(std::uint32_t joined, std::uint32_t left, std::uint32_t x) const
+    {
+        assert(left <= joined);
+        if (x >> levels_ != 0)
+            return joined - left;
+        Range j{0, joined}, l{0, left};
+        std::uint32_t count = 0;
+        for (unsigned level = 0; level < levels_; ++level) {
+            bool const one = (x >> (levels_ - 1 - level) & 1) != 0;
+            if (one)
+                count += members_below(level, j, l);
+            j = joins_.down(level, j, one);
+            l = leaves_.down(level, l, one);
+        }
+        return count;
+    }
+
+private:
+    struct Range {
+        std::uint32_t from, to;
+    };
+
+    // One bit vector a level, with the ones before each word, for counts in
+    // O(1).
+    class Bits {
+    public:
+        explicit Bits(std::size_t size) : words_(size / 64 + 1), ones_before_(size / 64 + 1) {}
+
+        void set(std::size_t i) { words_[i / 64] |= std::uint64_t{1} << (i % 64); }
+
+        void count()
+        {
+            for (std::size_t w = 1; w < words_.size(); ++w)
+                ones_before_[w] = ones_before_[w - 1] + bits_in(words_[w - 1]);
+        }
+
+        std::uint32_t ones_below(std::uint32_t i) const
+        {
+            std::uint64_t const below = words_[i / 64] & ((std::uint64_t{1} << (i % 64)) - 1);
+            return ones_before_[i / 64] + bits_in(below);
+        }
+
+    private:
+        std::vector<std::uint64_t> words_;
+        std::vector<std::uint32_t> ones_before_;
+    };
+
+    class Matrix {
+    public:
+        Matrix(unsigned levels, std::vector<std::uint32_t> values)
+        {
+            std::vector<std::uint32_t> next(values.size());
+            for (unsigned level = 0; level < levels; ++level) {
+                unsigned const shift = levels - 1 - level;
+                Bits& bits = levels_.emplace_back(values.size());
+                std::uint32_t zeros = 0;
+                for (std::size_t i = 0; i < values.size(); ++i) {
+                    if (values[i] >> shift & 1)
+                        bits.set(i);
+                    else
+                        next[zeros++] = values[i];
+                }
+                bits.count();
+                zeros_.push_back(zeros);
+                std::size_t ones = zeros;
+                for (auto const v : values)
+                    if (v >> shift & 1)
+                        next[ones++] = v;
+                values.swap(next);
+            }
+        }
+
+        // The zeros of range r at `level`.
+        std::uint32_t zeros(unsigned level, Range r) const
+        {
+            Bits const& bits = levels_[level];
+            return (r.to - bits.ones_below(r.to)) - (r.from - bits.ones_below(r.from));
+        }
+
+        // Where range r's zeros (or ones) are at the level below.
+        Range down(unsigned level, Range r, bool one) const
+        {
+            Bits const& bits = levels_[level];
+            if (!one)
+                return {r.from - bits.ones_below(r.from), r.to - bits.ones_below(r.to)};
+            return {zeros_[level] + bits.ones_below(r.from), zeros_[level] + bits.ones_below(r.to)};
+        }
+
+    private:
+        std::vector<Bits> levels_;
+        std::vector<std::uint32_t> zeros_;  // each level's zeros, which its ones follow at the next
+    };
+
+    // The members of ranges j (joins) and l (leaves) whose bit at `level`
+    // is 0: every leave is of a join in the same range.
+    std::uint32_t members_below(unsigned level, Range j, Range l) const
+    {
+        return joins_.zeros(level, j) - leaves_.zeros(level, l);
+    }
+
+    unsigned levels_;
+    Matrix joins_, leaves_;
+};
