@@ -441,7 +441,7 @@ TEST(RoundsView, CountsTurnsFarPastWhatCouldBeListed)
 TEST(RoundsView, AnswersAsTheListedStepsDo)
 {
     for (auto const& [quantum, cost] :
-         {std::pair<int, std::optional<std::int32_t>>{1, std::nullopt}, {1, 1}, {2, std::nullopt}, {3, 2}}) {
+         {std::pair<int, std::optional<std::int32_t>>{1, std::nullopt}, {1, 1}, {2, std::nullopt}, {3, 2}, {2, 5}}) {
         SCOPED_TRACE("rr:" + std::to_string(quantum) + (cost ? " --switch " + std::to_string(*cost) : ""));
         auto policy = *parse_policy("rr:" + std::to_string(quantum));
         policy.switch_cost = cost;

@@ -174,7 +174,9 @@ struct Lines {
 // they are listed (at the run for a set small enough to chart whole, else
 // with the timeline), all of them unless cut_, and then none; they stay
 // for the chart, indexed by its first view, and the step-through.  That is
-// a few tens of bytes a step, a few hundred megabytes at most.
+// a few tens of bytes a step, a few hundred megabytes at most.  Round
+// robin's steps, once cut, are counted afresh at the chart's first view
+// into rounds_ instead (some 120 MB for rr:1 over a million processes).
 class Session {
 public:
     // Room for the input, which the page copies in as bytes; null once the
@@ -598,9 +600,9 @@ public:
             // A stretch drawn as it is reaches as far as its step does, for
             // the tooltip's exact start and end, beyond the view as it may.
             auto [start, end] = std::pair{item.start, item.end};
-            if (auto const step = step_at(item.start);
-                item.kind != ChartItem::Kind::mixed && step && step->kind != Step::Kind::alternate)
-                std::tie(start, end) = std::pair{step->start, step->end};
+            if (item.kind != ChartItem::Kind::mixed)
+                if (auto const step = step_at(item.start); step && step->kind != Step::Kind::alternate)
+                    std::tie(start, end) = std::pair{step->start, step->end};
             kinds.push_back(static_cast<std::uint8_t>(item.kind));
             starts.push_back(static_cast<double>(start));
             ends.push_back(static_cast<double>(end));

@@ -8,7 +8,6 @@
 // cases in the tests.
 
 #include "cpusched/process_table.hpp"
-#include "schedule/rounds_view.hpp"
 #include "schedule/step_recorder.hpp"
 #include "schedule/trace.hpp"
 
@@ -18,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+class RoundsView;  // schedule/rounds_view.hpp
 
 // What a policy reads of each process besides its arrival and execution
 // times, or what an input carries: `priority`, the table's PR column.

@@ -265,12 +265,8 @@ LastOne drain(Trace& trace, Circle& queue, std::int64_t Q, std::int64_t C, std::
                 rank += first >= wrap ? -std::int64_t{there.count_below(wrap)} : members - there.count_below(wrap);
             if (turns > 0)
                 recorder.rounds(clock, turns, at_place[first], static_cast<std::uint32_t>(rank), before);
-            if (final_turn > 0) {
-                std::int64_t const from = clock + turns * (Q + C);
-                if (C > 0)
-                    recorder.step(Step::Kind::switching, from, from + C, p);
-                recorder.step(Step::Kind::run, from + C, from + C + final_turn, p);
-            }
+            if (final_turn > 0)
+                recorder.turn(clock + turns * (Q + C), C, clock + turns * (Q + C) + C + final_turn, p);
             recorder.left(p);
         }
         clock += turns * (Q + C) + (final_turn > 0 ? C + final_turn : 0);
@@ -331,6 +327,7 @@ struct NoRecorder {
     void left(std::uint32_t) {}
     void step(Step::Kind, std::int64_t, std::int64_t, std::uint32_t) {}
     void rounds(std::int64_t, std::int64_t, std::uint32_t, std::uint32_t, std::uint32_t) {}
+    void turn(std::int64_t, std::int64_t, std::int64_t, std::uint32_t) {}
 };
 
 template <class Recorder>
@@ -484,12 +481,8 @@ void count(Trace& trace, std::int32_t quantum, std::int32_t switch_cost, Recorde
             if (end < next_arrival || (end == next_arrival && final_turn > 0)) {
                 std::int64_t const whole = rounds * static_cast<std::int64_t>(k) + static_cast<std::int64_t>(place);
                 tell_turns(whole, T);
-                if (final_turn > 0) {
-                    std::int64_t const from = clock + whole * T;
-                    if (S > 0)
-                        recorder.step(Step::Kind::switching, from, from + S, ending->p);
-                    recorder.step(Step::Kind::run, from + S, static_cast<std::int64_t>(end), ending->p);
-                }
+                if (final_turn > 0)
+                    recorder.turn(clock + whole * T, S, static_cast<std::int64_t>(end), ending->p);
                 first_runs(rounds >= 1 ? k : place + 1, T, S);
                 if (k == 1)
                     trace.runs[ending->p] -= static_cast<std::uint32_t>(rounds);  // its turns go on from each other

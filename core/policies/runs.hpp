@@ -4,7 +4,6 @@
 // each is defined in the policy's own file.
 
 #include "cpusched/process_table.hpp"
-#include "schedule/rounds_view.hpp"
 #include "schedule/step_recorder.hpp"
 #include "schedule/trace.hpp"
 
@@ -36,6 +35,8 @@ void run_priority(ProcessTable& table, std::vector<std::int32_t> const& entered,
                   std::int32_t switch_cost, RecordedSteps& steps);
 void run_preemptive_priority(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
                              std::int32_t switch_cost, RecordedSteps& steps);
+
+class RoundsView;  // schedule/rounds_view.hpp
 
 // Round robin counted without its quanta (round_robin.cpp): fills FT,
 // first_run, runs, dispatches and idle of `trace` as policy.hpp says, whose

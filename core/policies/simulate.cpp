@@ -22,6 +22,18 @@ std::vector<std::int32_t> in_order(std::vector<std::int32_t> const& column, std:
     return ordered;
 }
 
+// A trace of `entered` in cpusched's order, its figures yet to be found.
+Trace ordered(ProcessTable entered)
+{
+    Trace trace;
+    auto& t = trace.table;
+    t = std::move(entered);
+    trace.entered = order_by_arrival_with_origins(t);
+    if (!t.PR.empty())
+        t.PR = in_order(t.PR, trace.entered);
+    return trace;
+}
+
 }  // namespace
 
 std::optional<Error> too_long(ProcessTable const& entered, Policy policy)
@@ -58,15 +70,11 @@ Simulation simulate(ProcessTable entered, Policy policy, StepSink const& on_step
     if (auto refusal = too_long(entered, policy))
         return *refusal;
     try {
-        Trace trace;
+        assert(entered.PR.empty() || entered.PR.size() == entered.size());
+        assert(entry.needs.met_by({.priority = entered.PR.size() == entered.size()}));
+        Trace trace = ordered(std::move(entered));
         auto& t = trace.table;
-        t = std::move(entered);
-        trace.entered = order_by_arrival_with_origins(t);
         std::size_t const n = t.size();
-        assert(t.PR.empty() || t.PR.size() == n);
-        assert(entry.needs.met_by({.priority = t.PR.size() == n}));
-        if (!t.PR.empty())
-            t.PR = in_order(t.PR, trace.entered);
         trace.first_run.assign(n, 0);
         trace.runs.assign(n, 0);
         if (!entry.fills_waiting) {
@@ -111,9 +119,7 @@ std::variant<RoundsView, Error> chart_counted(ProcessTable entered, Policy polic
     if (auto refusal = too_long(entered, policy))
         return *refusal;
     try {
-        Trace trace;
-        trace.table = std::move(entered);
-        trace.entered = order_by_arrival_with_origins(trace.table);
+        Trace trace = ordered(std::move(entered));
         trace.table.FT.assign(trace.table.size(), 0);
         return policy.entry->charted(trace, policy.quantum, policy.switch_cost.value_or(0));
     } catch (std::bad_alloc const&) {

@@ -2,8 +2,25 @@
 
 // How a chart's view is cut into items at a number of pixel columns,
 // whatever holds the schedule's whole steps: a list of them (ChartView) or
-// round robin's counted rounds (RoundsView).  The items are as
-// chart_view.hpp defines them.
+// round robin's counted rounds (RoundsView).
+//
+// A view of [t0, t1) at `pixels` columns draws [a, b) = [max(t0, 0),
+// min(t1, end)) in columns of width w = (t1 - t0) / pixels; column c is
+// [t0 + floor((t1 - t0) * c / pixels), t0 + floor((t1 - t0) * (c + 1) / pixels)),
+// worked out exactly.  A stretch is wide when it is at least w long.
+// - A run, idle or switching step whose part in [a, b) is wide is one item,
+//   that part.
+// - When a unit is wide (w <= 1, and then every step is wide), an
+//   alternation is a run item per unit.
+// - Everything between those items is cut at the column edges into mixed
+//   items, each with its busy units and the process that ran longest in it:
+//   by its longest single stretch, since a sum per process over a column is
+//   not to be had in O(log n) time.  A stretch is a run step, or one unit of
+//   an alternation (whole steps never let a run go on into an alternation).
+// So the items cover [a, b) in time order without gaps or overlaps; there
+// are at most 2 * pixels of them: at most pixels wide ones, and at most one
+// mixed one a column (a wide step that starts inside a column goes on past
+// its end).
 
 #include "schedule/steps.hpp"
 
@@ -33,6 +50,54 @@ struct ChartItem {
 struct Stretch {
     std::int64_t length = 0;
     std::uint32_t p = 0;
+};
+
+// Which of n things (steps, or pieces of a schedule) in time order holds
+// the longest stretch among things [l, r), the earliest on a tie, in
+// O(log n): a bottom-up segment tree of their indices, which asks
+// `length(k)` for thing k's longest stretch as it goes, so that it keeps
+// two 32-bit words a thing and no lengths.
+// Invariant: node m (1 <= m < n) holds the index of the longest among the
+// things it covers, the earliest on a tie; node n + k holds k.
+class LongestTree {
+public:
+    LongestTree() = default;
+
+    template <class Length>
+    LongestTree(std::size_t n, Length const& length) : nodes_(2 * n)
+    {
+        assert(n < (std::size_t{1} << 32));
+        for (std::size_t k = 0; k < n; ++k)
+            nodes_[n + k] = static_cast<std::uint32_t>(k);
+        for (std::size_t m = n; m-- > 1;)
+            nodes_[m] = longer(nodes_[2 * m], nodes_[2 * m + 1], length);
+    }
+
+    // For l < r <= n, with the lengths the tree was built with.
+    template <class Length>
+    std::uint32_t longest(std::size_t l, std::size_t r, Length const& length) const
+    {
+        std::size_t const n = nodes_.size() / 2;
+        assert(l < r && r <= n);
+        auto best = static_cast<std::uint32_t>(l);
+        for (l += n, r += n; l < r; l /= 2, r /= 2) {
+            if (l & 1)
+                best = longer(best, nodes_[l++], length);
+            if (r & 1)
+                best = longer(best, nodes_[--r], length);
+        }
+        return best;
+    }
+
+private:
+    template <class Length>
+    static std::uint32_t longer(std::uint32_t j, std::uint32_t k, Length const& length)
+    {
+        std::int64_t const lj = length(j), lk = length(k);
+        return lk > lj || (lk == lj && k < j) ? k : j;
+    }
+
+    std::vector<std::uint32_t> nodes_;
 };
 
 // What the cutting asks of the steps' holder, with C its Cursor, which
@@ -72,7 +137,7 @@ concept ChartSteps = requires(Steps const& s, typename Steps::Cursor c, std::int
         } -> std::same_as<bool>;
 };
 
-// The items of [t0, t1) at `pixels` columns (chart_view.hpp), searching
+// The items of [t0, t1) at `pixels` columns, as above, searching
 // from `first`, a cursor at or before the step holding max(t0, 0).
 template <ChartSteps Steps>
 std::vector<ChartItem> chart_columns(Steps const& steps, typename Steps::Cursor first, std::int64_t t0, std::int64_t t1,
@@ -134,7 +199,7 @@ std::vector<ChartItem> chart_columns(Steps const& steps, typename Steps::Cursor 
         std::int64_t y = std::min(edge_after(x), b);
         auto j = steps.holder(y - 1, i);
         if (i < j && is_wide(steps.step(j))) {
-            y = Step(steps.step(j)).start;
+            y = steps.step(j).start;
             j = steps.previous(j);
         }
         Step const last = steps.step(j);

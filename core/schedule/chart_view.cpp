@@ -22,11 +22,7 @@ ChartView::ChartView(std::vector<Step> steps) : steps_(std::move(steps))
         assert(s.start == (k == 0 ? 0 : steps_[k - 1].end) && s.start < s.end);
         busy_before_.push_back(busy_before_.back() + (ran_in(s) ? s.end - s.start : 0));
     }
-    longest_.resize(2 * n);
-    for (std::size_t k = 0; k < n; ++k)
-        longest_[n + k] = static_cast<std::uint32_t>(k);
-    for (std::size_t m = n; m-- > 1;)
-        longest_[m] = longer(longest_[2 * m], longest_[2 * m + 1]);
+    longest_ = LongestTree(n, [this](std::size_t k) { return stretch(k); });
 }
 
 std::size_t ChartView::holder(std::int64_t t, std::size_t from) const
@@ -41,12 +37,6 @@ std::int64_t ChartView::stretch(std::size_t k) const
 {
     Step const& s = steps_[k];
     return s.kind == Step::Kind::run ? s.end - s.start : s.kind == Step::Kind::alternate ? 1 : 0;
-}
-
-std::uint32_t ChartView::longer(std::uint32_t j, std::uint32_t k) const
-{
-    std::int64_t const sj = stretch(j), sk = stretch(k);
-    return sk > sj || (sk == sj && k < j) ? k : j;
 }
 
 std::int64_t ChartView::busy_before(std::int64_t t, std::size_t k) const
@@ -66,18 +56,10 @@ Step const* ChartView::at(std::int64_t t) const
 Stretch ChartView::longest_between(std::size_t j, std::size_t k) const
 {
     assert(j < k && k < steps_.size());
-    std::size_t const n = steps_.size();
-    std::size_t l = j + 1, r = k;
-    if (l == r)
+    if (j + 1 == k)
         return {};
-    auto best = static_cast<std::uint32_t>(l);
-    for (l += n, r += n; l < r; l /= 2, r /= 2) {
-        if (l & 1)
-            best = longer(best, longest_[l++]);
-        if (r & 1)
-            best = longer(best, longest_[--r]);
-    }
-    return {stretch(best), steps_[best].p};
+    std::uint32_t const found = longest_.longest(j + 1, k, [this](std::size_t i) { return stretch(i); });
+    return {stretch(found), steps_[found].p};
 }
 
 std::vector<ChartItem> ChartView::view(std::int64_t t0, std::int64_t t1, std::uint32_t pixels) const

@@ -64,63 +64,57 @@ void RoundsRecorder::rounds(std::int64_t start, std::int64_t turns, std::uint32_
         {first, last, rank, static_cast<std::uint32_t>(joins_.size()), static_cast<std::uint32_t>(leaves_.size())});
 }
 
-namespace {
+void RoundsRecorder::turn(std::int64_t start, std::int64_t cost, std::int64_t end, std::uint32_t p)
+{
+    if (cost > 0)
+        step(Step::Kind::switching, start, start + cost, p);
+    step(Step::Kind::run, start + cost, end, p);
+}
 
-// The processes by their places in the queue's order, and each join's and
-// leave's place.
-struct Places {
-    std::vector<std::uint32_t> place, process_at, joins, leaves;
-};
-
-Places places_of(std::vector<std::uint32_t> const& after, std::uint32_t first, std::vector<std::uint32_t> joins,
-                 std::vector<std::uint32_t> leaves)
+RoundsView::Places RoundsView::places_of(RoundsRecorder& told)
 {
     Places places;
-    places.place.resize(after.size());
-    for (std::uint32_t p = first; p != RoundsRecorder::none; p = after[p]) {
-        places.place[p] = static_cast<std::uint32_t>(places.process_at.size());
+    std::vector<std::uint32_t> place(told.after_.size());
+    for (std::uint32_t p = told.first_place_; p != RoundsRecorder::none; p = told.after_[p]) {
+        place[p] = static_cast<std::uint32_t>(places.process_at.size());
         places.process_at.push_back(p);
     }
-    for (auto& p : joins)
-        p = places.place[p];
-    for (auto& p : leaves)
-        p = places.place[p];
-    places.joins = std::move(joins);
-    places.leaves = std::move(leaves);
+    // The joins and leaves by place, in the recorder's own memory.
+    for (auto* processes : {&told.joins_, &told.leaves_})
+        for (auto& p : *processes)
+            p = place[p];
+    places.history = OrderHistory(static_cast<std::uint32_t>(places.process_at.size()), told.joins_, told.leaves_);
+#ifndef NDEBUG
+    for (auto const& r : told.rounds_)
+        assert(r.rank == places.history.count_below(r.joined, r.left, place[r.first]));
+#endif
     return places;
 }
 
-}  // namespace
+RoundsView::RoundsView(RoundsRecorder told) : RoundsView(told, places_of(told)) {}
 
-RoundsView::RoundsView(RoundsRecorder told)
+RoundsView::RoundsView(RoundsRecorder& told, Places places)
     : quantum_(told.quantum_), switch_cost_(told.switch_cost_), turn_(told.quantum_ + told.switch_cost_),
       starts_(std::move(told.starts_)), kinds_(std::move(told.kinds_)), who_(std::move(told.who_)),
-      rounds_(std::move(told.rounds_)), queue_(0, {}, {})
+      rounds_(std::move(told.rounds_)), process_at_(std::move(places.process_at)), queue_(std::move(places.history))
 {
     starts_.push_back(told.end_);
-    {
-        auto places = places_of(told.after_, told.first_place_, std::move(told.joins_), std::move(told.leaves_));
-        queue_ = OrderHistory(static_cast<std::uint32_t>(places.process_at.size()), places.joins, places.leaves);
-#ifndef NDEBUG
-        for (auto const& r : rounds_)
-            assert(r.rank == queue_.count_below(r.joined, r.left, places.place[r.first]));
-#endif
-        process_at_ = std::move(places.process_at);
-    }
+    starts_.shrink_to_fit();  // no room left to grow in: the view is kept as long as it is drawn
+    kinds_.shrink_to_fit();
+    who_.shrink_to_fit();
+    rounds_.shrink_to_fit();
     std::size_t const n = kinds_.size();
+    assert(n < (std::size_t{1} << 32));
     busy_before_.reserve(n + 1);
     busy_before_.push_back(0);
     for (std::size_t k = 0; k < n; ++k) {
         std::int64_t const length = starts_[k + 1] - starts_[k];
+        assert(kinds_[k] != Piece::rounds || length % turn_ == 0);
         busy_before_.push_back(busy_before_.back() + (kinds_[k] == Piece::run      ? length
                                                       : kinds_[k] == Piece::rounds ? length / turn_ * quantum_
                                                                                    : 0));
     }
-    longest_.resize(2 * n);
-    for (std::size_t k = 0; k < n; ++k)
-        longest_[n + k] = static_cast<std::uint32_t>(k);
-    for (std::size_t m = n; m-- > 1;)
-        longest_[m] = longer(longest_[2 * m], longest_[2 * m + 1]);
+    longest_ = LongestTree(n, [this](std::size_t k) { return stretch(k).length; });
 }
 
 std::vector<ChartItem> RoundsView::view(std::int64_t t0, std::int64_t t1, std::uint32_t pixels) const
@@ -212,12 +206,6 @@ Stretch RoundsView::stretch(std::size_t k) const
     }
 }
 
-std::uint32_t RoundsView::longer(std::uint32_t j, std::uint32_t k) const
-{
-    std::int64_t const sj = stretch(j).length, sk = stretch(k).length;
-    return sk > sj || (sk == sj && k < j) ? k : j;
-}
-
 Stretch RoundsView::longest_between(Cursor const& c, Cursor const& d) const
 {
     assert(c < d);
@@ -236,17 +224,8 @@ Stretch RoundsView::longest_between(Cursor const& c, Cursor const& d) const
     }
     assert(d.piece > c.piece);
     // The pieces between.
-    std::size_t const n = kinds_.size();
-    if (std::size_t l = c.piece + 1, r = d.piece; l < r) {
-        auto found = static_cast<std::uint32_t>(l);
-        for (l += n, r += n; l < r; l /= 2, r /= 2) {
-            if (l & 1)
-                found = longer(found, longest_[l++]);
-            if (r & 1)
-                found = longer(found, longest_[--r]);
-        }
-        consider(stretch(found));
-    }
+    if (c.piece + 1 < d.piece)
+        consider(stretch(longest_.longest(c.piece + 1, d.piece, [this](std::size_t k) { return stretch(k).length; })));
     // d's piece before d: its first run, when d is past it.
     if (kinds_[d.piece] == Piece::rounds && d.turn >= 1)
         consider(stretch(d.piece));

@@ -21,8 +21,9 @@
 //   from `first`, `rank` places from the queue's first (see below), with
 //   `last` the member of the last turn: with two members or more, so that
 //   no turn goes on from the one before;
+// - turn(): a turn of its own, a switch of `cost` (when above 0) and a run;
 // - joined() and left(): a process comes into the queue in front of
-//   `before` (or after every process yet to leave, or none), and leaves it.
+//   `before` (none: at the end of the order, below), and leaves it.
 // The queue keeps its order: a process comes in at a place and leaves from
 // it, so every process that was ever in it has one place in one order
 // (the list below), and the queue at any moment is the processes of that
@@ -38,6 +39,7 @@ public:
     void left(std::uint32_t p) { leaves_.push_back(p); }
     void step(Step::Kind kind, std::int64_t start, std::int64_t end, std::uint32_t p);
     void rounds(std::int64_t start, std::int64_t turns, std::uint32_t first, std::uint32_t rank, std::uint32_t last);
+    void turn(std::int64_t start, std::int64_t cost, std::int64_t end, std::uint32_t p);
 
 private:
     friend class RoundsView;
@@ -64,19 +66,21 @@ private:
     std::vector<std::uint32_t> joins_, leaves_;  // processes, in the order they came in and left
 };
 
-// The counting's pieces, held for drawing; see ChartView for view() and
-// at(), which answer alike (an alternation of ChartView's is here its
-// one-unit runs, which draw the same).
+// The counting's pieces, held for drawing: view() cuts them into items as
+// chart_columns.hpp says, and at() gives the step holding a time, as
+// ChartView's do for the listed steps (an alternation of ChartView's is
+// here its one-unit runs, which draw the same).
 //
-// Memory: four words a piece, and about 2 log2(n) bits a process for the
-// queue's history.  A piece's step is found by a search over the pieces,
-// and within whole turns by arithmetic and O(log n) for whose turn it is:
-// view() takes O((1 + items) log n).
+// Memory: 29 bytes a piece, and 20 more for a piece of whole turns; 4
+// bytes a process and 3 log2(n) bits for the queue's history (about 2.8
+// million pieces and 120 MB in all for rr:1 over a million processes).  A
+// piece's step is found by a search over the pieces, and within whole
+// turns by arithmetic and O(log n) for whose turn it is: view() takes
+// O((1 + items) log n).
 //
 // Invariant: busy_before_[k] is the units run before piece k; longest_ is
-// a bottom-up segment tree over the pieces of the one with the longest
-// stretch (a run's length, Q for whole turns, else 0), the earliest on a
-// tie.
+// over the pieces' stretches (a run's length, Q for whole turns, else 0);
+// a piece of whole turns lasts a whole number of them.
 class RoundsView {
 public:
     explicit RoundsView(RoundsRecorder told);
@@ -111,7 +115,15 @@ private:
     // The process whose turn is `turn` of the whole turns of piece k.
     std::uint32_t member(std::uint32_t k, std::int64_t turn) const;
     Stretch stretch(std::size_t k) const;
-    std::uint32_t longer(std::uint32_t j, std::uint32_t k) const;
+
+    // The processes by their places in the queue's order, and the queue's
+    // history by place.
+    struct Places {
+        std::vector<std::uint32_t> process_at;
+        OrderHistory history;
+    };
+    static Places places_of(RoundsRecorder& told);
+    RoundsView(RoundsRecorder& told, Places places);
 
     std::int64_t quantum_, switch_cost_, turn_;
     std::vector<std::int64_t> starts_;  // and where the last piece ends
@@ -119,7 +131,7 @@ private:
     std::vector<std::uint32_t> who_;
     std::vector<RoundsRecorder::Rounds> rounds_;
     std::vector<std::int64_t> busy_before_;
-    std::vector<std::uint32_t> longest_;
+    LongestTree longest_;
     std::vector<std::uint32_t> process_at_;  // the process at each place of the order
     OrderHistory queue_;
 };

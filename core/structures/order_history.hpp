@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,22 +19,38 @@
 // positions stably by the bits above.  The members at a moment are the
 // joins' prefix less the leaves' prefix, so a descent through both at once
 // counts the members on either side of a bit: O(log n) for either
-// question, in about (2 + 2 / 64) * log2(n) bits a position.
+// question, in 3 log2(n) bits a position (a bit a level in each sequence,
+// and half as much again for the counts before each word).
 class OrderHistory {
 public:
+    OrderHistory() = default;
+
     // `positions`: every position is below it.
     OrderHistory(std::uint32_t positions, std::vector<std::uint32_t> const& joins,
                  std::vector<std::uint32_t> const& leaves)
         : levels_(static_cast<unsigned>(std::bit_width(positions > 1 ? positions - 1 : 1u))), joins_(levels_, joins),
           leaves_(levels_, leaves)
     {
+#ifndef NDEBUG
+        std::vector<bool> joined(positions), left(positions);
+        for (auto const p : joins) {
+            assert(p < positions && !joined[p]);
+            joined[p] = true;
+        }
+        // That each leave comes after its join is for the moments asked
+        // of to show: the two sequences hold no times.
+        for (auto const p : leaves) {
+            assert(p < positions && joined[p] && !left[p]);
+            left[p] = true;
+        }
+#endif
     }
 
     // The r-th member from the lowest (from 0) at moment (joined, left);
     // r is below the members then, joined - left.
     std::uint32_t kth(std::uint32_t joined, std::uint32_t left, std::uint32_t r) const
     {
-        assert(left <= joined && r < joined - left);
+        assert(joined <= joins_.size() && left <= leaves_.size() && left <= joined && r < joined - left);
         Range j{0, joined}, l{0, left};
         std::uint32_t value = 0;
         for (unsigned level = 0; level < levels_; ++level) {
@@ -51,7 +68,7 @@ public:
     // The members below position x at moment (joined, left).
     std::uint32_t count_below(std::uint32_t joined, std::uint32_t left, std::uint32_t x) const
     {
-        assert(left <= joined);
+        assert(joined <= joins_.size() && left <= leaves_.size() && left <= joined);
         if (x >> levels_ != 0)
             return joined - left;
         Range j{0, joined}, l{0, left};
@@ -98,7 +115,9 @@ private:
 
     class Matrix {
     public:
-        Matrix(unsigned levels, std::vector<std::uint32_t> values)
+        Matrix() = default;
+
+        Matrix(unsigned levels, std::vector<std::uint32_t> values) : size_(static_cast<std::uint32_t>(values.size()))
         {
             std::vector<std::uint32_t> next(values.size());
             for (unsigned level = 0; level < levels; ++level) {
@@ -121,6 +140,8 @@ private:
             }
         }
 
+        std::uint32_t size() const { return size_; }
+
         // The zeros of range r at `level`.
         std::uint32_t zeros(unsigned level, Range r) const
         {
@@ -138,6 +159,7 @@ private:
         }
 
     private:
+        std::uint32_t size_ = 0;
         std::vector<Bits> levels_;
         std::vector<std::uint32_t> zeros_;  // each level's zeros, which its ones follow at the next
     };
@@ -149,6 +171,6 @@ private:
         return joins_.zeros(level, j) - leaves_.zeros(level, l);
     }
 
-    unsigned levels_;
+    unsigned levels_ = 0;
     Matrix joins_, leaves_;
 };
