@@ -59,6 +59,10 @@ void RoundsRecorder::rounds(std::int64_t start, std::int64_t turns, std::uint32_
                             std::uint32_t last)
 {
     assert(turns >= 1 && joins_.size() - leaves_.size() >= 2 && rank < joins_.size() - leaves_.size());
+    // Its first turn goes on from no run before it: it starts with a
+    // switch, or follows another process.
+    assert(switch_cost_ > 0 || kinds_.empty() || (kinds_.back() == Piece::run && who_.back() != first) ||
+           (kinds_.back() == Piece::rounds && rounds_.back().last != first) || kinds_.back() == Piece::idle);
     add(Piece::rounds, start, start + turns * (quantum_ + switch_cost_), static_cast<std::uint32_t>(rounds_.size()));
     rounds_.push_back(
         {first, last, rank, static_cast<std::uint32_t>(joins_.size()), static_cast<std::uint32_t>(leaves_.size())});
