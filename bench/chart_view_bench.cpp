@@ -62,9 +62,9 @@ void BM_Build(benchmark::State& state)
 BENCHMARK(BM_Build)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // A view of 1000 pixels over the range'th part of the schedule, from its middle.
-void BM_View(benchmark::State& state)
+template <class Chart>
+void time_views(benchmark::State& state, Chart const& chart)
 {
-    ChartView const chart(synthetic_steps(8'000'000));
     std::int64_t const width = chart.end() / state.range(0);
     std::int64_t const t0 = chart.end() / 2 - width / 2;
     std::size_t items = 0;
@@ -75,6 +75,8 @@ void BM_View(benchmark::State& state)
     }
     state.counters["items"] = static_cast<double>(items);
 }
+
+void BM_View(benchmark::State& state) { time_views(state, ChartView(synthetic_steps(8'000'000))); }
 BENCHMARK(BM_View)->Arg(1)->Arg(10)->Arg(200'000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 // A million processes arriving over 10^6 units, of 1 to 100 units each, by
@@ -110,19 +112,7 @@ void BM_CountedBuild(benchmark::State& state)
 }
 BENCHMARK(BM_CountedBuild)->Iterations(2)->Unit(benchmark::kMillisecond);
 
-void BM_CountedView(benchmark::State& state)
-{
-    auto const chart = counted_chart(million());
-    std::int64_t const width = chart.end() / state.range(0);
-    std::int64_t const t0 = chart.end() / 2 - width / 2;
-    std::size_t items = 0;
-    for (auto _ : state) {
-        auto const drawn = chart.view(t0, t0 + width, 1000);
-        items = drawn.size();
-        benchmark::DoNotOptimize(drawn.data());
-    }
-    state.counters["items"] = static_cast<double>(items);
-}
+void BM_CountedView(benchmark::State& state) { time_views(state, counted_chart(million())); }
 BENCHMARK(BM_CountedView)->Arg(1)->Arg(10)->Arg(100'000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

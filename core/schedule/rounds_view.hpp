@@ -72,7 +72,7 @@ private:
 // here its one-unit runs, which draw the same).
 //
 // Memory: 29 bytes a piece, and 20 more for a piece of whole turns; 4
-// bytes a process and 3 log2(n) bits for the queue's history (about 2.8
+// bytes a process and 4 log2(n) bits for the queue's history (about 2.8
 // million pieces and 120 MB in all for rr:1 over a million processes).  A
 // piece's step is found by a search over the pieces, and within whole
 // turns by arithmetic and O(log n) for whose turn it is: view() takes

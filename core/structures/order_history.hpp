@@ -19,8 +19,9 @@
 // positions stably by the bits above.  The members at a moment are the
 // joins' prefix less the leaves' prefix, so a descent through both at once
 // counts the members on either side of a bit: O(log n) for either
-// question, in 3 log2(n) bits a position (a bit a level in each sequence,
-// and half as much again for the counts before each word).
+// question, in 4 log2(n) bits a position (a bit a level in each sequence,
+// and as much again for the count before each word, kept beside the word
+// so that a count reads one line of memory).
 class OrderHistory {
 public:
     OrderHistory() = default;
@@ -54,12 +55,13 @@ public:
         Range j{0, joined}, l{0, left};
         std::uint32_t value = 0;
         for (unsigned level = 0; level < levels_; ++level) {
-            auto const zeros = members_below(level, j, l);
+            auto const js = joins_.split(level, j), ls = leaves_.split(level, l);
+            auto const zeros = js.zeros(j) - ls.zeros(l);  // every leave is of a join in the same range
             bool const one = r >= zeros;
             if (one)
                 r -= zeros;
-            j = joins_.down(level, j, one);
-            l = leaves_.down(level, l, one);
+            j = joins_.down(level, j, js, one);
+            l = leaves_.down(level, l, ls, one);
             value = value << 1 | (one ? 1 : 0);
         }
         return value;
@@ -75,10 +77,11 @@ public:
         std::uint32_t count = 0;
         for (unsigned level = 0; level < levels_; ++level) {
             bool const one = (x >> (levels_ - 1 - level) & 1) != 0;
+            auto const js = joins_.split(level, j), ls = leaves_.split(level, l);
             if (one)
-                count += members_below(level, j, l);
-            j = joins_.down(level, j, one);
-            l = leaves_.down(level, l, one);
+                count += js.zeros(j) - ls.zeros(l);
+            j = joins_.down(level, j, js, one);
+            l = leaves_.down(level, l, ls, one);
         }
         return count;
     }
@@ -88,29 +91,40 @@ private:
         std::uint32_t from, to;
     };
 
+    // The ones of a level's bits below either end of a range.
+    struct Split {
+        std::uint32_t ones_from, ones_to;
+
+        std::uint32_t zeros(Range r) const { return (r.to - ones_to) - (r.from - ones_from); }
+    };
+
     // One bit vector a level, with the ones before each word, for counts in
     // O(1).
     class Bits {
     public:
-        explicit Bits(std::size_t size) : words_(size / 64 + 1), ones_before_(size / 64 + 1) {}
+        explicit Bits(std::size_t size) : words_(size / 64 + 1) {}
 
-        void set(std::size_t i) { words_[i / 64] |= std::uint64_t{1} << (i % 64); }
+        void set(std::size_t i) { words_[i / 64].bits |= std::uint64_t{1} << (i % 64); }
 
         void count()
         {
             for (std::size_t w = 1; w < words_.size(); ++w)
-                ones_before_[w] = ones_before_[w - 1] + bits_in(words_[w - 1]);
+                words_[w].ones_before = words_[w - 1].ones_before + bits_in(words_[w - 1].bits);
         }
 
         std::uint32_t ones_below(std::uint32_t i) const
         {
-            std::uint64_t const below = words_[i / 64] & ((std::uint64_t{1} << (i % 64)) - 1);
-            return ones_before_[i / 64] + bits_in(below);
+            Word const& word = words_[i / 64];
+            return static_cast<std::uint32_t>(word.ones_before) +
+                   bits_in(word.bits & ((std::uint64_t{1} << (i % 64)) - 1));
         }
 
     private:
-        std::vector<std::uint64_t> words_;
-        std::vector<std::uint32_t> ones_before_;
+        struct Word {
+            std::uint64_t bits = 0;
+            std::uint64_t ones_before = 0;
+        };
+        std::vector<Word> words_;
     };
 
     class Matrix {
@@ -142,20 +156,18 @@ private:
 
         std::uint32_t size() const { return size_; }
 
-        // The zeros of range r at `level`.
-        std::uint32_t zeros(unsigned level, Range r) const
+        Split split(unsigned level, Range r) const
         {
             Bits const& bits = levels_[level];
-            return (r.to - bits.ones_below(r.to)) - (r.from - bits.ones_below(r.from));
+            return {bits.ones_below(r.from), bits.ones_below(r.to)};
         }
 
-        // Where range r's zeros (or ones) are at the level below.
-        Range down(unsigned level, Range r, bool one) const
+        // Where range r's zeros (or ones) are at the level below, split as s.
+        Range down(unsigned level, Range r, Split s, bool one) const
         {
-            Bits const& bits = levels_[level];
             if (!one)
-                return {r.from - bits.ones_below(r.from), r.to - bits.ones_below(r.to)};
-            return {zeros_[level] + bits.ones_below(r.from), zeros_[level] + bits.ones_below(r.to)};
+                return {r.from - s.ones_from, r.to - s.ones_to};
+            return {zeros_[level] + s.ones_from, zeros_[level] + s.ones_to};
         }
 
     private:
@@ -163,13 +175,6 @@ private:
         std::vector<Bits> levels_;
         std::vector<std::uint32_t> zeros_;  // each level's zeros, which its ones follow at the next
     };
-
-    // The members of ranges j (joins) and l (leaves) whose bit at `level`
-    // is 0: every leave is of a join in the same range.
-    std::uint32_t members_below(unsigned level, Range j, Range l) const
-    {
-        return joins_.zeros(level, j) - leaves_.zeros(level, l);
-    }
 
     unsigned levels_ = 0;
     Matrix joins_, leaves_;
