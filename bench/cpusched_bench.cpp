@@ -59,15 +59,32 @@ constexpr char switch_cost[] = "3";
 
 std::vector<PolicyRun> policy_runs()
 {
+    std::vector<std::string> names;
+    for (auto const& entry : policy_table())
+        if (!entry.parameter)
+            names.emplace_back(entry.name);
+        else if (entry.name == "rr")
+            names.insert(names.end(), {"rr:1", "rr:1000"});
+        else if (entry.name == "mlfq")
+            names.insert(names.end(), {"mlfq:1,2,4", "mlfq:10,100,1000"});
+        else
+            names.insert(names.end(), {std::string(entry.name) + ":1", std::string(entry.name) + ":2^i"});
     std::vector<PolicyRun> runs;
-    for (Policy const policy : every_policy({1, 1000})) {
-        std::vector<std::string> args{"--policy", policy_name(policy), "--csv"};
+    for (auto const& name : names) {
+        Policy const policy = *parse_policy(name);
+        std::vector<std::string> args{"--policy", name, "--csv"};
         if (policy.entry->needs.priority)
             args.insert(args.begin(), "--priorities");
-        runs.push_back({policy, policy_name(policy), args});
+        runs.push_back({policy, name, args});
+        if (policy.entry->boosts)
+            runs.push_back({policy, name + " --boost 100", [&] {
+                                auto boosted = args;
+                                boosted.insert(boosted.end(), {"--boost", "100"});
+                                return boosted;
+                            }()});
         if (policy.entry->switches_at_a_cost) {
             args.insert(args.end(), {"--switch", switch_cost});
-            runs.push_back({policy, policy_name(policy) + " --switch " + switch_cost, args});
+            runs.push_back({policy, name + " --switch " + switch_cost, args});
         }
     }
     return runs;
@@ -84,6 +101,8 @@ std::string goal(PolicyRun const& run, bool crowded)
         return crowded ? "8" : "5";
     if (crowded)
         return "4";
+    if (run.policy.entry->name == "mlfq" || run.policy.entry->name == "feedback")
+        return "3";
     bool const first_ones = run.policy.entry->name == "fcfs" || run.policy.entry->name == "sjf" ||
                             run.policy.entry->name == "srtf" || run.policy.entry->name == "rr";
     return first_ones && run.args.size() == 3 ? "3" : "2.5";

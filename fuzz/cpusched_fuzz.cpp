@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         last_arrival = std::max<std::int64_t>(last_arrival, arrival);
     if (n * (work + last_arrival) > 4'000'000)
         return 0;
-    for (Policy const policy : every_policy({1, 2, 5}))
+    for (Policy const& policy : every_policy({1, 2, 5}))
         if (!policy_disagreement(with_priorities_if_read(*entered, policy), policy).empty())
             std::abort();
 

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string_view>
 #include <tuple>
 
@@ -184,6 +185,179 @@ LiteralSchedule round_robin(Processor& cpu, std::int64_t quantum)
     return cpu.done;
 }
 
+// Multilevel feedback queues, unit by unit: the levels as queues, and the
+// process running (or being switched to) held apart from them, until a
+// boost during its switch leaves it standing in a queue as well.
+LiteralSchedule multilevel(Processor& cpu, std::vector<std::int32_t> const& quanta, std::int64_t boost)
+{
+    std::size_t const n = cpu.table.size(), k = quanta.size();
+    std::vector<std::deque<std::size_t>> levels(k);
+    std::vector<std::size_t> level(n, 0);
+    std::vector<std::int64_t> used(n, 0);
+    std::vector<bool> admitted(n, false);
+    std::int64_t running = -1;  // a position, or -1
+    auto const admit = [&] {
+        for (std::size_t p : cpu.ready())
+            if (!admitted[p]) {
+                admitted[p] = true;
+                levels[0].push_back(p);  // level 1, a fresh allotment
+            }
+    };
+    auto const remove = [&](std::size_t p) {
+        for (auto& queue : levels)
+            queue.erase(std::remove(queue.begin(), queue.end(), p), queue.end());
+    };
+    auto const first_waiting_level = [&] {
+        std::size_t l = 0;
+        while (l < k && levels[l].empty())
+            ++l;
+        return l;
+    };
+    // At a boost the process running or switched to counts as the front of
+    // its level; the levels join in order, each process at level 1 with a
+    // fresh allotment.
+    auto const boost_now = [&](std::int64_t holder) {
+        if (boost == 0 || cpu.clock == 0 || cpu.clock % boost != 0)
+            return false;
+        if (holder >= 0) {
+            remove(static_cast<std::size_t>(holder));
+            levels[level[holder]].push_front(static_cast<std::size_t>(holder));
+        }
+        std::deque<std::size_t> joined;
+        for (auto& queue : levels) {
+            joined.insert(joined.end(), queue.begin(), queue.end());
+            queue.clear();
+        }
+        levels[0] = joined;
+        for (std::size_t p = 0; p < n; ++p)
+            level[p] = 0, used[p] = 0;
+        return true;
+    };
+    // The process running goes on after a boost only if it is then first.
+    auto const go_on_if_first = [&] {
+        if (running >= 0 && levels[0].front() == static_cast<std::size_t>(running))
+            levels[0].pop_front();
+        else
+            running = -1;
+    };
+    admit();
+    while (cpu.finished < n) {
+        if (running < 0) {
+            std::size_t const l = first_waiting_level();
+            if (l == k) {
+                cpu.idle_to_next_arrival();  // a boost finds no one to move meanwhile
+                admit();
+                continue;
+            }
+            std::size_t const p = levels[l].front();
+            levels[l].pop_front();
+            cpu.finish_if_done(p);  // nothing to run: finished when given the processor
+            if (!cpu.unfinished(p))
+                continue;
+            bool boosted = false;  // during the switch
+            cpu.give_to(p, [&] {
+                admit();
+                boosted = boost_now(static_cast<std::int64_t>(p)) || boosted;
+            });
+            running = static_cast<std::int64_t>(p);
+            cpu.run_unit(p);
+            ++used[p];
+            admit();
+            if (boosted) {
+                // It stands in level 1 where the boost put it: unless its
+                // allotment is used, it goes on only if it is first there.
+                if (!cpu.unfinished(p)) {
+                    remove(p);
+                    running = -1;
+                } else if (used[p] == quanta[level[p]]) {
+                    remove(p);
+                    level[p] = std::min(level[p] + 1, k - 1);
+                    used[p] = 0;
+                    levels[level[p]].push_back(p);
+                    running = -1;
+                } else {
+                    go_on_if_first();
+                }
+                if (boost_now(running))
+                    go_on_if_first();
+                continue;
+            }
+        } else {
+            std::size_t const p = static_cast<std::size_t>(running);
+            cpu.run_unit(p);
+            ++used[p];
+            admit();
+        }
+        std::size_t const p = static_cast<std::size_t>(running);
+        if (!cpu.unfinished(p)) {
+            running = -1;
+        } else if (used[p] == quanta[level[p]]) {
+            level[p] = std::min(level[p] + 1, k - 1);
+            used[p] = 0;
+            levels[level[p]].push_back(p);  // after this moment's arrivals
+            running = -1;
+        } else if (first_waiting_level() < level[p]) {
+            levels[level[p]].push_front(p);
+            running = -1;
+        }
+        if (boost_now(running))
+            go_on_if_first();
+    }
+    return cpu.done;
+}
+
+// Feedback, unit by unit: levels without end, as a map of queues.
+LiteralSchedule feedback(Processor& cpu, std::vector<std::int32_t> const& quanta)
+{
+    std::size_t const n = cpu.table.size();
+    std::map<std::int64_t, std::deque<std::size_t>> levels;
+    std::vector<std::int64_t> level(n, 0);
+    std::vector<bool> admitted(n, false);
+    auto const admit = [&] {
+        for (std::size_t p : cpu.ready())
+            if (!admitted[p]) {
+                admitted[p] = true;
+                levels[0].push_back(p);
+            }
+    };
+    auto const quantum_at = [&](std::int64_t l) {
+        return quanta.empty() ? std::int64_t{1} << std::min<std::int64_t>(l, 62) : std::int64_t{quanta.front()};
+    };
+    auto const anyone_ready = [&] {
+        return std::any_of(levels.begin(), levels.end(), [](auto const& l) { return !l.second.empty(); });
+    };
+    admit();
+    while (cpu.finished < n) {
+        if (!anyone_ready()) {
+            cpu.idle_to_next_arrival();
+            admit();
+            continue;
+        }
+        auto lowest = levels.begin();
+        while (lowest->second.empty())
+            ++lowest;
+        std::size_t const p = lowest->second.front();
+        lowest->second.pop_front();
+        cpu.finish_if_done(p);
+        if (!cpu.unfinished(p))
+            continue;
+        cpu.give_to(p, admit);
+        for (;;) {
+            for (std::int64_t u = 0; u < quantum_at(level[p]) && cpu.unfinished(p); ++u) {
+                cpu.run_unit(p);
+                admit();
+            }
+            if (!cpu.unfinished(p))
+                break;
+            if (anyone_ready()) {
+                levels[++level[p]].push_back(p);
+                break;
+            }
+        }
+    }
+    return cpu.done;
+}
+
 // cpusched's rule, as literal_dispatch() follows it, unit by unit: the
 // clock jumps to the arrival of the process looked at even while others
 // wait, so its idle units count who waits.
@@ -250,6 +424,10 @@ std::optional<LiteralSchedule> literal_policy(ProcessTable const& table, std::ve
     if (name == "preemptive-priority")
         return unit_by_unit(cpu, [&](std::size_t p, std::size_t chosen) { return t.PR[p] < t.PR[chosen]; });
     if (name == "rr")
-        return round_robin(cpu, policy.quantum);
+        return round_robin(cpu, policy.quanta.front());
+    if (name == "mlfq")
+        return multilevel(cpu, policy.quanta, policy.boost.value_or(0));
+    if (name == "feedback")
+        return feedback(cpu, policy.quanta);
     return std::nullopt;
 }

@@ -115,11 +115,25 @@ std::vector<Policy> every_policy(std::initializer_list<std::int32_t> quanta)
 {
     std::vector<Policy> policies;
     for (auto const& entry : policy_table()) {
-        if (!entry.takes_quantum)
-            policies.push_back(Policy{&entry, 1, std::nullopt});
-        else
-            for (std::int32_t quantum : quanta)
-                policies.push_back(Policy{&entry, quantum, std::nullopt});
+        if (!entry.parameter) {
+            policies.push_back(Policy{&entry, {}, std::nullopt, std::nullopt});
+            continue;
+        }
+        for (std::int32_t quantum : quanta)
+            policies.push_back(Policy{&entry, {quantum}, std::nullopt, std::nullopt});
+        if (!entry.parameter->also.empty())
+            policies.push_back(Policy{&entry, {}, std::nullopt, std::nullopt});
+        if (entry.parameter->most_numbers > 1) {
+            // Levels of rising, falling and equal allotments, with boosts
+            // now and then, often, and after every unit.
+            for (auto const& [levels, boost] : {std::pair<std::vector<std::int32_t>, std::int32_t>{{1, 2, 4}, 0},
+                                                {{3, 1, 2}, 0},
+                                                {{1, 2, 4}, 5},
+                                                {{2, 3}, 2},
+                                                {{1, 1}, 1}})
+                policies.push_back(Policy{&entry, levels, std::nullopt,
+                                          boost > 0 ? std::optional<std::int32_t>(boost) : std::nullopt});
+        }
     }
     return policies;
 }

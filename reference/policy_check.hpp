@@ -21,6 +21,7 @@ std::string policy_disagreement(ProcessTable const& entered, Policy policy);
 // and negatives), now and then the least or the largest 32-bit number.
 ProcessTable with_priorities_if_read(ProcessTable table, Policy policy);
 
-// Every policy in the table, in its order; one that takes a quantum under
-// each of `quanta`.
+// Every policy in the table, in its order; one that takes a setting under
+// each of `quanta`, and under its own form if it has one; the feedback
+// queues also over several levels, with and without a boost.
 std::vector<Policy> every_policy(std::initializer_list<std::int32_t> quanta);

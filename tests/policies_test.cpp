@@ -21,20 +21,56 @@ TEST(PolicyTable, EveryNameReadsBackAsItIsPrinted)
 {
     EXPECT_EQ(Policy{}.entry, &policy_table().front());  // the default, cpusched's own rule
     std::set<std::string_view> names;
-    for (Policy const policy : every_policy({1, 7, 2147483647})) {
+    for (Policy const& policy : every_policy({1, 7, 2147483647})) {
         SCOPED_TRACE(policy_name(policy));
-        EXPECT_EQ(parse_policy(policy_name(policy)), policy);
+        Policy named = policy;
+        named.boost.reset();  // an option of its own, --boost
+        EXPECT_EQ(parse_policy(policy_name(policy)), named);
         names.insert(policy.entry->name);
     }
     EXPECT_EQ(names.size(), policy_table().size());  // no two entries share a name
-    // A quantum only where one is taken, and then always.
+    // A setting only where one is taken, and then always.
     for (auto const& entry : policy_table()) {
         SCOPED_TRACE(entry.name);
         std::string const name(entry.name);
-        EXPECT_EQ(parse_policy(name).has_value(), !entry.takes_quantum);
-        EXPECT_EQ(parse_policy(name + ":1").has_value(), entry.takes_quantum);
-        for (std::string const& bad : {name + ":", name + ":0", name + ":1:1", name + "x", " " + name})
+        EXPECT_EQ(parse_policy(name).has_value(), !entry.parameter);
+        EXPECT_EQ(parse_policy(name + ":1").has_value(), entry.parameter.has_value());
+        for (std::string const& bad : {name + ":", name + ":0", name + ":1:1", name + "x", " " + name, name + ":1,",
+                                       name + ":,1", name + ":1,,2", name + ":1 ", name + ":2^I"})
             EXPECT_FALSE(parse_policy(bad)) << bad;
+    }
+    // A list where the parameter is one, of at most its length; a form of
+    // its own only where declared.
+    std::string sixteen = "mlfq:1";
+    for (int level = 2; level <= 16; ++level)
+        sixteen += "," + std::to_string(level);
+    struct Case {
+        std::string name;
+        std::vector<std::int32_t> quanta;  // none: refused
+        bool read = true;
+    };
+    Case const cases[] = {
+        {"mlfq:1,2,4", {1, 2, 4}},
+        {"mlfq:2147483647,1", {2147483647, 1}},
+        {sixteen, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+        {sixteen + ",17", {}, false},
+        {"mlfq:1,0", {}, false},
+        {"mlfq:1,2147483648", {}, false},
+        {"mlfq:2^i", {}, false},
+        {"rr:1,2", {}, false},
+        {"rr:2^i", {}, false},
+        {"feedback:1,2", {}, false},
+        {"feedback:2^i", {}},
+        {"feedback:3", {3}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const policy = parse_policy(c.name);
+        ASSERT_EQ(policy.has_value(), c.read);
+        if (c.read) {
+            EXPECT_EQ(policy->quanta, c.quanta);
+            EXPECT_EQ(policy_name(*policy), c.name);
+        }
     }
 }
 
@@ -57,7 +93,7 @@ std::vector<Pairs> schedules()
 
 TEST(Simulate, ASinkThatStopsEndsEveryPolicyWithoutFigures)
 {
-    for (Policy const policy : every_policy({1, 2})) {
+    for (Policy const& policy : every_policy({1, 2})) {
         for (auto const& entered : schedules()) {
             SCOPED_TRACE(policy_name(policy) + " on " + std::to_string(entered.size()) + " processes");
             std::vector<Step> all;
@@ -99,7 +135,7 @@ TEST(Simulate, EveryPolicyStopsWithinAStepOfBeingAsked)
     }
     std::vector<std::int32_t> entered(table.size());
     std::iota(entered.begin(), entered.end(), 0);
-    for (Policy const policy : every_policy({1})) {
+    for (Policy const& policy : every_policy({1})) {
         for (bool const stop : {false, true}) {
             SCOPED_TRACE(policy_name(policy) + (stop ? ", stopped at the first step" : ", not stopped"));
             Trace trace;
@@ -111,7 +147,7 @@ TEST(Simulate, EveryPolicyStopsWithinAStepOfBeingAsked)
             StepSink const sink = [&](Step const&) { return !stop; };
             StepRecorder recorder(trace, sink);
             RecordedSteps steps(recorder);
-            policy.entry->listed(trace.table, trace.entered, policy.quantum, 0, steps);
+            policy.entry->listed(trace.table, trace.entered, policy, steps);
             auto const finished = std::count_if(trace.table.FT.begin(), trace.table.FT.end(),
                                                 [](std::int64_t finish) { return finish > 0; });
             if (stop)

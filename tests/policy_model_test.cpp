@@ -21,7 +21,7 @@ namespace {
 
 TEST(PolicyModel, EveryPolicyFollowsItsRulesUnitByUnit)
 {
-    for (Policy const policy : every_policy({1, 2, 3, 7})) {
+    for (Policy const& policy : every_policy({1, 2, 3, 7})) {
         SCOPED_TRACE(policy_name(policy));
         expect_no_problem_on_generated_tables([&](Pairs const& entered) {
             return policy_disagreement(with_priorities_if_read(table_of(entered), policy), policy);
@@ -47,6 +47,35 @@ TEST_P(SwitchingCost, EveryPolicyThatSwitchesAtACostFollowsItsRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(PolicyModel, SwitchingCost, testing::Values(0, 1, 3));
+
+TEST(PolicyModel, FeedbackQueuesFollowTheirRulesOverLongerRuns)
+{
+    // Runs long enough to go down several levels, arrivals during
+    // switches, and boosts during runs and switches, some more often than
+    // switches last: where the generated tables' short runs seldom reach.
+    std::mt19937 random(31);
+    for (int c = 0; c < 6000; ++c) {
+        Pairs entered(std::uniform_int_distribution<std::size_t>(1, 6)(random));
+        for (auto& [arrival, execution] : entered) {
+            arrival = std::uniform_int_distribution<std::int32_t>(0, 12)(random);
+            execution = std::uniform_int_distribution<std::int32_t>(0, 9)(random);
+        }
+        for (char const* name : {"mlfq:1,2,4", "mlfq:2,3", "mlfq:3,1,2", "feedback:1", "feedback:2^i", "feedback:3"}) {
+            Policy policy = *parse_policy(name);
+            if (int const cost = std::uniform_int_distribution<int>(0, 4)(random); cost > 0)
+                policy.switch_cost = cost - 1;
+            if (policy.entry->boosts && random() % 2 == 0)
+                policy.boost = std::uniform_int_distribution<std::int32_t>(1, 7)(random);
+            auto const problem = [&](Pairs const& tried) { return policy_disagreement(table_of(tried), policy); };
+            if (problem(entered).empty())
+                continue;
+            auto const minimal = shrink(entered, problem);
+            FAIL() << name << " --switch " << policy.switch_cost.value_or(0) << " --boost " << policy.boost.value_or(0)
+                   << ": " << problem(minimal) << "\nminimal input:\n"
+                   << as_input(minimal);
+        }
+    }
+}
 
 // The moment at time t against the timeline expanded unit by unit: who
 // runs in the unit from t, who has arrived and waits with how much left

@@ -231,7 +231,9 @@ TEST(Trace, SwitchingCostsTimeBetweenProcesses)
                                      "srtf,7.67,12,10.67,17,2.00,4,17,0,8,5\n"
                                      "rr:2,10.67,14,13.67,19,3.00,6,19,0,10,6\n"
                                      "ljf,5.33,10,8.33,11,5.33,10,13,0,4,3\n"
-                                     "hrrn,4.67,9,7.67,12,4.67,9,13,0,4,3\n"));
+                                     "hrrn,4.67,9,7.67,12,4.67,9,13,0,4,3\n"
+                                     "\"mlfq:1,2,4\",9.67,14,12.67,19,2.00,4,19,0,10,6\n"
+                                     "feedback:2,10.67,14,13.67,19,3.00,6,19,0,10,6\n"));
     EXPECT_EQ(compared.status, 0);
     // The chart names the cost, and draws each switch in the row of the
     // process it passes to.
@@ -246,9 +248,63 @@ TEST(Trace, SwitchingCostsTimeBetweenProcesses)
         switches.push_back((*m)[1].str() + " " + (*m)[2].str() + "-" + (*m)[3].str() + " to " + (*m)[4].str());
     EXPECT_EQ(switches, (std::vector<std::string>{"94 2-3 to 1", "72 5-6 to 0"}));
     auto aligned = run_program(program, {.input = "2 0 3 0 2", .args = {"--compare", "--switch", "0"}});
-    EXPECT_EQ(aligned.out.substr(0, aligned.out.find('\n') + 1),
-              console_text("policy  mean waiting  largest waiting  mean turnaround  largest turnaround  mean response  "
-                           "largest response  makespan  idle  switching  dispatches\n"));
+    EXPECT_EQ(
+        aligned.out.substr(0, aligned.out.find('\n') + 1),
+        console_text("policy      mean waiting  largest waiting  mean turnaround  largest turnaround  mean response  "
+                     "largest response  makespan  idle  switching  dispatches\n"));
+}
+
+TEST(Trace, FeedbackQueuesFollowTheirRules)
+{
+    // The worked examples of the manual: a long process, a short one and a
+    // longer one, arriving a unit apart.
+    std::string const three = "3\n0 5\n1 2\n2 8\n";
+    PolicyCase const cases[] = {
+        {"mlfq: each drops a level as its allotment is used, and the last level keeps it",
+         {"--policy", "mlfq:1,2,4"},
+         three,
+         "0\t1\trun 0\n1\t2\trun 1\n2\t3\trun 2\n3\t5\trun 0\n5\t6\trun 1\n6\t8\trun 2\n8\t10\trun 0\n10\t15\trun 2\n",
+         "0,0,0,5,5,10,10,0,0,3\n1,1,1,2,3,6,5,1,0,2\n2,2,2,8,5,15,13,2,0,3\n"},
+        {"mlfq with a boost at 6: the levels joined in order, each with a fresh allotment",
+         {"--policy", "mlfq:1,2,4", "--boost", "6"},
+         three,
+         "0\t1\trun 0\n1\t2\trun 1\n2\t3\trun 2\n3\t5\trun 0\n5\t6\trun 1\n6\t7\trun 2\n7\t8\trun 0\n8\t10\trun "
+         "2\n10\t11\trun 0\n11\t15\trun 2\n",
+         "0,0,0,5,6,11,11,0,0,4\n1,1,1,2,3,6,5,1,0,2\n2,2,2,8,5,15,13,2,0,4\n"},
+        {"feedback:1: a drop at every quantum while another is ready",
+         {"--policy", "feedback:1"},
+         three,
+         "0\t1\trun 0\n1\t2\trun 1\n2\t3\trun 2\n3\t4\trun 0\n4\t5\trun 1\n5\t11\talternate 2 0\n11\t15\trun 2\n",
+         "0,0,0,5,6,11,11,0,0,5\n1,1,1,2,2,5,4,1,0,2\n2,2,2,8,5,15,13,2,0,5\n"},
+        {"feedback:2^i: quanta that double with each level",
+         {"--policy", "feedback:2^i"},
+         three,
+         "0\t1\trun 0\n1\t2\trun 1\n2\t3\trun 2\n3\t5\trun 0\n5\t6\trun 1\n6\t8\trun 2\n8\t10\trun 0\n10\t15\trun 2\n",
+         "0,0,0,5,5,10,10,0,0,3\n1,1,1,2,3,6,5,1,0,2\n2,2,2,8,5,15,13,2,0,3\n"},
+        {"feedback alone keeps its level, with no new dispatch",
+         {"--policy", "feedback:1", "--switch", "2"},
+         "2 0 3 10 1",
+         "0\t3\trun 0\n3\t10\tidle (0 waiting)\n10\t12\tswitch\n12\t13\trun 1\n",
+         "0,0,0,3,0,3,3,0,0,1\n1,1,10,1,2,13,3,12,2,1\n"},
+        {"mlfq with one level is round robin",
+         {"--policy", "mlfq:2", "--switch", "1"},
+         three,
+         "0\t2\trun 0\n2\t3\tswitch\n3\t5\trun 1\n5\t6\tswitch\n6\t8\trun 2\n8\t9\tswitch\n9\t11\trun "
+         "0\n11\t12\tswitch\n"
+         "12\t14\trun 2\n14\t15\tswitch\n15\t16\trun 0\n16\t17\tswitch\n17\t21\trun 2\n",
+         "0,0,0,5,11,16,16,0,0,3\n1,1,1,2,2,5,4,3,2,1\n2,2,2,8,11,21,19,6,4,3\n"},
+    };
+    for (auto const& c : cases)
+        expect_timeline_and_csv(c);
+    // One level and one burst each: round robin's figures exactly.
+    for (auto const& [mlfq, rr] : {std::pair{"mlfq:2", "rr:2"}, {"mlfq:1", "rr:1"}}) {
+        for (std::string const cost : {"0", "3"}) {
+            auto const a =
+                run_program(program, {.input = three, .args = {"--policy", mlfq, "--switch", cost, "--csv"}});
+            auto const b = run_program(program, {.input = three, .args = {"--policy", rr, "--switch", cost, "--csv"}});
+            EXPECT_EQ(a.out, b.out) << mlfq << " --switch " << cost;
+        }
+    }
 }
 
 TEST(Trace, PriorityAndLongestFirstPoliciesFollowTheirRules)
@@ -320,7 +376,9 @@ TEST(Trace, ComparesThePriorityPoliciesOnlyWithPriorities)
                                "srtf,2.00,5,4.75,10,2.00,5,11,0,4\n"
                                "rr:2,4.00,5,6.75,10,1.75,4,11,0,6\n"
                                "ljf,4.00,8,6.75,9,4.00,8,11,0,4\n"
-                               "hrrn,2.00,5,4.75,10,2.00,5,11,0,4\n";
+                               "hrrn,2.00,5,4.75,10,2.00,5,11,0,4\n"
+                               "\"mlfq:1,2,4\",3.50,5,6.25,10,0.25,1,11,0,8\n"
+                               "feedback:2,4.00,5,6.75,10,1.75,4,11,0,6\n";
     auto read = run_program(program, {.input = "4\n2 2 -5\n0 3 2\n2 1 1\n1 5 1\n",
                                       .args = {"--compare", "--csv", "--priorities", "--quantum", "2"}});
     EXPECT_EQ(read.out, csv_text(header + others +
@@ -337,7 +395,8 @@ TEST(Trace, ComparesThePriorityPoliciesOnlyWithPriorities)
               csv_text(header +
                        "cpusched,-,-,-,-,-,-,0,0,0\nfcfs,-,-,-,-,-,-,0,0,0\nsjf,-,-,-,-,-,-,0,0,0\n"
                        "srtf,-,-,-,-,-,-,0,0,0\nrr:1,-,-,-,-,-,-,0,0,0\nljf,-,-,-,-,-,-,0,0,0\n"
-                       "hrrn,-,-,-,-,-,-,0,0,0\npriority,-,-,-,-,-,-,0,0,0\npreemptive-priority,-,-,-,-,-,-,0,0,0\n"));
+                       "hrrn,-,-,-,-,-,-,0,0,0\n\"mlfq:1,2,4\",-,-,-,-,-,-,0,0,0\nfeedback:1,-,-,-,-,-,-,0,0,0\n"
+                       "priority,-,-,-,-,-,-,0,0,0\npreemptive-priority,-,-,-,-,-,-,0,0,0\n"));
 }
 
 TEST(Trace, CpuschedsOwnPolicyChangesNothing)
@@ -357,22 +416,27 @@ TEST(Trace, ComparesEveryPolicy)
     auto run = run_program(program, {.stdin_path = source_dir + "/examples/three.txt", .args = {"--compare"}});
     EXPECT_EQ(
         run.out,
-        console_text("policy    mean waiting  largest waiting  mean turnaround  largest turnaround  mean response  "
-                     "largest response  makespan  idle  dispatches\n"
-                     "cpusched          2.00                4             5.00                   9           0.00  "
-                     "               0         9     0           6\n"
-                     "fcfs              3.33                6             6.33                   7           3.33  "
-                     "               6         9     0           3\n"
-                     "sjf               2.67                5             5.67                   8           2.67  "
-                     "               5         9     0           3\n"
-                     "srtf              1.67                4             4.67                   9           0.00  "
-                     "               0         9     0           5\n"
-                     "rr:1              2.67                4             5.67                   9           0.33  "
-                     "               1         9     0           8\n"
-                     "ljf               3.33                6             6.33                   7           3.33  "
-                     "               6         9     0           3\n"
-                     "hrrn              2.67                5             5.67                   8           2.67  "
-                     "               5         9     0           3\n"));
+        console_text(
+            "policy      mean waiting  largest waiting  mean turnaround  largest turnaround  mean response  largest "
+            "response  makespan  idle  dispatches\n"
+            "cpusched            2.00                4             5.00                   9           0.00           "
+            "      0         9     0           6\n"
+            "fcfs                3.33                6             6.33                   7           3.33           "
+            "      6         9     0           3\n"
+            "sjf                 2.67                5             5.67                   8           2.67           "
+            "      5         9     0           3\n"
+            "srtf                1.67                4             4.67                   9           0.00           "
+            "      0         9     0           5\n"
+            "rr:1                2.67                4             5.67                   9           0.33           "
+            "      1         9     0           8\n"
+            "ljf                 3.33                6             6.33                   7           3.33           "
+            "      6         9     0           3\n"
+            "hrrn                2.67                5             5.67                   8           2.67           "
+            "      5         9     0           3\n"
+            "mlfq:1,2,4          2.33                4             5.33                   9           0.00           "
+            "      0         9     0           6\n"
+            "feedback:1          2.33                4             5.33                   9           0.00           "
+            "      0         9     0           8\n"));
     EXPECT_EQ(run.status, 0);
     auto csv = run_program(program, {.input = "3 0 5 1 3 2 1", .args = {"--csv", "--compare", "--quantum", "2"}});
     EXPECT_EQ(csv.out, csv_text("policy,mean_waiting,largest_waiting,mean_turnaround,largest_turnaround,mean_response,"
@@ -383,13 +447,16 @@ TEST(Trace, ComparesEveryPolicy)
                                 "srtf,1.67,4,4.67,9,0.00,0,9,0,5\n"
                                 "rr:2,3.33,4,6.33,9,1.00,2,9,0,6\n"
                                 "ljf,3.33,6,6.33,7,3.33,6,9,0,3\n"
-                                "hrrn,2.67,5,5.67,8,2.67,5,9,0,3\n"));
+                                "hrrn,2.67,5,5.67,8,2.67,5,9,0,3\n"
+                                "\"mlfq:1,2,4\",2.33,4,5.33,9,0.00,0,9,0,6\n"
+                                "feedback:2,3.33,4,6.33,9,1.00,2,9,0,6\n"));
     auto none = run_program(program, {.input = "0", .args = {"--compare", "--csv"}});
     EXPECT_EQ(none.out, csv_text("policy,mean_waiting,largest_waiting,mean_turnaround,largest_turnaround,"
                                  "mean_response,largest_response,makespan,idle,dispatches\n"
                                  "cpusched,-,-,-,-,-,-,0,0,0\nfcfs,-,-,-,-,-,-,0,0,0\nsjf,-,-,-,-,-,-,0,0,0\n"
                                  "srtf,-,-,-,-,-,-,0,0,0\nrr:1,-,-,-,-,-,-,0,0,0\nljf,-,-,-,-,-,-,0,0,0\n"
-                                 "hrrn,-,-,-,-,-,-,0,0,0\n"));
+                                 "hrrn,-,-,-,-,-,-,0,0,0\n\"mlfq:1,2,4\",-,-,-,-,-,-,0,0,0\n"
+                                 "feedback:1,-,-,-,-,-,-,0,0,0\n"));
 }
 
 TEST(Trace, FractionsAreCorrectlyRounded)
@@ -427,9 +494,10 @@ TEST(Trace, FractionsAreCorrectlyRounded)
 TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
 {
     std::string const usage =
-        "usage: cpusched-trace [--priorities] [--policy NAME [--switch C]] [--csv | --svg | --summary]\n"
-        "                      [--names input|position] < processes\n"
-        "       cpusched-trace --compare [--priorities] [--quantum Q] [--switch C] [--csv] < processes\n";
+        "usage: cpusched-trace [--priorities] [--policy NAME [--switch C] [--boost S]]\n"
+        "                      [--csv | --svg | --summary] [--names input|position] < processes\n"
+        "       cpusched-trace --compare [--priorities] [--quantum Q] [--quanta Q1,...,Qk] [--boost S]\n"
+        "                      [--switch C] [--csv] < processes\n";
     std::string const version = "cpusched-trace " CPUSCHED_VERSION "\n";
     // The first of --help, --version or an error decides.
     struct Answer {
@@ -472,8 +540,9 @@ TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
         many += "0 1\n";
     auto const policy_refused = [](std::string const& name) {
         return "cpusched-trace: --policy: \"" + name +
-               "\" is no policy (cpusched, fcfs, sjf, srtf, rr:Q, ljf, hrrn, priority or preemptive-priority, Q from 1 "
-               "to 2147483647)\n";
+               "\" is no policy (cpusched, fcfs, sjf, srtf, rr:Q, ljf, hrrn, mlfq:Q1,...,Qk, feedback:Q|2^i, priority "
+               "or "
+               "preemptive-priority; Q from 1 to 2147483647; 1 to 16 quanta Q1,...,Qk, each from 1 to 2147483647)\n";
     };
     struct Refusal {
         std::vector<std::string> args;
@@ -511,6 +580,27 @@ TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
         {{"--policy", "rr:1x"}, "0", policy_refused("rr:1x") + usage, 2},
         {{"--policy", "rr:2147483648"}, "0", policy_refused("rr:2147483648") + usage, 2},
         {{"--policy", "SJF"}, "0", policy_refused("SJF") + usage, 2},
+        {{"--policy", "mlfq:1,2,"}, "0", policy_refused("mlfq:1,2,") + usage, 2},
+        {{"--policy", "feedback:2^j"}, "0", policy_refused("feedback:2^j") + usage, 2},
+        // A boost for the feedback queues that boost, and settings for
+        // --compare's rows only, each checked against every policy it sets.
+        {{"--policy", "rr:1", "--boost", "3"},
+         "0",
+         "cpusched-trace: --boost: rr:1 has no boost; mlfq has one\n" + usage,
+         2},
+        {{"--boost=0", "--policy", "mlfq:1"},
+         "0",
+         "cpusched-trace: --boost: \"0\" is not a whole number from 1 to 2147483647\n" + usage,
+         2},
+        {{"--quanta", "1,2"}, "0", "cpusched-trace: --quanta goes with --compare\n" + usage, 2},
+        {{"--compare", "--quanta=1,0"},
+         "0",
+         "cpusched-trace: --quanta: \"1,0\" is not 1 to 16 quanta Q1,...,Qk, each from 1 to 2147483647\n" + usage,
+         2},
+        {{"--compare", "--quantum", "2^i"},
+         "0",
+         "cpusched-trace: --quantum: \"2^i\" is not a whole number from 1 to 2147483647\n" + usage,
+         2},
         // A policy that reads priorities needs them in the input, wherever
         // --priorities would stand.
         {{"--policy", "priority"}, "0", "cpusched-trace: --policy: priority needs --priorities\n" + usage, 2},
@@ -725,7 +815,7 @@ TEST(Trace, InputNamesAreThePositionsRenamedUnderEveryPolicy)
 {
     std::vector<std::string> policies;
     for (auto const& entry : policy_table())
-        policies.push_back(std::string(entry.name) + (entry.takes_quantum ? ":2" : ""));
+        policies.push_back(std::string(entry.name) + (entry.parameter ? ":2" : ""));
     std::mt19937 random(2024);
     std::regex const process(R"((run|alternate) (\d+)(?: (\d+))?)");
     std::regex const label(R"re(<text class="label" x="8" y="\d+">([^<]*)</text>)re");

@@ -10,27 +10,55 @@
 namespace {
 
 // "cpusched, fcfs, sjf, srtf or rr:Q, Q from 1 to 2147483647": every
-// policy as --policy takes it.
+// policy as --policy takes it, then what each form of setting takes.
 std::string policy_choices()
 {
     auto const table = policy_table();
-    std::string choices;
-    bool quantum = false;
+    std::string choices, ranges;
+    std::vector<std::string_view> forms;
     for (std::size_t i = 0; i < table.size(); ++i) {
         choices += (i == 0 ? "" : i + 1 == table.size() ? " or " : ", ") + policy_form(table[i]);
-        quantum = quantum || table[i].takes_quantum;
+        auto const& parameter = table[i].parameter;
+        if (parameter && std::find(forms.begin(), forms.end(), parameter->form) == forms.end()) {
+            forms.push_back(parameter->form);
+            Parameter numbers = *parameter;
+            numbers.also = "";  // shown in the policy's form
+            ranges += "; " + parameter_range(numbers);
+        }
     }
-    return quantum ? choices + ", Q from 1 to 2147483647" : choices;
+    return choices + ranges;
 }
 
-// "rr": the policies that take a quantum, by name.
-std::string names_taking_quantum()
+// "rr and feedback": the policies whose parameter is `name`.
+std::string names_taking(std::string_view name)
 {
     std::string names;
     for (auto const& entry : policy_table())
-        if (entry.takes_quantum)
+        if (entry.parameter && entry.parameter->name == name)
             names += (names.empty() ? "" : " and ") + std::string(entry.name);
     return names;
+}
+
+// The policies that boost, by name.
+std::string names_boosting()
+{
+    std::string names;
+    for (auto const& entry : policy_table())
+        if (entry.boosts)
+            names += (names.empty() ? "" : " and ") + std::string(entry.name);
+    return names;
+}
+
+// Every parameter once, by name, in the table's order.
+std::vector<Parameter> parameters()
+{
+    std::vector<Parameter> all;
+    for (auto const& entry : policy_table())
+        if (entry.parameter && std::none_of(all.begin(), all.end(), [&](Parameter const& known) {
+                return known.name == entry.parameter->name;
+            }))
+            all.push_back(*entry.parameter);
+    return all;
 }
 
 // The options that make the input carry what `needs` asks for and `given`
@@ -86,6 +114,22 @@ std::string policy_help()
     return text + wrapped(notes, 17, 80);
 }
 
+// The settings --compare takes, a line each: "--quantum Q  rr's and
+// feedback's (1 unless given)".
+std::string compare_settings_help()
+{
+    std::string text;
+    for (auto const& parameter : parameters()) {
+        std::string const option = "  --" + std::string(parameter.name) + " " + std::string(parameter.form);
+        std::string const what = "under --compare, " + names_taking(parameter.name) + " by " +
+                                 std::string(parameter.form) + " (" + std::string(parameter.compare_text) +
+                                 " unless given)";
+        std::string const line = option + std::string(option.size() < 17 ? 17 - option.size() : 0, ' ') + what;
+        text += option.size() < 17 && line.size() <= 80 ? line + "\n" : option + "\n" + wrapped(what, 17, 80);
+    }
+    return text;
+}
+
 class Parser {
 public:
     Parser(int argc, char** argv) : argc_(argc), argv_(argv) {}
@@ -94,13 +138,22 @@ public:
     {
         for (i_ = 1; i_ < argc_ && request_.action == Request::Action::run; ++i_)
             take(argv_[i_]);
-        if (request_.action == Request::Action::run && request_.quantum && !request_.compare)
-            refuse("--quantum goes with --compare");
-        if (request_.action == Request::Action::run && request_.switch_cost && !request_.compare) {
+        auto& settings = request_.settings;
+        if (request_.action == Request::Action::run && !settings.given.empty() && !request_.compare)
+            refuse("--" + settings.given.front().first + " goes with --compare");
+        if (request_.action == Request::Action::run && request_.compare)
+            if (std::string why = compare_refusal(settings); !why.empty())
+                refuse(std::move(why));
+        if (request_.action == Request::Action::run && settings.switch_cost && !request_.compare) {
             if (!request_.policy.entry->switches_at_a_cost)
                 refuse("--switch: " + policy_name(request_.policy) + " has no switching cost" +
                        (request_.policy_given ? "" : "; choose a --policy"));
-            request_.policy.switch_cost = request_.switch_cost;
+            request_.policy.switch_cost = settings.switch_cost;
+        }
+        if (request_.action == Request::Action::run && settings.boost && !request_.compare) {
+            if (!request_.policy.entry->boosts)
+                refuse("--boost: " + policy_name(request_.policy) + " has no boost; " + names_boosting() + " has one");
+            request_.policy.boost = settings.boost;
         }
         PolicyNeeds const needs = request_.policy.entry->needs;
         if (request_.action == Request::Action::run && !needs.met_by(request_.given))
@@ -141,18 +194,27 @@ private:
             request_.policy_given = true;
             if (request_.compare)
                 exclusive("--compare", "--policy");
-        } else if (std::string_view text; is_option(arg, "--quantum", text)) {
-            if (request_.action == Request::Action::refuse)
-                return;  // no number
-            request_.quantum = parse_quantum(text);
-            if (!request_.quantum)
-                refuse(std::string("--quantum: ") + quoted(text) + " is not a whole number from 1 to 2147483647");
         } else if (std::string_view text; is_option(arg, "--switch", text)) {
             if (request_.action == Request::Action::refuse)
                 return;  // no number
-            request_.switch_cost = parse_switch_cost(text);
-            if (!request_.switch_cost)
+            request_.settings.switch_cost = parse_switch_cost(text);
+            if (!request_.settings.switch_cost)
                 refuse(std::string("--switch: ") + quoted(text) + " is not a whole number from 0 to 2147483647");
+        } else if (std::string_view text; is_option(arg, "--boost", text)) {
+            if (request_.action == Request::Action::refuse)
+                return;  // no number
+            request_.settings.boost = parse_boost(text);
+            if (!request_.settings.boost)
+                refuse(std::string("--boost: ") + quoted(text) + " is not a whole number from 1 to 2147483647");
+        } else if (auto const parameter = parameter_option(arg)) {
+            // A setting for --compare's rows, checked once all are read.
+            std::string_view text;
+            if (!is_option(arg, "--" + std::string(parameter->name), text) ||
+                request_.action == Request::Action::refuse)
+                return;  // no setting
+            auto& given = request_.settings.given;
+            std::erase_if(given, [&](auto const& setting) { return setting.first == parameter->name; });
+            given.emplace_back(parameter->name, text);
         } else if (std::string_view text; is_option(arg, "--names", text)) {
             if (request_.action == Request::Action::refuse)
                 return;  // no naming
@@ -163,6 +225,18 @@ private:
         } else {
             refuse("unknown argument: " + quoted(arg));
         }
+    }
+
+    // The parameter whose option `arg` is ("--quantum", "--quanta=1,2"), if
+    // it is one.
+    static std::optional<Parameter> parameter_option(std::string_view arg)
+    {
+        for (auto const& parameter : parameters()) {
+            std::string const option = "--" + std::string(parameter.name);
+            if (arg == option || arg.starts_with(option + "="))
+                return parameter;
+        }
+        return std::nullopt;
     }
 
     void choose_format(std::string_view option)
@@ -240,11 +314,14 @@ void write_help(Output& out)
             "                 position: by their place in arrival order, from 0)\n"
             "  --switch C     each switch to another process costs C units (0 to 2147483647),\n"
             "                 under every policy but the default\n"
-            "  --compare      every policy's figures side by side (" +
-            names_taking_quantum() +
-            " with --quantum Q,\n"
-            "                 1 unless given); with --csv, as CSV; with --switch, the\n"
-            "                 policies that switch at a cost, and their switching time\n"
+            "  --boost S      every S units (1 to 2147483647), every process back to the top\n"
+            "                 level: " +
+            names_boosting() +
+            " only\n"
+            "  --compare      every policy's figures side by side; with --csv, as CSV; with\n"
+            "                 --switch, the policies that switch at a cost, and their\n"
+            "                 switching time; with --boost, " +
+            names_boosting() + "'s boost\n" + compare_settings_help() +
             "  --help         this text\n"
             "  --version      the version\n");
 }

@@ -5,6 +5,7 @@
 
 #include "io/output.hpp"
 #include "policies/policy.hpp"
+#include "writers/compare.hpp"
 #include "writers/process_names.hpp"
 
 #include <cstdint>
@@ -13,9 +14,10 @@
 #include <string_view>
 
 inline constexpr char usage[] =
-    "usage: cpusched-trace [--priorities] [--policy NAME [--switch C]] [--csv | --svg | --summary]\n"
-    "                      [--names input|position] < processes\n"
-    "       cpusched-trace --compare [--priorities] [--quantum Q] [--switch C] [--csv] < processes\n";
+    "usage: cpusched-trace [--priorities] [--policy NAME [--switch C] [--boost S]]\n"
+    "                      [--csv | --svg | --summary] [--names input|position] < processes\n"
+    "       cpusched-trace --compare [--priorities] [--quantum Q] [--quanta Q1,...,Qk] [--boost S]\n"
+    "                      [--switch C] [--csv] < processes\n";
 
 enum class Format { timeline, csv, svg, summary };
 
@@ -28,11 +30,13 @@ struct Request {
     Policy policy;                   // with its switching cost, if --switch gave one
     bool policy_given = false;
     bool compare = false;
-    std::optional<std::int32_t> quantum;
-    std::optional<std::int32_t> switch_cost;  // --switch, for the policy or every row of --compare
-    Naming naming = Naming::position;         // how the timeline and the chart name the processes (--names)
-    PolicyNeeds given;                        // what the input carries besides arrival and execution (--priorities)
-    std::string error;                        // why, when refused
+    // The settings --compare's rows take (--quantum, --quanta: a policy
+    // parameter's name), with the switching cost (--switch) and the boost
+    // (--boost), which the chosen policy takes too.
+    CompareSettings settings;
+    Naming naming = Naming::position;  // how the timeline and the chart name the processes (--names)
+    PolicyNeeds given;                 // what the input carries besides arrival and execution (--priorities)
+    std::string error;                 // why, when refused
 };
 
 Request parse_command_line(int argc, char** argv);

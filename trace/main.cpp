@@ -43,7 +43,7 @@ int trace(Request const& request, Output& out)
     auto& entered = std::get<ProcessTable>(input);
 
     if (request.compare) {
-        auto compared = compare_policies(entered, request.quantum.value_or(1), request.given, request.switch_cost);
+        auto compared = compare_policies(entered, request.settings, request.given);
         if (auto const* error = std::get_if<Error>(&compared))
             return fail(program, error->message);
         if (request.format == Format::csv)

@@ -218,9 +218,9 @@ public:
             auto const q = parse_quantum(text);
             if (!q)
                 return refused(quantum_refusal(text));
-            compare_quantum_ = *q;
+            compare_.given = {{"quantum", text}};
             auto const* entry = entry_named(chosen);
-            if (entry != nullptr && entry->takes_quantum)
+            if (entry != nullptr && entry->parameter)
                 name += ":" + text;
         }
         auto const policy = parse_policy(name);
@@ -238,6 +238,7 @@ public:
                 return refused(policy_name(policy_) + " has no switching cost");
             policy_.switch_cost = cost;
         }
+        compare_.switch_cost = policy_.switch_cost;
 
         // The figures first, as fast as cpusched-trace --summary finds
         // them; the steps after, for the timeline and the chart, at once
@@ -392,11 +393,10 @@ public:
         if (!trace_)
             return refused("no schedule to compare");
         bool const reports = progress.typeOf().as<std::string>() == "function";
-        auto compared = compare_policies(
-            entered_, compare_quantum_, given_, policy_.switch_cost, [&](std::size_t done, std::size_t of) {
-                if (reports)
-                    progress(std::string("comparing"), static_cast<double>(done) / static_cast<double>(of));
-            });
+        auto compared = compare_policies(entered_, compare_, given_, [&](std::size_t done, std::size_t of) {
+            if (reports)
+                progress(std::string("comparing"), static_cast<double>(done) / static_cast<double>(of));
+        });
         if (auto const* error = std::get_if<Error>(&compared))
             return refused(error->message);
         val rows = val::array();
@@ -418,7 +418,7 @@ public:
             rows.call<void>("push", row);
         }
         val answer = val::object();
-        answer.set("quantum", compare_quantum_);
+        answer.set("quantum", setting_of(compare_, *entry_named("rr")->parameter));
         answer.set("switchCost", policy_.switch_cost ? val(*policy_.switch_cost) : val::null());
         answer.set("rows", rows);
         return answer;
@@ -439,7 +439,7 @@ public:
         if (!chart_refusal(entered_.size(), 0).empty())
             return answer;
         val list = val::array();
-        for (auto const& policy : compared_policies(compare_quantum_, given_, policy_.switch_cost)) {
+        for (auto const& policy : compared_policies(compare_, given_)) {
             std::vector<Step> steps;
             auto const traced = simulate(entered_, policy, [&](Step const& step) {
                 steps.push_back(step);
@@ -699,7 +699,7 @@ private:
             most += runs;
         if (most > step_limit && policy_.entry->counted != nullptr) {
             std::size_t told = 0;
-            bool const fits = policy_.quantum == 1 &&
+            bool const fits = policy_.quanta == std::vector<std::int32_t>{1} &&
                               std::holds_alternative<Trace>(
                                   simulate(entered_, policy_, [&](Step const&) { return ++told <= step_limit; }));
             if (!fits) {
@@ -754,7 +754,7 @@ private:
     PolicyNeeds given_;  // what the input carries besides arrivals and executions
     ProcessTable entered_;
     Policy policy_;
-    std::int32_t compare_quantum_ = 1;
+    CompareSettings compare_;  // the quantum the run was given, else the declared ones
     std::vector<Step> steps_;  // until the chart takes them
     std::optional<ChartView> chart_;
     std::optional<RoundsView> rounds_;  // the chart counted afresh, for a schedule whose steps were cut
@@ -796,7 +796,7 @@ val policies()
     for (auto const& entry : policy_table()) {
         val policy = val::object();
         policy.set("name", std::string(entry.name));
-        policy.set("takesQuantum", entry.takes_quantum);
+        policy.set("takesQuantum", entry.parameter.has_value());
         policy.set("switchesAtACost", entry.switches_at_a_cost);
         policy.set("summary", std::string(entry.summary));
         policy.set("rule", std::string(entry.rule));
@@ -888,7 +888,10 @@ bool warm_up(double part)
     auto input = read_process_table(text, nullptr, Fields::with_priority);
     if (auto* entered = std::get_if<ProcessTable>(&input)) {
         std::vector<Step> steps;
-        auto const traced = simulate(std::move(*entered), with_quantum(table[index], 100), [&](Step const& step) {
+        Policy policy{&table[index], {}, std::nullopt, std::nullopt};
+        if (table[index].parameter)
+            policy.quanta = {100};
+        auto const traced = simulate(std::move(*entered), policy, [&](Step const& step) {
             steps.push_back(step);
             return true;
         });

@@ -71,8 +71,11 @@ function cpuschedBestCells(rows) {
 // the time left, the priorities, or round robin's quantum used up.
 function cpuschedMomentEvent(m, policy) {
   const rule = policy.split(':')[0];
-  const against = () => (rule === 'preemptive-priority' ? 'priority ' + m.priority + ' against ' + m.beforePriority
-    : m.left + ' left against ' + m.beforeLeft);
+  // The feedback queues preempt by level, which the moment does not carry
+  // yet: no comparison of times left is theirs to give.
+  const byLevel = rule === 'mlfq' || rule === 'feedback';
+  const against = () => (rule === 'preemptive-priority' ? ': priority ' + m.priority + ' against ' + m.beforePriority
+    : byLevel ? '' : ': ' + m.left + ' left against ' + m.beforeLeft);
   const P = (name) => 'P' + name;
   const both = (names) => names.map(P).join(names.length === 2 ? ' and ' : ', ');
   const parts = [];
@@ -85,14 +88,14 @@ function cpuschedMomentEvent(m, policy) {
     parts.push(P(m.before) + '\'s quantum is used up, ' + m.beforeLeft + ' left: it goes to the back of the queue, ' +
       'and ' + P(m.running) + ' runs');
   } else if (m.running !== 0 && m.arrived.includes(m.running)) {
-    parts.push(P(m.running) + ' arrives and ' + (preempted ? 'preempts ' + P(m.before) + ': ' + against()
+    parts.push(P(m.running) + ' arrives and ' + (preempted ? 'preempts ' + P(m.before) + against()
       : 'takes the processor with ' + m.left + ' left'));
   } else {
     if (m.running !== 0 && m.running === m.before) {
       if (parts.length === 0) parts.push(P(m.running) + ' runs on, ' + m.left + ' left');
       else parts.push(P(m.running) + ' runs on with ' + m.left + ' left');
     } else if (preempted) {
-      parts.push(P(m.before) + ' gives way to ' + P(m.running) + ': ' + against());
+      parts.push(P(m.before) + ' gives way to ' + P(m.running) + against());
     } else if (m.running !== 0) {
       parts.push(P(m.running) + ' takes the processor with ' + m.left + ' left');
     } else if (m.switching) {

@@ -4,8 +4,7 @@
 #include "cpusched/dispatch_engine.hpp"
 #include "policies/runs.hpp"
 
-void run_cpusched(ProcessTable& table, std::vector<std::int32_t> const&, std::int32_t, std::int32_t,
-                  RecordedSteps& steps)
+void run_cpusched(ProcessTable& table, std::vector<std::int32_t> const&, Policy const&, RecordedSteps& steps)
 {
     dispatch_with_steps(table, steps);
 }

@@ -27,9 +27,8 @@ private:
 
 }  // namespace
 
-void run_fcfs(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t, std::int32_t switch_cost,
-              RecordedSteps& steps)
+void run_fcfs(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy, RecordedSteps& steps)
 {
     InArrivalOrder ready(table);
-    textbook::run_by_picking(table, entered, ready, switch_cost, steps);
+    textbook::run_by_picking(table, entered, ready, policy.switch_cost.value_or(0), steps);
 }

@@ -4,11 +4,10 @@
 #include "policies/least_first.hpp"
 #include "policies/runs.hpp"
 
-void run_ljf(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t, std::int32_t switch_cost,
-             RecordedSteps& steps)
+void run_ljf(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy, RecordedSteps& steps)
 {
     // The least key is the longest: execution times run from 0 to
     // 2^31 - 1, so their distance from 2^31 - 1 is a key in range.
     textbook::LeastKeyRunsToEnd ready(table, [&](std::uint32_t p) { return std::int64_t{0x7fffffff} - table.ET[p]; });
-    textbook::run_by_picking(table, entered, ready, switch_cost, steps);
+    textbook::run_by_picking(table, entered, ready, policy.switch_cost.value_or(0), steps);
 }

@@ -103,6 +103,22 @@ concept ReadyProcesses = requires(Ready& ready, Ready const& asked, std::uint32_
     ready.ran(units);
 };
 
+// Ready processes that decide how long the pick runs: turn(time, next)
+// is asked once the pick is about to run from `time`, after any switch to
+// it, with `next` the time of the next arrival not yet admitted (the
+// largest time when none is left, and perhaps at or before `time` when it
+// came during the switch); it answers the units it runs at most, from 1 to
+// its time left.  Asked after that many, or fewer at its end, it is told
+// ran(units) as any other.  A policy with a timed event of its own (a
+// boost) ends the turn there.
+template <class Ready>
+concept DecidesItsTurns = requires(Ready& ready, std::int64_t time)
+{
+    {
+        ready.turn(time, time)
+        } -> std::same_as<std::int64_t>;
+};
+
 // Fills FT of a table in cpusched's order, whose positions were entered at
 // the input indices `entered`: picks among the ready processes whenever
 // the processor is free or, preemptive, a process arrives (or has arrived
@@ -125,7 +141,9 @@ void run_by_picking(ProcessTable& t, std::vector<std::int32_t> const& entered, R
         if (left > 0)
             switches.to(p, clock, steps);
         std::int64_t units = left;
-        if constexpr (Ready::preemptive)
+        if constexpr (DecidesItsTurns<Ready>)
+            units = left > 0 ? ready.turn(clock, arrivals.next_time_or_never()) : 0;
+        else if constexpr (Ready::preemptive)
             units = std::min(units, std::max<std::int64_t>(arrivals.next_time_or_never() - clock, 1));
         run(p, clock, units, steps);
         ready.ran(units);

@@ -1,12 +1,12 @@
 #include "policies/policy.hpp"
 
+#include "cpusched/input.hpp"
 #include "policies/runs.hpp"
 
 namespace {
 
 constexpr PolicyEntry table[] = {
     {.name = "cpusched",
-     .takes_quantum = false,
      .preemptive = true,
      .switches_at_a_cost = false,
      .needs = {},
@@ -18,7 +18,6 @@ constexpr PolicyEntry table[] = {
      .listed = run_cpusched,
      .fills_waiting = true},
     {.name = "fcfs",
-     .takes_quantum = false,
      .preemptive = false,
      .switches_at_a_cost = true,
      .needs = {},
@@ -27,7 +26,6 @@ constexpr PolicyEntry table[] = {
      .rule = "Each process runs to its end, in the order of arrival.",
      .listed = run_fcfs},
     {.name = "sjf",
-     .takes_quantum = false,
      .preemptive = false,
      .switches_at_a_cost = true,
      .needs = {},
@@ -36,7 +34,6 @@ constexpr PolicyEntry table[] = {
      .rule = "Whenever the processor is free, the arrived process with the shortest execution time runs to its end.",
      .listed = run_sjf},
     {.name = "srtf",
-     .takes_quantum = false,
      .preemptive = true,
      .switches_at_a_cost = true,
      .needs = {},
@@ -46,7 +43,7 @@ constexpr PolicyEntry table[] = {
          "The arrived process with the least time left runs; one that arrives with less takes the processor at once.",
      .listed = run_srtf},
     {.name = "rr",
-     .takes_quantum = true,
+     .parameter = Parameter{.name = "quantum", .form = "Q", .compare_text = "1"},
      .preemptive = true,
      .switches_at_a_cost = true,
      .needs = {},
@@ -58,7 +55,6 @@ constexpr PolicyEntry table[] = {
      .counted = count_round_robin,
      .charted = chart_round_robin},
     {.name = "ljf",
-     .takes_quantum = false,
      .preemptive = false,
      .switches_at_a_cost = true,
      .needs = {},
@@ -67,7 +63,6 @@ constexpr PolicyEntry table[] = {
      .rule = "Whenever the processor is free, the arrived process with the longest execution time runs to its end.",
      .listed = run_ljf},
     {.name = "hrrn",
-     .takes_quantum = false,
      .preemptive = false,
      .switches_at_a_cost = true,
      .needs = {},
@@ -76,8 +71,31 @@ constexpr PolicyEntry table[] = {
      .rule = "Whenever the processor is free, the arrived process with the highest ratio (waiting + execution) / "
              "execution runs to its end.",
      .listed = run_hrrn},
+    {.name = "mlfq",
+     .parameter = Parameter{.name = "quanta", .form = "Q1,...,Qk", .most_numbers = 16, .compare_text = "1,2,4"},
+     .boosts = true,
+     .preemptive = true,
+     .switches_at_a_cost = true,
+     .needs = {},
+     .summary = "multilevel feedback queues, Qi units at level i",
+     .note = "mlfq's arrivals enter level 1; a process that has used its level's allotment drops a level; one that "
+             "waits at a higher level preempts after the unit under way",
+     .rule = "Arrivals enter the top level; the first process of the highest level that has any runs, and one that "
+             "has used its level's allotment drops a level; with a boost, every S units every process is back at "
+             "the top.",
+     .listed = run_mlfq},
+    {.name = "feedback",
+     .parameter = Parameter{.name = "quantum", .form = "Q", .also = "2^i", .compare_text = "1"},
+     .preemptive = true,
+     .switches_at_a_cost = true,
+     .needs = {},
+     .summary = "feedback, level i's quantum Q or 2^i",
+     .note = "feedback runs the first process of the lowest level a whole quantum, which then drops a level if "
+             "another is ready",
+     .rule = "Arrivals join level 0; the first process of the lowest level that has any runs a whole quantum, then "
+             "drops a level if another process is ready.",
+     .listed = run_feedback},
     {.name = "priority",
-     .takes_quantum = false,
      .preemptive = false,
      .switches_at_a_cost = true,
      .needs = {.priority = true},
@@ -86,7 +104,6 @@ constexpr PolicyEntry table[] = {
      .rule = "Whenever the processor is free, the arrived process with the lowest priority number runs to its end.",
      .listed = run_priority},
     {.name = "preemptive-priority",
-     .takes_quantum = false,
      .preemptive = true,
      .switches_at_a_cost = true,
      .needs = {.priority = true},
@@ -100,11 +117,6 @@ constexpr PolicyEntry table[] = {
 }  // namespace
 
 std::span<PolicyEntry const> policy_table() { return table; }
-
-Policy with_quantum(PolicyEntry const& entry, std::int32_t quantum)
-{
-    return {&entry, entry.takes_quantum ? quantum : 1, std::nullopt};
-}
 
 namespace {
 
@@ -128,9 +140,48 @@ std::optional<std::int32_t> parse_whole(std::string_view text, std::int32_t leas
 
 }  // namespace
 
+std::optional<std::vector<std::int32_t>> parse_setting(Parameter const& parameter, std::string_view text)
+{
+    if (!parameter.also.empty() && text == parameter.also)
+        return std::vector<std::int32_t>{};
+    std::vector<std::int32_t> numbers;
+    for (;;) {
+        std::size_t const comma = text.find(',');
+        if (numbers.size() == parameter.most_numbers || (comma != text.npos && parameter.most_numbers == 1))
+            return std::nullopt;
+        auto const number = parse_whole(text.substr(0, comma), parameter.least);
+        if (!number)
+            return std::nullopt;
+        numbers.push_back(*number);
+        if (comma == text.npos)
+            return numbers;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+std::string parameter_range(Parameter const& parameter)
+{
+    std::string const numbers = "from " + std::to_string(parameter.least) + " to 2147483647";
+    if (parameter.most_numbers > 1)
+        return "1 to " + std::to_string(parameter.most_numbers) + " " + std::string(parameter.name) + " " +
+               std::string(parameter.form) + ", each " + numbers;
+    return std::string(parameter.form) + " " + numbers +
+           (parameter.also.empty() ? "" : ", or " + std::string(parameter.also));
+}
+
+std::string setting_refusal(Parameter const& parameter, std::string_view text)
+{
+    return quoted(text) + " is not " +
+           (parameter.most_numbers > 1 ? parameter_range(parameter)
+                                       : "a whole number from " + std::to_string(parameter.least) + " to 2147483647" +
+                                             (parameter.also.empty() ? "" : ", or " + std::string(parameter.also)));
+}
+
 std::optional<std::int32_t> parse_quantum(std::string_view text) { return parse_whole(text, 1); }
 
 std::optional<std::int32_t> parse_switch_cost(std::string_view text) { return parse_whole(text, 0); }
+
+std::optional<std::int32_t> parse_boost(std::string_view text) { return parse_whole(text, 1); }
 
 std::optional<Policy> parse_policy(std::string_view name)
 {
@@ -138,31 +189,42 @@ std::optional<Policy> parse_policy(std::string_view name)
         if (!name.starts_with(entry.name))
             continue;
         std::string_view const rest = name.substr(entry.name.size());
-        if (!entry.takes_quantum && rest.empty())
-            return Policy{&entry, 1, std::nullopt};
-        if (entry.takes_quantum && rest.starts_with(':'))
-            if (auto const quantum = parse_quantum(rest.substr(1)))
-                return Policy{&entry, *quantum, std::nullopt};
+        if (!entry.parameter && rest.empty())
+            return Policy{&entry, {}, std::nullopt, std::nullopt};
+        if (entry.parameter && rest.starts_with(':'))
+            if (auto quanta = parse_setting(*entry.parameter, rest.substr(1)))
+                return Policy{&entry, std::move(*quanta), std::nullopt, std::nullopt};
     }
     return std::nullopt;
 }
 
-std::string policy_name(Policy policy)
+std::string policy_name(Policy const& policy)
 {
     std::string name(policy.entry->name);
-    return policy.entry->takes_quantum ? name + ":" + std::to_string(policy.quantum) : name;
+    if (!policy.entry->parameter)
+        return name;
+    if (policy.quanta.empty())
+        return name + ":" + std::string(policy.entry->parameter->also);
+    for (std::size_t i = 0; i < policy.quanta.size(); ++i)
+        name += (i == 0 ? ":" : ",") + std::to_string(policy.quanta[i]);
+    return name;
 }
 
 std::string policy_form(PolicyEntry const& entry)
 {
     std::string form(entry.name);
-    return entry.takes_quantum ? form + ":Q" : form;
+    if (!entry.parameter)
+        return form;
+    form += ":" + std::string(entry.parameter->form);
+    return entry.parameter->also.empty() ? form : form + "|" + std::string(entry.parameter->also);
 }
 
-std::string policy_title(Policy policy)
+std::string policy_title(Policy const& policy)
 {
     if (policy.entry == &policy_table().front())
         return "";
     std::string title = policy_name(policy);
+    if (policy.boost)
+        title += " boosting every " + std::to_string(*policy.boost);
     return policy.switch_cost ? title + " switching at a cost of " + std::to_string(*policy.switch_cost) : title;
 }

@@ -29,25 +29,42 @@ struct PolicyNeeds {
     bool met_by(PolicyNeeds given) const { return !priority || given.priority; }
 };
 
+// What a policy is given after its name and a colon: one whole number
+// ("rr:4"), a list of them ("mlfq:1,2,4"), or a form of its own
+// ("feedback:2^i").  Every place that reads, describes or offers a policy's
+// setting (the command line, --help, the manual's list, --compare, the
+// page's controls and address) is made from this declaration.
+struct Parameter {
+    std::string_view name = {};          // "quantum", "quanta": --compare's option, the page's control
+    std::string_view form = {};          // as --help writes it after the colon: "Q", "Q1,...,Qk"
+    std::size_t most_numbers = 1;        // 1 for a whole number; a list takes 1 to this many
+    std::int32_t least = 1;              // each number from this to 2147483647
+    std::string_view also = {};          // a form taken instead of numbers ("2^i"), or none
+    std::string_view compare_text = {};  // its setting under --compare unless given
+
+    bool operator==(Parameter const&) const = default;
+};
+
+struct Policy;
+
 // A policy's entry in the table.
 // - `listed` fills FT of a table in cpusched's order (with `entered`, each
 //   position's input index, for its ties), telling its steps in time order
-//   and stopping when they are no longer listened to (steps.hpp); a policy
-//   that takes no quantum is handed 1, one that is given no switching cost
-//   0.
+//   and stopping when they are no longer listened to (steps.hpp).
 // - `counted`, where there is one, fills FT, first_run (but of processes
 //   with nothing to run, whose first run is their end), runs, dispatches
 //   and idle of a Trace without telling any step: for a policy whose steps
 //   can be far more than its processes; `charted` does the same and keeps
 //   what a chart of the schedule needs, still without its steps.
 struct PolicyEntry {
-    using Listed = void (*)(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
-                            std::int32_t switch_cost, RecordedSteps& steps);
-    using Counted = void (*)(Trace& trace, std::int32_t quantum, std::int32_t switch_cost);
-    using Charted = RoundsView (*)(Trace& trace, std::int32_t quantum, std::int32_t switch_cost);
+    using Listed = void (*)(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy,
+                            RecordedSteps& steps);
+    using Counted = void (*)(Trace& trace, Policy const& policy);
+    using Charted = RoundsView (*)(Trace& trace, Policy const& policy);
 
-    std::string_view name;     // as --policy takes it, or with ":Q" after it
-    bool takes_quantum;        // named "name:Q", Q from 1 to 2147483647
+    std::string_view name;  // as --policy takes it, with ":" and its parameter after it if it has one
+    std::optional<Parameter> parameter = std::nullopt;
+    bool boosts = false;       // takes --boost S: every S units, every process back to the top level
     bool preemptive;           // may take the processor from a process before its end
     bool switches_at_a_cost;   // can be given a cost for passing from one process to another
     PolicyNeeds needs;         // what it reads of each process
@@ -64,19 +81,29 @@ struct PolicyEntry {
 // cpusched's own rule, is the default.
 std::span<PolicyEntry const> policy_table();
 
-// One policy as chosen: its entry, its quantum if it takes one (1 if it
-// takes none), and the units each switch from one process to another costs,
-// if it was given a cost (only an entry that switches_at_a_cost is).
+// One policy as chosen: its entry; its parameter's numbers as given (a
+// quantum, or one a level), none when it takes none or was given the
+// parameter's own form (feedback's "2^i"); the units each switch from one
+// process to another costs, if it was given a cost (only an entry that
+// switches_at_a_cost is); and the period of its boost, if it boosts and was
+// given one.
 struct Policy {
     PolicyEntry const* entry = &policy_table().front();
-    std::int32_t quantum = 1;
+    std::vector<std::int32_t> quanta;
     std::optional<std::int32_t> switch_cost;
+    std::optional<std::int32_t> boost;
 
     bool operator==(Policy const&) const = default;
 };
 
-// The entry under its quantum: `quantum` is kept only if it takes one.
-Policy with_quantum(PolicyEntry const& entry, std::int32_t quantum);
+// A parameter's setting as written: its own form (no numbers), or 1 to
+// most_numbers whole numbers from `least` to 2147483647, digits only,
+// separated by commas.
+std::optional<std::vector<std::int32_t>> parse_setting(Parameter const& parameter, std::string_view text);
+
+// Why `text` is no setting of `parameter`, for a message:
+// "\"0\" is not a whole number from 1 to 2147483647".
+std::string setting_refusal(Parameter const& parameter, std::string_view text);
 
 // A quantum as written: a whole number from 1 to 2147483647, digits only.
 std::optional<std::int32_t> parse_quantum(std::string_view text);
@@ -85,18 +112,26 @@ std::optional<std::int32_t> parse_quantum(std::string_view text);
 // only.
 std::optional<std::int32_t> parse_switch_cost(std::string_view text);
 
-// A policy as named: an entry's name, followed by ":Q" for one that takes
-// a quantum.
+// A boost's period as written: a whole number from 1 to 2147483647, digits
+// only.
+std::optional<std::int32_t> parse_boost(std::string_view text);
+
+// A policy as named: an entry's name, followed by ":" and a setting of its
+// parameter for one that has one.
 std::optional<Policy> parse_policy(std::string_view name);
 
-// Its name, as parse_policy() reads it.
-std::string policy_name(Policy policy);
+// Its name, as parse_policy() reads it: "rr:4", "mlfq:1,2,4".
+std::string policy_name(Policy const& policy);
 
-// How a policy is written where the quantum is yet to be chosen: "fcfs",
-// "rr:Q".
+// How a policy is written where its setting is yet to be chosen: "fcfs",
+// "rr:Q", "mlfq:Q1,...,Qk".
 std::string policy_form(PolicyEntry const& entry);
 
-// The name a chart's title gives the policy, with its switching cost if it
-// was given one ("rr:2 switching at a cost of 1"): none for the default,
-// whose chart cpusched-trace draws unless asked for another.
-std::string policy_title(Policy policy);
+// What a parameter takes, in words: "Q from 1 to 2147483647",
+// "1 to 16 quanta Q1,...,Qk, each from 1 to 2147483647".
+std::string parameter_range(Parameter const& parameter);
+
+// The name a chart's title gives the policy, with its boost and switching
+// cost if it was given them ("rr:2 switching at a cost of 1"): none for
+// the default, whose chart cpusched-trace draws unless asked for another.
+std::string policy_title(Policy const& policy);

@@ -40,10 +40,10 @@ private:
 
 }  // namespace
 
-void run_preemptive_priority(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t,
-                             std::int32_t switch_cost, RecordedSteps& steps)
+void run_preemptive_priority(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy,
+                             RecordedSteps& steps)
 {
     assert(table.PR.size() == table.size());
     MostUrgent ready(table);
-    textbook::run_by_picking(table, entered, ready, switch_cost, steps);
+    textbook::run_by_picking(table, entered, ready, policy.switch_cost.value_or(0), steps);
 }

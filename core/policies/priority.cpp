@@ -6,10 +6,10 @@
 
 #include <cassert>
 
-void run_priority(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t, std::int32_t switch_cost,
+void run_priority(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy,
                   RecordedSteps& steps)
 {
     assert(table.PR.size() == table.size());
     textbook::LeastKeyRunsToEnd ready(table, [&](std::uint32_t p) { return textbook::urgency_key(table.PR[p]); });
-    textbook::run_by_picking(table, entered, ready, switch_cost, steps);
+    textbook::run_by_picking(table, entered, ready, policy.switch_cost.value_or(0), steps);
 }

@@ -522,14 +522,15 @@ void count(Trace& trace, std::int32_t quantum, std::int32_t switch_cost, Recorde
 
 }  // namespace
 
-void count_round_robin(Trace& trace, std::int32_t quantum, std::int32_t switch_cost)
+void count_round_robin(Trace& trace, Policy const& policy)
 {
     NoRecorder none;
-    count(trace, quantum, switch_cost, none);
+    count(trace, policy.quanta.front(), policy.switch_cost.value_or(0), none);
 }
 
-RoundsView chart_round_robin(Trace& trace, std::int32_t quantum, std::int32_t switch_cost)
+RoundsView chart_round_robin(Trace& trace, Policy const& policy)
 {
+    std::int32_t const quantum = policy.quanta.front(), switch_cost = policy.switch_cost.value_or(0);
     RoundsRecorder recorder(trace.table.size(), quantum, switch_cost);
     count(trace, quantum, switch_cost, recorder);
     return RoundsView(std::move(recorder));

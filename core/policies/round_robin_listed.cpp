@@ -15,12 +15,13 @@
 // Listed quantum by quantum, but for what makes few steps out of many
 // quanta: a process alone in the queue goes on (one run), and two that take
 // one unit each in turn at no cost to switch (one alternation).
-void list_round_robin(ProcessTable& t, std::vector<std::int32_t> const& entered, std::int32_t quantum,
-                      std::int32_t switch_cost, RecordedSteps& steps)
+void list_round_robin(ProcessTable& t, std::vector<std::int32_t> const& entered, Policy const& policy,
+                      RecordedSteps& steps)
 {
+    std::int64_t const quantum = policy.quanta.front();
     std::vector<std::int32_t> left(t.ET);
     Arrivals arrivals(t, entered);
-    textbook::Switches switches(switch_cost);
+    textbook::Switches switches(policy.switch_cost.value_or(0));
     std::deque<std::uint32_t> queue;
     std::int64_t clock = 0;
     auto const join = [&](std::int64_t until) {

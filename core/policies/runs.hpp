@@ -4,6 +4,7 @@
 // each is defined in the policy's own file.
 
 #include "cpusched/process_table.hpp"
+#include "policies/policy.hpp"
 #include "schedule/step_recorder.hpp"
 #include "schedule/trace.hpp"
 
@@ -11,30 +12,34 @@
 #include <vector>
 
 // cpusched's own rule, by its engine (cpusched.cpp); fills WT as well.
-void run_cpusched(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
-                  std::int32_t switch_cost, RecordedSteps& steps);
+void run_cpusched(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy,
+                  RecordedSteps& steps);
 
 // The textbook policies (fcfs.cpp, sjf.cpp, srtf.cpp, round_robin_listed.cpp,
 // ljf.cpp, hrrn.cpp).
-void run_fcfs(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
-              std::int32_t switch_cost, RecordedSteps& steps);
-void run_sjf(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
-             std::int32_t switch_cost, RecordedSteps& steps);
-void run_srtf(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
-              std::int32_t switch_cost, RecordedSteps& steps);
-void run_ljf(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
-             std::int32_t switch_cost, RecordedSteps& steps);
-void run_hrrn(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
-              std::int32_t switch_cost, RecordedSteps& steps);
-void list_round_robin(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
-                      std::int32_t switch_cost, RecordedSteps& steps);
+void run_fcfs(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy,
+              RecordedSteps& steps);
+void run_sjf(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy, RecordedSteps& steps);
+void run_srtf(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy,
+              RecordedSteps& steps);
+void run_ljf(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy, RecordedSteps& steps);
+void run_hrrn(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy,
+              RecordedSteps& steps);
+void list_round_robin(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy,
+                      RecordedSteps& steps);
+
+// The feedback queues (mlfq.cpp, feedback.cpp).
+void run_mlfq(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy,
+              RecordedSteps& steps);
+void run_feedback(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy,
+                  RecordedSteps& steps);
 
 // The policies by priority, which read the table's PR column
 // (priority.cpp, preemptive_priority.cpp).
-void run_priority(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
-                  std::int32_t switch_cost, RecordedSteps& steps);
-void run_preemptive_priority(ProcessTable& table, std::vector<std::int32_t> const& entered, std::int32_t quantum,
-                             std::int32_t switch_cost, RecordedSteps& steps);
+void run_priority(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy,
+                  RecordedSteps& steps);
+void run_preemptive_priority(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy,
+                             RecordedSteps& steps);
 
 class RoundsView;  // schedule/rounds_view.hpp
 
@@ -42,6 +47,6 @@ class RoundsView;  // schedule/rounds_view.hpp
 // first_run, runs, dispatches and idle of `trace` as policy.hpp says, whose
 // table is in cpusched's order with `entered` filled, in O(n log n)
 // whatever the times, the quantum and the switching cost.
-void count_round_robin(Trace& trace, std::int32_t quantum, std::int32_t switch_cost);
+void count_round_robin(Trace& trace, Policy const& policy);
 // The same, keeping the schedule for its chart.
-RoundsView chart_round_robin(Trace& trace, std::int32_t quantum, std::int32_t switch_cost);
+RoundsView chart_round_robin(Trace& trace, Policy const& policy);

@@ -36,6 +36,29 @@ Trace ordered(ProcessTable entered)
 
 }  // namespace
 
+namespace {
+
+// How many switches at most can come before a process's units under
+// `policy`: one before each quantum for a whole quantum a turn (round
+// robin, feedback with Q), one before each level's quantum for feedback's
+// 2^i, at most one before each unit (the pick after a switch runs at least
+// one) for the feedback queues that preempt, and, for the others, one
+// before the process and one before an arrival that takes the processor
+// from it.
+std::int64_t most_switches(Policy const& policy, std::int64_t execution)
+{
+    auto const& parameter = policy.entry->parameter;
+    if (!parameter)
+        return 2;
+    if (parameter->most_numbers > 1)
+        return execution;
+    if (policy.quanta.empty())
+        return std::min<std::int64_t>(execution, 63);
+    return (execution + policy.quanta.front() - 1) / policy.quanta.front();
+}
+
+}  // namespace
+
 std::optional<Error> too_long(ProcessTable const& entered, Policy policy)
 {
     if (!policy.switch_cost || *policy.switch_cost == 0)
@@ -46,7 +69,7 @@ std::optional<Error> too_long(ProcessTable const& entered, Policy policy)
         latest = std::max<Wide>(latest, entered.AT[p]);
         earliest = std::min<Wide>(earliest, entered.AT[p]);
         busy += entered.ET[p];
-        switches += policy.entry->takes_quantum ? (Wide{entered.ET[p]} + policy.quantum - 1) / policy.quantum : 2;
+        switches += most_switches(policy, entered.ET[p]);
     }
     Wide const bound = latest - earliest + busy + switches * *policy.switch_cost;
     if (bound <= std::numeric_limits<std::int64_t>::max())
@@ -67,6 +90,7 @@ Simulation simulate(ProcessTable entered, Policy policy, StepSink const& on_step
 {
     PolicyEntry const& entry = *policy.entry;
     assert(!policy.switch_cost || entry.switches_at_a_cost);
+    assert(!policy.boost || entry.boosts);
     if (auto refusal = too_long(entered, policy))
         return *refusal;
     try {
@@ -83,13 +107,12 @@ Simulation simulate(ProcessTable entered, Policy policy, StepSink const& on_step
             Times().swap(t.WT);
             t.FT.assign(n, 0);
         }
-        std::int32_t const switch_cost = policy.switch_cost.value_or(0);
         if (entry.counted && !on_step) {
-            entry.counted(trace, policy.quantum, switch_cost);
+            entry.counted(trace, policy);
         } else {
             StepRecorder recorder(trace, on_step);
             RecordedSteps whole(recorder);
-            entry.listed(t, trace.entered, policy.quantum, switch_cost, whole);
+            entry.listed(t, trace.entered, policy, whole);
             whole.finish();
             if (!recorder.go_on())
                 return Stopped{};
@@ -121,7 +144,7 @@ std::variant<RoundsView, Error> chart_counted(ProcessTable entered, Policy polic
     try {
         Trace trace = ordered(std::move(entered));
         trace.table.FT.assign(trace.table.size(), 0);
-        return policy.entry->charted(trace, policy.quantum, policy.switch_cost.value_or(0));
+        return policy.entry->charted(trace, policy);
     } catch (std::bad_alloc const&) {
         return out_of_memory();
     }

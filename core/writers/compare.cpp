@@ -4,6 +4,7 @@
 #include "writers/csv.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <new>
 #include <string>
 #include <vector>
@@ -70,25 +71,49 @@ std::vector<std::string> cells(Compared const& row, std::vector<Column> const& c
 
 }  // namespace
 
-std::vector<Policy> compared_policies(std::int32_t quantum, PolicyNeeds given, std::optional<std::int32_t> switch_cost)
+std::string setting_of(CompareSettings const& settings, Parameter const& parameter)
+{
+    for (auto const& [name, text] : settings.given)
+        if (name == parameter.name)
+            return text;
+    return std::string(parameter.compare_text);
+}
+
+std::string compare_refusal(CompareSettings const& settings)
+{
+    for (auto const& entry : policy_table()) {
+        if (!entry.parameter)
+            continue;
+        std::string const text = setting_of(settings, *entry.parameter);
+        if (!parse_setting(*entry.parameter, text))
+            return "--" + std::string(entry.parameter->name) + ": " + setting_refusal(*entry.parameter, text);
+    }
+    return "";
+}
+
+std::vector<Policy> compared_policies(CompareSettings const& settings, PolicyNeeds given)
 {
     std::vector<Policy> policies;
     for (auto const& entry : policy_table()) {
-        if (!entry.needs.met_by(given) || (switch_cost && !entry.switches_at_a_cost))
+        if (!entry.needs.met_by(given) || (settings.switch_cost && !entry.switches_at_a_cost))
             continue;
-        Policy policy = with_quantum(entry, quantum);
-        policy.switch_cost = switch_cost;
-        policies.push_back(policy);
+        Policy policy{&entry, {}, settings.switch_cost, entry.boosts ? settings.boost : std::nullopt};
+        if (entry.parameter) {
+            auto quanta = parse_setting(*entry.parameter, setting_of(settings, *entry.parameter));
+            assert(quanta);
+            policy.quanta = std::move(*quanta);
+        }
+        policies.push_back(std::move(policy));
     }
     return policies;
 }
 
-Result<std::vector<Compared>> compare_policies(ProcessTable const& entered, std::int32_t quantum, PolicyNeeds given,
-                                               std::optional<std::int32_t> switch_cost,
+Result<std::vector<Compared>> compare_policies(ProcessTable const& entered, CompareSettings const& settings,
+                                               PolicyNeeds given,
                                                std::function<void(std::size_t, std::size_t)> const& done)
 {
     try {
-        auto const policies = compared_policies(quantum, given, switch_cost);
+        auto const policies = compared_policies(settings, given);
         std::vector<Compared> rows;
         for (auto const& policy : policies) {
             auto traced = simulate(entered, policy, nullptr);
@@ -140,7 +165,10 @@ void write_comparison_csv(std::vector<Compared> const& rows, Output& out)
         for (std::size_t c = 0; c < columns.size(); ++c) {
             if (c > 0)
                 out.put(",");
-            out.put(text[c]);
+            // A policy's name holds commas where it has levels
+            // ("mlfq:1,2,4"), and is then quoted; no name holds a quote.
+            bool const quote = text[c].find(',') != std::string::npos;
+            out.put(quote ? "\"" + text[c] + "\"" : text[c]);
         }
         out.put(csv_line_end);
     }

@@ -8,14 +8,33 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
+// What the policies are compared under: the setting given for each
+// parameter, by the parameter's name ("quantum", "quanta"; its declared
+// compare_text where none is given), and the switching cost and the boost,
+// for every policy that takes them.
+struct CompareSettings {
+    std::vector<std::pair<std::string, std::string>> given;
+    std::optional<std::int32_t> switch_cost;
+    std::optional<std::int32_t> boost;
+};
+
+// The setting `settings` gives `parameter`, as written.
+std::string setting_of(CompareSettings const& settings, Parameter const& parameter);
+
+// Why `settings` cannot set some policy's parameter, in the words of the
+// option that names it ("--quantum: \"0\" is not ..."), or "" when every
+// setting is one.
+std::string compare_refusal(CompareSettings const& settings);
+
 // The policies compared for an input that carries what `given` says: every
-// one whose needs it meets, in the table's order, those that take a
-// quantum under `quantum`; given a switching cost, only those that switch
-// at a cost, each under it.
-std::vector<Policy> compared_policies(std::int32_t quantum, PolicyNeeds given = {},
-                                      std::optional<std::int32_t> switch_cost = std::nullopt);
+// one whose needs it meets, in the table's order, each under its setting;
+// given a switching cost, only those that switch at a cost, each under it.
+// `settings` must set every parameter (compare_refusal()).
+std::vector<Policy> compared_policies(CompareSettings const& settings, PolicyNeeds given = {});
 
 // One policy's figures in a comparison.
 struct Compared {
@@ -23,12 +42,12 @@ struct Compared {
     Summary summary;
 };
 
-// The same processes under each of compared_policies().  `done(k, of)`, when given, is told as each of
-// the `of` policies is done.  Running out of memory, or a schedule that
-// could run too long (too_long()), comes back as an Error.
-Result<std::vector<Compared>> compare_policies(ProcessTable const& entered, std::int32_t quantum,
+// The same processes under each of compared_policies().  `done(k, of)`,
+// when given, is told as each of the `of` policies is done.  Running out of
+// memory, or a schedule that could run too long (too_long()), comes back
+// as an Error.
+Result<std::vector<Compared>> compare_policies(ProcessTable const& entered, CompareSettings const& settings,
                                                PolicyNeeds given = {},
-                                               std::optional<std::int32_t> switch_cost = std::nullopt,
                                                std::function<void(std::size_t, std::size_t)> const& done = {});
 
 // For a person: a header line, then a row a policy, in aligned columns;

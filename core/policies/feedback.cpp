@@ -1,0 +1,103 @@
+// Feedback, as the textbooks have it: levels 0, 1, 2, ... without end,
+// level i's quantum Q, or 2^i.  Arrivals join level 0, and the first
+// process of the lowest level that has any runs a whole quantum, which no
+// arrival cuts short.  When the quantum ends, after that moment's arrivals,
+// it drops a level and joins that level's tail if any other process is
+// ready, and otherwise keeps its level and runs another quantum.
+//
+// A process alone runs on through its quanta's ends up to the first at or
+// after the next arrival, so the steps are the schedule's own stretches,
+// at O(log n) each.
+
+#include "policies/picking.hpp"
+#include "policies/runs.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <compare>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <queue>
+#include <vector>
+
+namespace {
+
+// A waiting process by its level, then its turn to join it.
+struct Place {
+    std::int64_t level;
+    std::int64_t order;
+    std::uint32_t p;
+
+    auto operator<=>(Place const&) const = default;  // p is never reached: orders are unique
+};
+
+class Feedback {
+public:
+    static constexpr bool preemptive = true;
+
+    Feedback(ProcessTable const& table, Policy const& policy)
+        : quantum_(policy.quanta.empty() ? 0 : policy.quanta.front()), left_(table.ET), level_(table.size(), 0)
+    {
+    }
+
+    void admit(std::uint32_t p) { waiting_.push({0, ++tail_, p}); }
+
+    bool empty() const { return waiting_.empty() && !returning_; }
+
+    textbook::Picked pick(std::int64_t)
+    {
+        if (returning_) {
+            returning_ = false;
+            if (waiting_.empty())
+                return {picked_, left_[picked_]};  // alone: another quantum at its level
+            waiting_.push({++level_[picked_], ++tail_, picked_});
+        }
+        picked_ = waiting_.top().p;
+        waiting_.pop();
+        return {picked_, left_[picked_]};
+    }
+
+    std::int64_t turn(std::int64_t start, std::int64_t next_arrival)
+    {
+        std::int64_t const quantum = quantum_at(level_[picked_]), left = left_[picked_];
+        if (!waiting_.empty() || next_arrival == never)
+            return waiting_.empty() ? left : std::min(left, quantum);
+        // Alone: whole quanta up to the first end at or after the next arrival.
+        std::int64_t const quanta = std::max<std::int64_t>((next_arrival - start + quantum - 1) / quantum, 1);
+        return quanta > left / quantum ? left : quanta * quantum;
+    }
+
+    void ran(std::int64_t units)
+    {
+        left_[picked_] -= static_cast<std::int32_t>(units);
+        returning_ = left_[picked_] > 0;
+    }
+
+private:
+    static constexpr std::int64_t never = std::numeric_limits<std::int64_t>::max();
+
+    std::int64_t quantum_at(std::int64_t level) const
+    {
+        if (quantum_ > 0)
+            return quantum_;
+        return std::int64_t{1} << std::min<std::int64_t>(level, 62);
+    }
+
+    std::int64_t quantum_;  // 0: 2^i at level i
+    std::vector<std::int32_t> left_;
+    std::vector<std::int64_t> level_;
+    std::priority_queue<Place, std::vector<Place>, std::greater<>> waiting_;
+    std::int64_t tail_ = 0;
+    std::uint32_t picked_ = 0;  // the process picked last
+    bool returning_ = false;    // it ran a quantum and is unfinished, its place yet to be settled
+};
+
+}  // namespace
+
+void run_feedback(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy,
+                  RecordedSteps& steps)
+{
+    Feedback ready(table, policy);
+    textbook::run_by_picking(table, entered, ready, policy.switch_cost.value_or(0), steps);
+}

@@ -1,0 +1,203 @@
+// Multilevel feedback queues: levels 1 to k, each first in first out, with
+// an allotment of Qi units at level i.  Arrivals enter level 1 with a fresh
+// allotment, and the first process of the highest level that has any runs.
+// After each unit, one that has used its allotment (over all its runs at
+// that level) drops a level, or stays at the bottom, with a fresh one, and
+// joins that level's tail after that moment's arrivals; otherwise, if a
+// process waits at a higher level, it goes back to the front of its own.
+// With --boost S, at every m S, after the unit that ends then and that
+// moment's arrivals, every process is at level 1 with a fresh allotment,
+// the levels joined in order, top to bottom; the process running, or being
+// switched to, counts as the front of its level, and yields at once if it
+// is not then first (after its first unit, during a switch).
+//
+// The engine asks for a turn and is told what ran; a turn runs up to its
+// allotment's end, its own end, the next arrival when a level above it may
+// take over then, or the next boost, and a process alone runs on through
+// its allotments' ends up to the next arrival or boost.  So the steps are
+// the schedule's own stretches, at O(log n) each.
+
+#include "policies/picking.hpp"
+#include "policies/runs.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <compare>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <queue>
+#include <vector>
+
+namespace {
+
+// A waiting process's place among the levels.  Ordered by:
+// - epoch: the boosts before it was placed.  A boost puts every waiting
+//   process at the top level in the order they stood, levels top to
+//   bottom, which changes no order among them: only whoever is placed
+//   after it goes behind all of them.  So a boost is never written: an
+//   entry's level is its own while its epoch is the current one, and the
+//   top otherwise.
+// - level: 0 at the top.
+// - order: rising for a join at a level's tail, falling below 0 for a
+//   return to its front.
+struct Place {
+    std::int64_t epoch;
+    std::int64_t level;
+    std::int64_t order;
+    std::uint32_t p;
+
+    auto operator<=>(Place const&) const = default;  // p is never reached: orders are unique
+};
+
+class Levels {
+public:
+    static constexpr bool preemptive = true;
+
+    Levels(ProcessTable const& table, Policy const& policy)
+        : table_(table), quanta_(policy.quanta), boost_(policy.boost.value_or(0)), left_(table.ET),
+          level_(table.size(), 0), used_(table.size(), 0), epoch_(table.size(), 0)
+    {
+        assert(!quanta_.empty());
+    }
+
+    void admit(std::uint32_t p)
+    {
+        std::int64_t const epoch = epoch_before(std::max<std::int64_t>(table_.AT[p], 0));
+        place(p, epoch, 0, 0);
+        waiting_.push({epoch, 0, ++tail_, p});
+    }
+
+    bool empty() const { return waiting_.empty() && !returning_; }
+
+    textbook::Picked pick(std::int64_t clock)
+    {
+        bool const goes_on = settle(clock);
+        std::uint32_t const p = goes_on ? picked_ : waiting_.top().p;
+        if (!goes_on)
+            waiting_.pop();
+        if (epoch_[p] < epoch_at(clock))
+            place(p, epoch_at(clock), 0, 0);  // boosted while it waited
+        picked_ = p;
+        picked_at_ = clock;
+        return {p, left_[p]};
+    }
+
+    std::int64_t turn(std::int64_t start, std::int64_t next_arrival)
+    {
+        std::uint32_t const p = picked_;
+        boost_place_.reset();
+        if (boost_ > 0 && start / boost_ > picked_at_ / boost_) {
+            // Boosted while switched to: one unit, then it stands where the
+            // last boost put it, the front of the level it then had.
+            std::int64_t const boosts = start / boost_ - picked_at_ / boost_;
+            boost_place_ = Place{start / boost_ - 1, boosts > 1 ? 0 : level_[p], --front_, p};
+            place(p, start / boost_, 0, 0);
+            return 1;
+        }
+        std::int64_t units = std::min<std::int64_t>(left_[p], quanta_[level(p)] - used_[p]);
+        std::int64_t const next_boost = boost_ > 0 ? (start / boost_ + 1) * boost_ : never;
+        if (level_[p] > 0)
+            units = std::min(units, std::max<std::int64_t>(next_arrival - start, 1));
+        if (waiting_.empty())  // alone, through its allotments' ends up to the next arrival
+            units = std::max(units, std::min<std::int64_t>(left_[p], std::max<std::int64_t>(next_arrival - start, 1)));
+        return std::min(units, next_boost - start);
+    }
+
+    void ran(std::int64_t units)
+    {
+        std::uint32_t const p = picked_;
+        left_[p] -= static_cast<std::int32_t>(units);
+        if (left_[p] == 0)
+            return;
+        returning_ = true;
+        if (boost_place_) {
+            used_[p] = 1;
+            return;
+        }
+        // Through the ends of its allotments that it ran alone.
+        std::int64_t used = used_[p] + units;
+        while (level_[p] + 1 < levels() && used > quanta_[level(p)]) {
+            used -= quanta_[level(p)];
+            ++level_[p];
+        }
+        if (used > quanta_[level(p)]) {
+            used %= quanta_[level(p)];
+            used = used == 0 ? quanta_[level(p)] : used;
+        }
+        used_[p] = used;
+    }
+
+private:
+    static constexpr std::int64_t never = std::numeric_limits<std::int64_t>::max();
+
+    std::int64_t levels() const { return static_cast<std::int64_t>(quanta_.size()); }
+    std::size_t level(std::uint32_t p) const { return static_cast<std::size_t>(level_[p]); }
+
+    // The boosts at or before `time`, after which a pick at `time` is made.
+    std::int64_t epoch_at(std::int64_t time) const { return boost_ > 0 ? std::max<std::int64_t>(time, 0) / boost_ : 0; }
+    // The boosts before `time`: a process placed at `time` is placed
+    // before the boost at `time`, if there is one.
+    std::int64_t epoch_before(std::int64_t time) const { return boost_ > 0 && time > 0 ? (time - 1) / boost_ : 0; }
+
+    void place(std::uint32_t p, std::int64_t epoch, std::int64_t level, std::int64_t used)
+    {
+        epoch_[p] = epoch;
+        level_[p] = level;
+        used_[p] = used;
+    }
+
+    // The process that ran up to `clock`, unfinished, either goes on
+    // (true) or takes its place among the waiting.
+    bool settle(std::int64_t clock)
+    {
+        if (!returning_)
+            return false;
+        returning_ = false;
+        std::uint32_t const p = picked_;
+        std::int64_t const epoch = epoch_before(clock);
+        if (used_[p] == quanta_[level(p)]) {
+            place(p, epoch, std::min(level_[p] + 1, levels() - 1), 0);
+            waiting_.push({epoch, level_[p], ++tail_, p});
+            return false;
+        }
+        if (boost_place_) {
+            if (boost_place_->level == 0 || waiting_.empty() || *boost_place_ < waiting_.top())
+                return true;
+            waiting_.push(*boost_place_);
+            return false;
+        }
+        assert(epoch_[p] == epoch);
+        if (level_[p] > 0 && !waiting_.empty() && top_level(epoch) < level_[p]) {
+            waiting_.push({epoch, level_[p], --front_, p});
+            return false;
+        }
+        return true;
+    }
+
+    // The level of the first waiting process, as of `epoch`.
+    std::int64_t top_level(std::int64_t epoch) const { return waiting_.top().epoch < epoch ? 0 : waiting_.top().level; }
+
+    ProcessTable const& table_;
+    std::vector<std::int32_t> const& quanta_;
+    std::int64_t boost_;  // 0: none
+    std::vector<std::int32_t> left_;
+    // Each process's level and allotment used, as of its epoch: the top
+    // and none once a boost has come since.
+    std::vector<std::int64_t> level_, used_, epoch_;
+    std::priority_queue<Place, std::vector<Place>, std::greater<>> waiting_;
+    std::int64_t tail_ = 0, front_ = 0;
+    std::uint32_t picked_ = 0;          // the process picked last
+    std::int64_t picked_at_ = 0;        // when, before any switch to it
+    bool returning_ = false;            // it ran and is unfinished, its place yet to be settled
+    std::optional<Place> boost_place_;  // where a boost during its switch put it
+};
+
+}  // namespace
+
+void run_mlfq(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy, RecordedSteps& steps)
+{
+    Levels ready(table, policy);
+    textbook::run_by_picking(table, entered, ready, policy.switch_cost.value_or(0), steps);
+}
