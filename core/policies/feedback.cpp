@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <queue>
 #include <vector>
 
@@ -66,6 +67,41 @@ public:
         // Alone: whole quanta up to the first end at or after the next arrival.
         std::int64_t const quanta = std::max<std::int64_t>((next_arrival - start + quantum - 1) / quantum, 1);
         return quanta > left / quantum ? left : quanta * quantum;
+    }
+
+    // With a quantum of 1 and one other ready at the pick's level or the
+    // next, every unit ends with a drop and hands the processor over.
+    std::optional<textbook::Alternation> alternation(std::int64_t start, std::int64_t next_arrival) const
+    {
+        if (quantum_ != 1 || waiting_.size() != 1)
+            return std::nullopt;
+        Place const& other = waiting_.top();
+        std::int64_t const level = level_[picked_];
+        if (other.level != level && other.level != level + 1)
+            return std::nullopt;
+        std::int64_t const units =
+            std::min({2 * std::int64_t{left_[picked_]} - 1, 2 * std::int64_t{left_[other.p]}, next_arrival - start});
+        if (units < 2)
+            return std::nullopt;
+        return textbook::Alternation{other.p, units};
+    }
+
+    std::optional<std::uint32_t> alternated(std::int64_t units)
+    {
+        std::uint32_t const p = picked_, q = waiting_.top().p;
+        waiting_.pop();
+        left_[p] -= static_cast<std::int32_t>((units + 1) / 2);
+        left_[q] -= static_cast<std::int32_t>(units / 2);
+        level_[p] += (units + 1) / 2;  // a drop after each of its units
+        level_[q] += units / 2;
+        std::uint32_t const last = units % 2 ? p : q, other = units % 2 ? q : p;
+        --level_[last];  // its last drop is settled as any turn's end
+        waiting_.push({level_[other], ++tail_, other});
+        if (left_[last] == 0)
+            return last;
+        picked_ = last;
+        returning_ = true;
+        return std::nullopt;
     }
 
     void ran(std::int64_t units)

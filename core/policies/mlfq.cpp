@@ -105,6 +105,43 @@ public:
         return std::min(units, next_boost - start);
     }
 
+    // At the bottom level with an allotment of 1, and one other ready
+    // there, every unit ends an allotment and hands the processor over,
+    // up to the next arrival or boost.
+    std::optional<textbook::Alternation> alternation(std::int64_t start, std::int64_t next_arrival) const
+    {
+        std::uint32_t const p = picked_;
+        if (boost_place_ || waiting_.size() != 1 || level_[p] + 1 != levels() || quanta_.back() != 1)
+            return std::nullopt;
+        Place const& other = waiting_.top();
+        if (top_level(epoch_[p]) != level_[p])
+            return std::nullopt;
+        std::int64_t const next_boost = boost_ > 0 ? (start / boost_ + 1) * boost_ : never;
+        std::int64_t const units = std::min({2 * std::int64_t{left_[p]} - 1, 2 * std::int64_t{left_[other.p]},
+                                             next_arrival - start, next_boost - start});
+        if (units < 2)
+            return std::nullopt;
+        return textbook::Alternation{other.p, units};
+    }
+
+    std::optional<std::uint32_t> alternated(std::int64_t units)
+    {
+        std::uint32_t const p = picked_, q = waiting_.top().p;
+        waiting_.pop();
+        left_[p] -= static_cast<std::int32_t>((units + 1) / 2);
+        left_[q] -= static_cast<std::int32_t>(units / 2);
+        std::uint32_t const last = units % 2 ? p : q, other = units % 2 ? q : p;
+        std::int64_t const epoch = epoch_[p];  // no boost comes before the alternation's end
+        place(other, epoch, levels() - 1, 0);
+        waiting_.push({epoch, levels() - 1, ++tail_, other});
+        place(last, epoch, levels() - 1, 1);  // its allotment used, settled as any turn's end
+        if (left_[last] == 0)
+            return last;
+        picked_ = last;
+        returning_ = true;
+        return std::nullopt;
+    }
+
     void ran(std::int64_t units)
     {
         std::uint32_t const p = picked_;

@@ -20,6 +20,7 @@
 #include <cassert>
 #include <concepts>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace textbook {
@@ -119,6 +120,34 @@ concept DecidesItsTurns = requires(Ready& ready, std::int64_t time)
         } -> std::same_as<std::int64_t>;
 };
 
+// Two processes that hand the processor to each other a unit at a time
+// (feedback queues whose quantum is 1, with two processes ready): `q`,
+// the one waiting, takes the second unit, and they go on in turn for
+// `units`, 2 or more.
+struct Alternation {
+    std::uint32_t q;
+    std::int64_t units;
+};
+
+// Ready processes that can say, at no cost to switch, that the pick and
+// another will alternate: alternation(time, next) answers, for the pick
+// about to run from `time` with `next` the next arrival's time, the
+// alternation that goes on until the first of them ends or the next
+// event, if they alternate; alternated(units) tells them it ran, and
+// answers the process it finished, if one did (only the last to run can).
+// So turns of one unit, which a long pair would take by the billion, cost
+// one step.
+template <class Ready>
+concept Alternates = requires(Ready& ready, std::int64_t time)
+{
+    {
+        ready.alternation(time, time)
+        } -> std::same_as<std::optional<Alternation>>;
+    {
+        ready.alternated(time)
+        } -> std::same_as<std::optional<std::uint32_t>>;
+};
+
 // Fills FT of a table in cpusched's order, whose positions were entered at
 // the input indices `entered`: picks among the ready processes whenever
 // the processor is free or, preemptive, a process arrives (or has arrived
@@ -140,6 +169,18 @@ void run_by_picking(ProcessTable& t, std::vector<std::int32_t> const& entered, R
         auto const [p, left] = ready.pick(clock);
         if (left > 0)
             switches.to(p, clock, steps);
+        if constexpr (Alternates<Ready>) {
+            if (left > 0 && !switches.costly())
+                if (auto const turns = ready.alternation(clock, arrivals.next_time_or_never())) {
+                    steps.step({Step::Kind::alternate, clock, clock + turns->units, p, turns->q});
+                    clock += turns->units;
+                    if (auto const ended = ready.alternated(turns->units)) {
+                        t.FT[*ended] = clock;
+                        ++finished;
+                    }
+                    continue;
+                }
+        }
         std::int64_t units = left;
         if constexpr (DecidesItsTurns<Ready>)
             units = left > 0 ? ready.turn(clock, arrivals.next_time_or_never()) : 0;
