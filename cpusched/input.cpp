@@ -37,8 +37,9 @@ public:
     {
     }
 
-    // Skips white space and reads one number.  On not_a_number and
-    // out_of_range, text() holds what stood there instead.
+    // Skips white space and reads one number: an optional sign and
+    // digits, ended by white space or the end of input.  On not_a_number
+    // and out_of_range, text() holds the token that stood there instead.
     Got next(std::int32_t& value)
     {
         int c = skip_space();
@@ -50,17 +51,21 @@ public:
             negative = c == '-';
             c = take(c);
         }
-        if (!is_digit(c)) {
-            while (c >= 0 && !is_space(c) && text_.size() <= quote_limit)
-                c = take(c);
-            return errno_ ? Got::read_error : Got::not_a_number;
-        }
         // One more than INT32_MAX is the magnitude of INT32_MIN.
         constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
         std::int64_t magnitude = 0;
+        bool const digits = is_digit(c);
         while (is_digit(c)) {
             magnitude = std::min(magnitude * 10 + (c - '0'), limit + 1);
             c = take(c);
+        }
+        // A number is a whole token: "1e3" is refused whole, not read as 1
+        // with "e3" left for the next field.  The byte that ends it is
+        // looked at but not consumed, so a file given back resumes at it.
+        if (!digits || (c >= 0 && !is_space(c))) {
+            while (c >= 0 && !is_space(c) && text_.size() <= quote_limit)
+                c = take(c);
+            return errno_ ? Got::read_error : Got::not_a_number;
         }
         if (errno_)
             return Got::read_error;

@@ -588,6 +588,32 @@ TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
         EXPECT_EQ(run.err, console_text(c.err));
         EXPECT_EQ(run.status, c.status);
     }
+
+    // A number glued to other text is refused whole, under the field it
+    // stands in, with more input after it and as the last number.
+    struct Glued {
+        std::string token, quoted;
+    };
+    Glued const glued[] = {
+        {"1e3", "\"1e3\""},
+        {"1.5", "\"1.5\""},
+        {"3x", "\"3x\""},
+        {"-", "\"-\""},
+        {"+", "\"+\""},
+        {"--3", "\"--3\""},
+        {std::string{'1', '\0', '3'}, "\"1\\x003\""},
+    };
+    for (auto const& g : glued) {
+        for (std::string const& input : {"2\n0 3 " + g.token + "\n1 2 0\n", "1\n0 3 " + g.token}) {
+            SCOPED_TRACE(input);
+            auto run =
+                run_program(program, {.input = input, .args = {"--priorities", "--policy", "priority", "--csv"}});
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, console_text("cpusched-trace: process 1: priority: expected a whole number, got " +
+                                            g.quoted + "\n"));
+            EXPECT_EQ(run.status, 1);
+        }
+    }
 }
 
 TEST(Trace, ReportsAnOutputThatCannotBeWritten)

@@ -587,7 +587,7 @@ test('with Priorities checked, each process is three numbers, and the policies t
   assert.deepEqual(triplesOffered.filter((name) => !pairsOffered.includes(name)), ['priority', 'preemptive-priority']);
   assert.ok(pairsOffered.every((name) => triplesOffered.includes(name)));
   // What cpusched-trace --priorities refuses, with its message.
-  for (const input of ['1\n0 1\n', '1\n0 1 x\n', '1\n0 1 2147483648\n']) {
+  for (const input of ['1\n0 1\n', '1\n0 1 x\n', '1\n0 1 2147483648\n', '2\n0 3 1e3\n1 2 0\n', '1\n0 3 1e3']) {
     await text.fill(input);
     await settled(page);
     assert.equal(await page.getByRole('status').textContent(),
