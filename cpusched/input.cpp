@@ -241,10 +241,13 @@ Result<ProcessTable> read_processes(NumberReader& in, std::optional<std::size_t>
     // A number of process p (counted from 0), as messages name it; made
     // only for a message, never for every process read.
     auto const field = [](std::size_t p, char const* what) { return "process " + std::to_string(p + 1) + ": " + what; };
+    // Input cut short with priorities is most often a set without them:
+    // the reminder of what each process holds says where the numbers went.
     auto const unread = [&](std::size_t p, Got got, char const* what) {
         return Error{describe(in, got, field(p, what),
                               "input ended after " + std::to_string(p) + " of " + std::to_string(n) +
-                                  (n == 1 ? " process" : " processes"))};
+                                  (n == 1 ? " process" : " processes") +
+                                  (with_priority ? ", each an arrival time, an execution time and a priority" : ""))};
     };
     for (std::size_t p = 0; p < count; ++p) {
         std::int32_t arrival = 0, execution = 0;

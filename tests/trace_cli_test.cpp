@@ -534,7 +534,17 @@ TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
          "1 0 1 -2147483649",
          "cpusched-trace: process 1: priority: \"-2147483649\" is out of range (-2147483648 to 2147483647)\n",
          1},
-        {{"--priorities", "--csv"}, "2 0 1 1 1", "cpusched-trace: input ended after 1 of 2 processes\n", 1},
+        {{"--priorities", "--csv"},
+         "2 0 1 1 1",
+         "cpusched-trace: input ended after 1 of 2 processes, each an arrival time, an execution time and a "
+         "priority\n",
+         1},
+        // Pairs given where triples are read: the numbers run out.
+        {{"--priorities", "--policy", "priority"},
+         "2\n0 3\n1\n",
+         "cpusched-trace: input ended after 1 of 2 processes, each an arrival time, an execution time and a "
+         "priority\n",
+         1},
         // Switching has a cost under the textbook policies only, 0 included.
         {{"--switch", "1"},
          "0",
