@@ -392,6 +392,41 @@ TEST(Trace, ComparesEveryPolicy)
                                  "hrrn,-,-,-,-,-,-,0,0,0\n"));
 }
 
+TEST(Trace, ComparesEveryPolicyThatCanBeComputedAndSaysWhyNotTheOthers)
+{
+    // rr:1 alone could run past 2^63 - 1: its row says so in place of its
+    // figures, and the others are exact.  Under fcfs, P0 runs [0, M), a
+    // switch [M, 2M), P1 [2M, 3M), a switch, P2 [4M, 5M), M = 2^31 - 1.
+    std::string const input = "3\n0 2147483647\n0 2147483647\n0 2147483647\n";
+    std::string const why = "rr:1 with a switching cost of 2147483647 could run past time 2^63 - 1";
+    auto text = run_program(program, {.input = input, .args = {"--compare", "--switch", "2147483647"}});
+    std::string const figures = "4294967294.00       8589934588    6442450941.00         10737418235  "
+                                "4294967294.00        8589934588  10737418235     0  4294967294           3\n";
+    EXPECT_EQ(text.out, console_text("policy   mean waiting  largest waiting  mean turnaround  largest turnaround  "
+                                     "mean response  largest response     makespan  idle   switching  dispatches\n"
+                                     "fcfs    " +
+                                     figures + "sjf     " + figures + "srtf    " + figures +
+                                     "rr:1    with a switching cost of 2147483647 could run past time 2^63 - 1\n"
+                                     "ljf     " +
+                                     figures + "hrrn    " + figures));
+    EXPECT_EQ(text.err, console_text("cpusched-trace: " + why + "\n"));
+    EXPECT_EQ(text.status, 0);
+    auto csv = run_program(program, {.input = input, .args = {"--compare", "--switch", "2147483647", "--csv"}});
+    std::string const row = "4294967294.00,8589934588,6442450941.00,10737418235,4294967294.00,8589934588,10737418235,0,"
+                            "4294967294,3\n";
+    EXPECT_EQ(csv.out, csv_text("policy,mean_waiting,largest_waiting,mean_turnaround,largest_turnaround,"
+                                "mean_response,largest_response,makespan,idle,switching,dispatches\n"
+                                "fcfs," +
+                                row + "sjf," + row + "srtf," + row + "rr:1,,,,,,,,,,\nljf," + row + "hrrn," + row));
+    EXPECT_EQ(csv.err, console_text("cpusched-trace: " + why + "\n"));
+    EXPECT_EQ(csv.status, 0);
+    // A larger quantum takes fewer switches: every row is computed.
+    auto wider =
+        run_program(program, {.input = input, .args = {"--compare", "--switch", "2147483647", "--quantum", "2"}});
+    EXPECT_EQ(wider.err, "");
+    EXPECT_EQ(wider.status, 0);
+}
+
 TEST(Trace, FractionsAreCorrectlyRounded)
 {
     struct Fraction {
@@ -566,10 +601,6 @@ TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
         // A cost that could carry the times past 2^63 - 1: refused before
         // a line is written.
         {{"--policy", "rr:1", "--switch", "2147483647"},
-         "3 0 2147483647 0 2147483647 -5 2147483647",
-         "cpusched-trace: rr:1 with a switching cost of 2147483647 could run past time 2^63 - 1\n",
-         1},
-        {{"--compare", "--switch", "2147483647", "--csv"},
          "3 0 2147483647 0 2147483647 -5 2147483647",
          "cpusched-trace: rr:1 with a switching cost of 2147483647 could run past time 2^63 - 1\n",
          1},

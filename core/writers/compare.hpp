@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 // The policies compared for an input that carries what `given` says: every
@@ -17,15 +18,19 @@
 std::vector<Policy> compared_policies(std::int32_t quantum, PolicyNeeds given = {},
                                       std::optional<std::int32_t> switch_cost = std::nullopt);
 
-// One policy's figures in a comparison.
+// One policy's figures in a comparison, or why it has none: its schedule
+// could run too long (too_long_because(), which follows the policy's name
+// in `why_none`).
 struct Compared {
     Policy policy;
-    Summary summary;
+    std::optional<Summary> summary;
+    std::string why_none;
 };
 
-// The same processes under each of compared_policies().  `done(k, of)`, when given, is told as each of
-// the `of` policies is done.  Running out of memory, or a schedule that
-// could run too long (too_long()), comes back as an Error.
+// The same processes under each of compared_policies(), every one that
+// can be computed, and the others with why they cannot.  `done(k, of)`,
+// when given, is told as each of the `of` policies is done.  Running out of
+// memory comes back as an Error.
 Result<std::vector<Compared>> compare_policies(ProcessTable const& entered, std::int32_t quantum,
                                                PolicyNeeds given = {},
                                                std::optional<std::int32_t> switch_cost = std::nullopt,
@@ -33,8 +38,9 @@ Result<std::vector<Compared>> compare_policies(ProcessTable const& entered, std:
 
 // For a person: a header line, then a row a policy, in aligned columns;
 // the rows' switching time after their idle time, if they were given a
-// switching cost.
+// switching cost.  A row without figures says why in their place.
 void write_comparison(std::vector<Compared> const& rows, Output& out);
 
-// The same as RFC 4180 CSV, with a header.
+// The same as RFC 4180 CSV, with a header; a row without figures leaves
+// their fields empty.
 void write_comparison_csv(std::vector<Compared> const& rows, Output& out);
