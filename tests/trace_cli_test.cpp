@@ -464,7 +464,8 @@ TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
     std::string const usage =
         "usage: cpusched-trace [--priorities] [--policy NAME [--switch C]] [--csv | --svg | --summary]\n"
         "                      [--names input|position] < processes\n"
-        "       cpusched-trace --compare [--priorities] [--quantum Q] [--switch C] [--csv] < processes\n";
+        "       cpusched-trace --compare [--priorities] [--quantum Q] [--switch C] [--csv]\n"
+        "                      [--names input|position] < processes\n";
     std::string const version = "cpusched-trace " CPUSCHED_VERSION "\n";
     // The first of --help, --version or an error decides.
     struct Answer {

@@ -15,7 +15,8 @@
 inline constexpr char usage[] =
     "usage: cpusched-trace [--priorities] [--policy NAME [--switch C]] [--csv | --svg | --summary]\n"
     "                      [--names input|position] < processes\n"
-    "       cpusched-trace --compare [--priorities] [--quantum Q] [--switch C] [--csv] < processes\n";
+    "       cpusched-trace --compare [--priorities] [--quantum Q] [--switch C] [--csv]\n"
+    "                      [--names input|position] < processes\n";
 
 enum class Format { timeline, csv, svg, summary };
 
