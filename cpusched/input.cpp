@@ -37,8 +37,9 @@ public:
     {
     }
 
-    // Skips white space and reads one number.  On not_a_number and
-    // out_of_range, text() holds what stood there instead.
+    // Skips white space and reads one number: an optional sign and
+    // digits, ended by white space or the end of input.  On not_a_number
+    // and out_of_range, text() holds the token that stood there instead.
     Got next(std::int32_t& value)
     {
         int c = skip_space();
@@ -50,17 +51,21 @@ public:
             negative = c == '-';
             c = take(c);
         }
-        if (!is_digit(c)) {
-            while (c >= 0 && !is_space(c) && text_.size() <= quote_limit)
-                c = take(c);
-            return errno_ ? Got::read_error : Got::not_a_number;
-        }
         // One more than INT32_MAX is the magnitude of INT32_MIN.
         constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
         std::int64_t magnitude = 0;
+        bool const digits = is_digit(c);
         while (is_digit(c)) {
             magnitude = std::min(magnitude * 10 + (c - '0'), limit + 1);
             c = take(c);
+        }
+        // A number is a whole token: "1e3" is refused whole, not read as 1
+        // with "e3" left for the next field.  The byte that ends it is
+        // looked at but not consumed, so a file given back resumes at it.
+        if (!digits || (c >= 0 && !is_space(c))) {
+            while (c >= 0 && !is_space(c) && text_.size() <= quote_limit)
+                c = take(c);
+            return errno_ ? Got::read_error : Got::not_a_number;
         }
         if (errno_)
             return Got::read_error;
@@ -236,10 +241,13 @@ Result<ProcessTable> read_processes(NumberReader& in, std::optional<std::size_t>
     // A number of process p (counted from 0), as messages name it; made
     // only for a message, never for every process read.
     auto const field = [](std::size_t p, char const* what) { return "process " + std::to_string(p + 1) + ": " + what; };
+    // Input cut short with priorities is most often a set without them:
+    // the reminder of what each process holds says where the numbers went.
     auto const unread = [&](std::size_t p, Got got, char const* what) {
         return Error{describe(in, got, field(p, what),
                               "input ended after " + std::to_string(p) + " of " + std::to_string(n) +
-                                  (n == 1 ? " process" : " processes"))};
+                                  (n == 1 ? " process" : " processes") +
+                                  (with_priority ? ", each an arrival time, an execution time and a priority" : ""))};
     };
     for (std::size_t p = 0; p < count; ++p) {
         std::int32_t arrival = 0, execution = 0;

@@ -11,18 +11,22 @@
 enum class Fields { pairs, with_priority };
 
 // Reads the count and then one (arrival, execution) pair per process, in
-// the order entered, or one triple with `Fields::with_priority`.  Numbers are read the way scanf's "%d" reads them, but
-// every malformed, missing, negative (count or execution time) or
-// out-of-range number is refused, as is running out of memory.
+// the order entered, or one triple with `Fields::with_priority`.  Numbers
+// are tokens between white space (space, tab, newline, carriage return,
+// vertical tab, form feed): an optional sign and decimal digits, nothing
+// glued to them.  Every malformed, missing, negative (count or execution
+// time) or out-of-range number is refused, as is running out of memory.
 //
-// From a descriptor, reading stops right after the last number needed, so
-// an interactive user needs no end-of-input key and nothing after that
-// number is interpreted.  From a regular file, the file's position is then
-// put back to just after the last number read (or the text refused), for
-// whoever reads it next; from a pipe, up to one block (64 KiB) past it may
-// have been read and is gone; a terminal hands over one line at a time, so
-// the rest of the line that holds the last number is taken, and nothing
-// after it.
+// From a descriptor, reading stops at the byte after the last number
+// needed, which must be white space or the end of input, so an
+// interactive user needs no end-of-input key (the newline that ends the
+// line will do) and nothing after it is interpreted.  From a regular file,
+// the file's position is then put back to just after the last number read
+// (before the byte that ended it), or after the text refused, for whoever
+// reads it next; from a pipe, up to one block (64 KiB) past it may have
+// been read and is gone; a terminal hands over one line at a time, so the
+// rest of the line that holds the last number is taken, and nothing after
+// it.
 Result<ProcessTable> read_process_table(int fd, Fields fields = Fields::pairs);
 
 // The same from text in memory; what follows the last number needed is

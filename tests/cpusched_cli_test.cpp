@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -37,11 +39,11 @@ TEST(Cpusched, CountOfZeroPrintsTheFrame)
     EXPECT_EQ(run.status, 0);
 }
 
-TEST(Cpusched, ReadsNumbersAsScanfDoesAndNothingAfterTheLast)
+TEST(Cpusched, ReadsSignedNumbersBetweenWhiteSpaceAndNothingAfterTheLast)
 {
     // Signs, any white space between numbers, rows listed in arrival
     // order, and text after the last needed number left alone.
-    auto run = run_program(program, {.input = " +2\t\v5\r\n1\n\n+0 3 junk 1.5 -"});
+    auto run = run_program(program, {.input = " +2\t\v5\r\n1\f\n+0 3 junk 1.5 -"});
     EXPECT_EQ(run.out, prompt + table("|\t0\t|\t3\t|\t0\t|\t3\t|\t3\t\n"
                                       "|\t5\t|\t1\t|\t0\t|\t6\t|\t1\t\n"));
     EXPECT_EQ(run.err, "");
@@ -70,7 +72,7 @@ TEST(Cpusched, RefusesBadInputWithOneLineAndNoTable)
         {"3 0 5", "input ended after 1 of 3 processes"},
         {"2 0 5 1", "input ended after 1 of 2 processes"},
         {"3\n0 5\n1 x\n", "process 2: execution time: expected a whole number, got \"x\""},
-        {"1 1.5 2", "process 1: execution time: expected a whole number, got \".5\""},
+        {"1 1.5 2", "process 1: arrival time: expected a whole number, got \"1.5\""},
         {"1 - 2", "process 1: arrival time: expected a whole number, got \"-\""},
         {"1 +", "process 1: arrival time: expected a whole number, got \"+\""},
         {"1 2147483648 1", "process 1: arrival time: \"2147483648\" is out of range (-2147483648 to 2147483647)"},
@@ -97,6 +99,36 @@ TEST(Cpusched, RefusesBadInputWithOneLineAndNoTable)
         EXPECT_EQ(run.out, prompt);
         EXPECT_EQ(run.err, console_text(std::string("cpusched: ") + c.error + "\n"));
         EXPECT_EQ(run.status, 1);
+    }
+
+    // A number is a whole token up to white space or the end of input:
+    // glued to anything, it is refused whole, under the field it stands in,
+    // with more input after it and as the last number.
+    struct Glued {
+        std::string token, quoted;
+    };
+    Glued const glued[] = {
+        {"1e3", "\"1e3\""},
+        {"1.5", "\"1.5\""},
+        {"3x", "\"3x\""},
+        {"-", "\"-\""},
+        {"+", "\"+\""},
+        {"--3", "\"--3\""},
+        {std::string{'1', '\0', '3'}, "\"1\\x003\""},
+    };
+    for (auto const& g : glued) {
+        std::pair<std::string, std::string> const placed[] = {
+            {"2\n" + g.token + " 5\n1 1\n", "process 1: arrival time"},
+            {"1\n0 " + g.token, "process 1: execution time"},
+        };
+        for (auto const& [input, field] : placed) {
+            SCOPED_TRACE(input);
+            auto run = run_program(program, {.input = input});
+            EXPECT_EQ(run.out, prompt);
+            EXPECT_EQ(run.err,
+                      console_text("cpusched: " + field + ": expected a whole number, got " + g.quoted + "\n"));
+            EXPECT_EQ(run.status, 1);
+        }
     }
 }
 
@@ -175,6 +207,7 @@ TEST(Cpusched, LeavesTheRestOfAFileToTheNextReader)
         {"CR LF line ends", "1\r\n0 5\r\nnext\r\n", "\r\nnext\r\n"},
         {"after a block's worth", many + "tail\r\n", "\r\ntail\r\n"},
         {"after a refused number", "2 0 5 x y", " y"},
+        {"after a number glued to text", "1 0 5x y", " y"},
         {"nothing left", "1 0 5", ""},
     };
     for (auto const& c : cases) {

@@ -459,6 +459,46 @@ TEST(Trace, ComparesEveryPolicy)
                                  "feedback:1,-,-,-,-,-,-,0,0,0\n"));
 }
 
+TEST(Trace, ComparesEveryPolicyThatCanBeComputedAndSaysWhyNotTheOthers)
+{
+    // rr:1, mlfq and feedback:1 could run past 2^63 - 1: their rows say so
+    // in place of their figures, and the others are exact.  Under fcfs, P0
+    // runs [0, M), a switch [M, 2M), P1 [2M, 3M), a switch, P2 [4M, 5M),
+    // M = 2^31 - 1.
+    std::string const input = "3\n0 2147483647\n0 2147483647\n0 2147483647\n";
+    std::string const why = " with a switching cost of 2147483647 could run past time 2^63 - 1";
+    auto text = run_program(program, {.input = input, .args = {"--compare", "--switch", "2147483647"}});
+    std::string const figures = "4294967294.00       8589934588    6442450941.00         10737418235  "
+                                "4294967294.00        8589934588  10737418235     0  4294967294           3\n";
+    EXPECT_EQ(text.out, console_text("policy       mean waiting  largest waiting  mean turnaround  largest turnaround  "
+                                     "mean response  largest response     makespan  idle   switching  dispatches\n"
+                                     "fcfs        " +
+                                     figures + "sjf         " + figures + "srtf        " + figures + "rr:1       " +
+                                     why + "\nljf         " + figures + "hrrn        " + figures + "mlfq:1,2,4 " + why +
+                                     "\nfeedback:1 " + why + "\n"));
+    std::string const named = console_text("cpusched-trace: rr:1" + why + "\ncpusched-trace: mlfq:1,2,4" + why +
+                                           "\ncpusched-trace: feedback:1" + why + "\n");
+    EXPECT_EQ(text.err, named);
+    EXPECT_EQ(text.status, 0);
+    auto csv = run_program(program, {.input = input, .args = {"--compare", "--switch", "2147483647", "--csv"}});
+    std::string const row = "4294967294.00,8589934588,6442450941.00,10737418235,4294967294.00,8589934588,10737418235,0,"
+                            "4294967294,3\n";
+    EXPECT_EQ(csv.out, csv_text("policy,mean_waiting,largest_waiting,mean_turnaround,largest_turnaround,"
+                                "mean_response,largest_response,makespan,idle,switching,dispatches\n"
+                                "fcfs," +
+                                row + "sjf," + row + "srtf," + row + "rr:1,,,,,,,,,,\nljf," + row + "hrrn," + row +
+                                "\"mlfq:1,2,4\",,,,,,,,,,\nfeedback:1,,,,,,,,,,\n"));
+    EXPECT_EQ(csv.err, named);
+    EXPECT_EQ(csv.status, 0);
+    // A larger quantum takes fewer switches: rr and feedback are computed.
+    auto wider =
+        run_program(program, {.input = input, .args = {"--compare", "--switch", "2147483647", "--quantum", "1000000"}});
+    EXPECT_EQ(wider.err, console_text("cpusched-trace: mlfq:1,2,4" + why + "\n"));
+    EXPECT_NE(wider.out.find("\nrr:1000000  "), std::string::npos);
+    EXPECT_NE(wider.out.find("\nfeedback:1000000  "), std::string::npos);
+    EXPECT_EQ(wider.status, 0);
+}
+
 TEST(Trace, FractionsAreCorrectlyRounded)
 {
     struct Fraction {
@@ -497,7 +537,7 @@ TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
         "usage: cpusched-trace [--priorities] [--policy NAME [--switch C] [--boost S]]\n"
         "                      [--csv | --svg | --summary] [--names input|position] < processes\n"
         "       cpusched-trace --compare [--priorities] [--quantum Q] [--quanta Q1,...,Qk] [--boost S]\n"
-        "                      [--switch C] [--csv] < processes\n";
+        "                      [--switch C] [--csv] [--names input|position] < processes\n";
     std::string const version = "cpusched-trace " CPUSCHED_VERSION "\n";
     // The first of --help, --version or an error decides.
     struct Answer {
@@ -624,7 +664,17 @@ TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
          "1 0 1 -2147483649",
          "cpusched-trace: process 1: priority: \"-2147483649\" is out of range (-2147483648 to 2147483647)\n",
          1},
-        {{"--priorities", "--csv"}, "2 0 1 1 1", "cpusched-trace: input ended after 1 of 2 processes\n", 1},
+        {{"--priorities", "--csv"},
+         "2 0 1 1 1",
+         "cpusched-trace: input ended after 1 of 2 processes, each an arrival time, an execution time and a "
+         "priority\n",
+         1},
+        // Pairs given where triples are read: the numbers run out.
+        {{"--priorities", "--policy", "priority"},
+         "2\n0 3\n1\n",
+         "cpusched-trace: input ended after 1 of 2 processes, each an arrival time, an execution time and a "
+         "priority\n",
+         1},
         // Switching has a cost under the textbook policies only, 0 included.
         {{"--switch", "1"},
          "0",
@@ -646,10 +696,6 @@ TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
         // A cost that could carry the times past 2^63 - 1: refused before
         // a line is written.
         {{"--policy", "rr:1", "--switch", "2147483647"},
-         "3 0 2147483647 0 2147483647 -5 2147483647",
-         "cpusched-trace: rr:1 with a switching cost of 2147483647 could run past time 2^63 - 1\n",
-         1},
-        {{"--compare", "--switch", "2147483647", "--csv"},
          "3 0 2147483647 0 2147483647 -5 2147483647",
          "cpusched-trace: rr:1 with a switching cost of 2147483647 could run past time 2^63 - 1\n",
          1},
@@ -677,6 +723,32 @@ TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
         EXPECT_EQ(run.out, "");  // no prompt, and nothing half done
         EXPECT_EQ(run.err, console_text(c.err));
         EXPECT_EQ(run.status, c.status);
+    }
+
+    // A number glued to other text is refused whole, under the field it
+    // stands in, with more input after it and as the last number.
+    struct Glued {
+        std::string token, quoted;
+    };
+    Glued const glued[] = {
+        {"1e3", "\"1e3\""},
+        {"1.5", "\"1.5\""},
+        {"3x", "\"3x\""},
+        {"-", "\"-\""},
+        {"+", "\"+\""},
+        {"--3", "\"--3\""},
+        {std::string{'1', '\0', '3'}, "\"1\\x003\""},
+    };
+    for (auto const& g : glued) {
+        for (std::string const& input : {"2\n0 3 " + g.token + "\n1 2 0\n", "1\n0 3 " + g.token}) {
+            SCOPED_TRACE(input);
+            auto run =
+                run_program(program, {.input = input, .args = {"--priorities", "--policy", "priority", "--csv"}});
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, console_text("cpusched-trace: process 1: priority: expected a whole number, got " +
+                                            g.quoted + "\n"));
+            EXPECT_EQ(run.status, 1);
+        }
     }
 }
 

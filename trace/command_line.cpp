@@ -309,9 +309,9 @@ void write_help(Output& out)
             "                 and priority (lower is more urgent)\n"
             "  --policy NAME  share it by another policy (the rows stay cpusched's):\n" +
             policy_help() +
-            "  --names input  name the processes P1, P2, ... by input line in the timeline\n"
-            "                 and the chart, whose rows then follow the input (the default,\n"
-            "                 position: by their place in arrival order, from 0)\n"
+            "  --names input  name the processes P1, P2, ... by their place in the input in\n"
+            "                 the timeline and the chart, whose rows then follow the input\n"
+            "                 (the default, position: by their place in arrival order, from 0)\n"
             "  --switch C     each switch to another process costs C units (0 to 2147483647),\n"
             "                 under every policy but the default\n"
             "  --boost S      every S units (1 to 2147483647), every process back to the top\n"

@@ -17,7 +17,7 @@ inline constexpr char usage[] =
     "usage: cpusched-trace [--priorities] [--policy NAME [--switch C] [--boost S]]\n"
     "                      [--csv | --svg | --summary] [--names input|position] < processes\n"
     "       cpusched-trace --compare [--priorities] [--quantum Q] [--quanta Q1,...,Qk] [--boost S]\n"
-    "                      [--switch C] [--csv] < processes\n";
+    "                      [--switch C] [--csv] [--names input|position] < processes\n";
 
 enum class Format { timeline, csv, svg, summary };
 

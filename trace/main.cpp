@@ -15,6 +15,7 @@
 #include "writers/svg.hpp"
 #include "writers/timeline.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <new>
@@ -46,10 +47,18 @@ int trace(Request const& request, Output& out)
         auto compared = compare_policies(entered, request.settings, request.given);
         if (auto const* error = std::get_if<Error>(&compared))
             return fail(program, error->message);
+        auto const& rows = std::get<std::vector<Compared>>(compared);
+        // The rows that can be computed are shown; each of the others is
+        // named here, and with none to show the comparison fails.
+        for (auto const& row : rows)
+            if (!row.summary)
+                fail(program, policy_name(row.policy) + " " + row.why_none);
+        if (std::ranges::none_of(rows, [](Compared const& row) { return row.summary.has_value(); }))
+            return 1;
         if (request.format == Format::csv)
-            write_comparison_csv(std::get<std::vector<Compared>>(compared), out);
+            write_comparison_csv(rows, out);
         else
-            write_comparison(std::get<std::vector<Compared>>(compared), out);
+            write_comparison(rows, out);
         return flush_output(program, out);
     }
 

@@ -387,7 +387,9 @@ public:
     // switchCost (or null), rows: [{policy, processes, makespan, idle,
     // switching, dispatches, waiting, turnaround, response}]}, each figure
     // in decimal (switching null without a cost) and the last three {sum,
-    // largest}.
+    // largest}.  A policy whose schedule could run too long is a row
+    // {policy, whyNone} ("with a switching cost of C could run past ...")
+    // instead, and the comparison is refused only when every row is one.
     val compare(val const& progress) const
     {
         if (!trace_)
@@ -400,9 +402,19 @@ public:
         if (auto const* error = std::get_if<Error>(&compared))
             return refused(error->message);
         val rows = val::array();
-        for (auto const& [policy, s] : std::get<std::vector<Compared>>(compared)) {
+        std::string none;  // every row's refusal, for when no row has figures
+        bool any = false;
+        for (auto const& [policy, summary, why_none] : std::get<std::vector<Compared>>(compared)) {
             val row = val::object();
             row.set("policy", policy_name(policy));
+            if (!summary) {
+                row.set("whyNone", why_none);
+                rows.call<void>("push", row);
+                none += (none.empty() ? "" : "; ") + policy_name(policy) + " " + why_none;
+                continue;
+            }
+            any = true;
+            auto const& s = *summary;
             row.set("processes", decimal(static_cast<Wide>(s.processes)));
             row.set("makespan", decimal(s.makespan));
             row.set("idle", decimal(s.idle));
@@ -417,6 +429,8 @@ public:
             }
             rows.call<void>("push", row);
         }
+        if (!any && !none.empty())
+            return refused(none);
         val answer = val::object();
         answer.set("quantum", setting_of(compare_, *entry_named("rr")->parameter));
         answer.set("switchCost", policy_.switch_cost ? val(*policy_.switch_cost) : val::null());

@@ -24,8 +24,10 @@ function cpuschedMean(sum, count) {
   return String(hundredths / 100n) + '.' + String(hundredths % 100n).padStart(2, '0');
 }
 
-// One policy's cells in the comparison, in cpuschedComparisonColumns' order.
+// One policy's cells in the comparison, in cpuschedComparisonColumns' order;
+// for a policy without figures, its name and why it has none.
 function cpuschedComparisonCells(row) {
+  if (row.whyNone !== undefined) return [row.policy, row.whyNone];
   const largest = (figure) => (row.processes === '0' ? '-' : figure.largest);
   const cells = [row.policy];
   for (const figure of [row.waiting, row.turnaround, row.response]) {
@@ -48,13 +50,14 @@ function cpuschedListExamples(select, examples) {
 // The best value of each column of the comparison that has one (the
 // least: every figure there is a cost), by column; cells in
 // cpuschedComparisonCells' order.  A column where every policy is equal
-// has none.
+// has none; a policy without figures takes no part.
 function cpuschedBestCells(rows) {
   const best = new Map();
-  if (rows.length < 2) return best;
-  const columns = rows[0].length;
+  const columns = Math.max(0, ...rows.map((cells) => cells.length));
+  const figured = rows.filter((cells) => cells.length === columns);
+  if (figured.length < 2) return best;
   for (let column = 1; column < columns; ++column) {
-    const values = rows.map((cells) => cells[column]);
+    const values = figured.map((cells) => cells[column]);
     if (values.some((value) => value === '-')) continue;
     // Exact at any size: a mean has two decimals, the rest none.
     const key = (value) => BigInt(value.replace('.', ''));
@@ -461,7 +464,8 @@ function cpuschedViews(doc, actions) {
       return;
     }
     const head = table.tHead.insertRow();
-    for (const column of cpuschedComparisonColumns(c.switchCost !== null)) {
+    const header = cpuschedComparisonColumns(c.switchCost !== null);
+    for (const column of header) {
       const cell = doc.createElement('th');
       cell.scope = 'col';
       cell.textContent = column;
@@ -487,6 +491,7 @@ function cpuschedViews(doc, actions) {
           cell.append(button);
         } else {
           cell.textContent = text;
+          if (row.whyNone !== undefined) cell.colSpan = header.length - 1; // why, across the figures' columns
           if (best.get(column) === text) {
             cell.className = 'best';
             const word = doc.createElement('span');
@@ -498,7 +503,7 @@ function cpuschedViews(doc, actions) {
         line.append(cell);
       });
     });
-    drawMeans(c.rows);
+    drawMeans(c.rows.filter((row) => row.whyNone === undefined));
     const stale = c.id !== state.job;
     $('comparison').classList.toggle('stale', stale);
     $('comparison-note').textContent = (stale ? 'Out of date: every policy is being compared again. ' : '') +

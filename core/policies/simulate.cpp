@@ -61,6 +61,13 @@ std::int64_t most_switches(Policy const& policy, std::int64_t execution)
 
 std::optional<Error> too_long(ProcessTable const& entered, Policy policy)
 {
+    if (auto because = too_long_because(entered, policy))
+        return Error{policy_name(policy) + " " + *because};
+    return std::nullopt;
+}
+
+std::optional<std::string> too_long_because(ProcessTable const& entered, Policy policy)
+{
     if (!policy.switch_cost || *policy.switch_cost == 0)
         return std::nullopt;  // 2^31 processes of 2^31 units from 2^31 end within 2^63
     __extension__ typedef __int128 Wide;
@@ -74,8 +81,7 @@ std::optional<Error> too_long(ProcessTable const& entered, Policy policy)
     Wide const bound = latest - earliest + busy + switches * *policy.switch_cost;
     if (bound <= std::numeric_limits<std::int64_t>::max())
         return std::nullopt;
-    return Error{policy_name(policy) + " with a switching cost of " + std::to_string(*policy.switch_cost) +
-                 " could run past time 2^63 - 1"};
+    return "with a switching cost of " + std::to_string(*policy.switch_cost) + " could run past time 2^63 - 1";
 }
 
 std::vector<std::int32_t> arrival_order(ProcessTable const& entered)

@@ -7,6 +7,7 @@
 #include "schedule/trace.hpp"
 
 #include <optional>
+#include <string>
 #include <variant>
 
 // A run whose sink asked it to stop before its end: it leaves no figures,
@@ -27,6 +28,11 @@ using Simulation = std::variant<Trace, Stopped, Error>;
 // That bound must be at most 2^63 - 1, so that every finish, turnaround and
 // response is exact.
 std::optional<Error> too_long(ProcessTable const& entered, Policy policy);
+
+// The same refusal without the policy's name, for a place that names the
+// policy already (a comparison's row): "with a switching cost of 5 could
+// run past time 2^63 - 1".
+std::optional<std::string> too_long_because(ProcessTable const& entered, Policy policy);
 
 // Each position's index in the input, as simulate() orders `entered`: the
 // `entered` of its Trace, known before the run, for a front end that names

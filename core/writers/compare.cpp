@@ -44,7 +44,7 @@ constexpr Column all_columns[] = {
 // The columns of these rows: switching only if they were given a cost.
 std::vector<Column> columns_of(std::vector<Compared> const& rows)
 {
-    bool const switching = !rows.empty() && rows.front().summary.switching.has_value();
+    bool const switching = !rows.empty() && rows.front().policy.switch_cost.has_value();
     std::vector<Column> columns;
     for (auto const& column : all_columns)
         if (switching || !column.switching_only)
@@ -52,6 +52,7 @@ std::vector<Column> columns_of(std::vector<Compared> const& rows)
     return columns;
 }
 
+// The row's cells, each figure's empty when it has none.
 std::vector<std::string> cells(Compared const& row, std::vector<Column> const& columns)
 {
     std::vector<std::string> text;
@@ -61,9 +62,11 @@ std::vector<std::string> cells(Compared const& row, std::vector<Column> const& c
             continue;
         }
         std::string cell;
-        Output out(cell, 64);
-        column.put(row.summary, out);
-        out.flush();
+        if (row.summary) {
+            Output out(cell, 64);
+            column.put(*row.summary, out);
+            out.flush();
+        }
         text.push_back(std::move(cell));
     }
     return text;
@@ -116,10 +119,14 @@ Result<std::vector<Compared>> compare_policies(ProcessTable const& entered, Comp
         auto const policies = compared_policies(settings, given);
         std::vector<Compared> rows;
         for (auto const& policy : policies) {
-            auto traced = simulate(entered, policy, nullptr);
-            if (auto const* error = std::get_if<Error>(&traced))
-                return *error;
-            rows.push_back({policy, summarise(std::get<Trace>(traced))});  // no sink, so never stopped
+            if (auto because = too_long_because(entered, policy)) {
+                rows.push_back({policy, std::nullopt, std::move(*because)});
+            } else {
+                auto traced = simulate(entered, policy, nullptr);
+                if (auto const* error = std::get_if<Error>(&traced))
+                    return *error;
+                rows.push_back({policy, summarise(std::get<Trace>(traced)), {}});  // no sink, so never stopped
+            }
             if (done)
                 done(rows.size(), policies.size());
         }
@@ -141,11 +148,17 @@ void write_comparison(std::vector<Compared> const& rows, Output& out)
     for (auto const& line : lines)
         for (std::size_t c = 0; c < columns.size(); ++c)
             width[c] = std::max(width[c], line[c].size());
-    // The policy to the left, the figures to the right, two spaces apart.
-    for (auto const& line : lines) {
+    // The policy to the left, the figures to the right, two spaces apart;
+    // where a row has no figures, why, from where they would start.
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        auto const& line = lines[l];
         std::string text = line[0] + std::string(width[0] - line[0].size(), ' ');
-        for (std::size_t c = 1; c < columns.size(); ++c)
-            text += std::string(2 + width[c] - line[c].size(), ' ') + line[c];
+        if (l > 0 && !rows[l - 1].summary) {
+            text += "  " + rows[l - 1].why_none;
+        } else {
+            for (std::size_t c = 1; c < columns.size(); ++c)
+                text += std::string(2 + width[c] - line[c].size(), ' ') + line[c];
+        }
         out.put(text);
         out.put("\n");
     }

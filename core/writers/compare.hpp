@@ -36,24 +36,28 @@ std::string compare_refusal(CompareSettings const& settings);
 // `settings` must set every parameter (compare_refusal()).
 std::vector<Policy> compared_policies(CompareSettings const& settings, PolicyNeeds given = {});
 
-// One policy's figures in a comparison.
+// One policy's figures in a comparison, or why it has none: its schedule
+// could run too long (too_long_because(), which follows the policy's name
+// in `why_none`).
 struct Compared {
     Policy policy;
-    Summary summary;
+    std::optional<Summary> summary;
+    std::string why_none;
 };
 
-// The same processes under each of compared_policies().  `done(k, of)`,
+// The same processes under each of compared_policies(), every one that
+// can be computed, and the others with why they cannot.  `done(k, of)`,
 // when given, is told as each of the `of` policies is done.  Running out of
-// memory, or a schedule that could run too long (too_long()), comes back
-// as an Error.
+// memory comes back as an Error.
 Result<std::vector<Compared>> compare_policies(ProcessTable const& entered, CompareSettings const& settings,
                                                PolicyNeeds given = {},
                                                std::function<void(std::size_t, std::size_t)> const& done = {});
 
 // For a person: a header line, then a row a policy, in aligned columns;
 // the rows' switching time after their idle time, if they were given a
-// switching cost.
+// switching cost.  A row without figures says why in their place.
 void write_comparison(std::vector<Compared> const& rows, Output& out);
 
-// The same as RFC 4180 CSV, with a header.
+// The same as RFC 4180 CSV, with a header; a row without figures leaves
+// their fields empty.
 void write_comparison_csv(std::vector<Compared> const& rows, Output& out);

@@ -144,11 +144,11 @@ async function checkAgainstNative(page, input, policy, { cost, priorities } = {}
 }
 
 // The comparison as cpusched-trace --compare prints it, cell by cell: the
-// header's cells are two or more spaces apart, the rows' one or more.
+// cells are two or more spaces apart (a row without figures is its policy
+// and why).
 function nativeComparison(input, quantum, options = []) {
-  const [header, ...rows] = native('cpusched-trace', ['--compare', '--quantum', quantum, ...options], input).stdout
-    .trimEnd().split('\n');
-  return [header.split(/ {2,}/), ...rows.map((row) => row.split(/ +/))];
+  return native('cpusched-trace', ['--compare', '--quantum', quantum, ...options], input).stdout
+    .trimEnd().split('\n').map((line) => line.split(/ {2,}/));
 }
 
 // The page's comparison table, cell by cell, without the words that mark
@@ -587,7 +587,7 @@ test('with Priorities checked, each process is three numbers, and the policies t
   assert.deepEqual(triplesOffered.filter((name) => !pairsOffered.includes(name)), ['priority', 'preemptive-priority']);
   assert.ok(pairsOffered.every((name) => triplesOffered.includes(name)));
   // What cpusched-trace --priorities refuses, with its message.
-  for (const input of ['1\n0 1\n', '1\n0 1 x\n', '1\n0 1 2147483648\n']) {
+  for (const input of ['1\n0 1\n', '1\n0 1 x\n', '1\n0 1 2147483648\n', '2\n0 3 1e3\n1 2 0\n', '1\n0 3 1e3']) {
     await text.fill(input);
     await settled(page);
     assert.equal(await page.getByRole('status').textContent(),
@@ -667,6 +667,13 @@ test('a switching cost that is not one is refused beside its box, and no stale r
     native('cpusched-trace', ['--policy', 'rr:1', '--switch', '2147483647', '--summary'], long).stderr
       .replace(/^cpusched-trace: /, '').trimEnd());
   assert.equal(await page.getByLabel('Table', { exact: true }).isVisible(), false);
+  // Under another policy the run goes on, and the comparison shows every
+  // policy it can, rr:1 saying why it has no figures.
+  await choosePolicy(page, 'fcfs');
+  const compared = nativeComparison(long, '1', ['--switch', '2147483647']);
+  assert.deepEqual(compared.find((row) => row[0] === 'rr:1'),
+    ['rr:1', 'with a switching cost of 2147483647 could run past time 2^63 - 1']);
+  assert.deepEqual(await comparisonCells(page), compared);
   assert.deepEqual(errors, []);
   await page.close();
 });
