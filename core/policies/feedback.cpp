@@ -59,14 +59,32 @@ public:
         return {picked_, left_[picked_]};
     }
 
+    // Alone, it runs on through its quanta's ends, keeping its level; ahead
+    // of the first waiting by more than a level, through its drops up to
+    // that level.  Either way up to the first quantum end at or after the
+    // next arrival, which then goes first.
     std::int64_t turn(std::int64_t start, std::int64_t next_arrival)
     {
-        std::int64_t const quantum = quantum_at(level_[picked_]), left = left_[picked_];
-        if (!waiting_.empty() || next_arrival == never)
-            return waiting_.empty() ? left : std::min(left, quantum);
-        // Alone: whole quanta up to the first end at or after the next arrival.
-        std::int64_t const quanta = std::max<std::int64_t>((next_arrival - start + quantum - 1) / quantum, 1);
-        return quanta > left / quantum ? left : quanta * quantum;
+        std::int64_t const level = level_[picked_], left = left_[picked_];
+        bool const alone = waiting_.empty();
+        // Quanta it may run in a row: to the waiting's level, or without end.
+        std::int64_t quanta = alone ? never : std::max<std::int64_t>(waiting_.top().level - level, 1);
+        if (next_arrival != never) {
+            std::int64_t const gap = std::max<std::int64_t>(next_arrival - start, 1);
+            quanta = std::min(quanta, quantum_ > 0 ? (gap + quantum_ - 1) / quantum_ : gap);
+        }
+        std::int64_t units = 0, ran = 0;
+        if (quantum_ > 0) {
+            ran = quanta > left / quantum_ ? (left + quantum_ - 1) / quantum_ : quanta;
+            units = std::min(left, ran * quantum_);
+        } else {
+            // 2^i: a few dozen levels take it past any time left.
+            for (; ran < quanta && units < left && (ran == 0 || start + units < next_arrival); ++ran)
+                units += quantum_at(alone ? level : level + ran);
+            units = std::min(units, left);
+        }
+        drops_ = alone ? 0 : ran - 1;
+        return units;
     }
 
     // With a quantum of 1 and one other ready at the pick's level or the
@@ -106,6 +124,7 @@ public:
 
     void ran(std::int64_t units)
     {
+        level_[picked_] += drops_;  // the last quantum's end is settled at the next pick
         left_[picked_] -= static_cast<std::int32_t>(units);
         returning_ = left_[picked_] > 0;
     }
@@ -126,6 +145,7 @@ private:
     std::priority_queue<Place, std::vector<Place>, std::greater<>> waiting_;
     std::int64_t tail_ = 0;
     std::uint32_t picked_ = 0;  // the process picked last
+    std::int64_t drops_ = 0;    // the levels it drops in its turn, before its last quantum's end
     bool returning_ = false;    // it ran a quantum and is unfinished, its place yet to be settled
 };
 
