@@ -6,6 +6,7 @@
 #include "reference/whole_timeline.hpp"
 
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -54,9 +55,16 @@ std::string policy_disagreement(ProcessTable const& entered, Policy policy)
         steps.push_back(step);
         return true;
     });
-    auto const counted = simulate(entered, policy, nullptr);
-    if (!std::holds_alternative<Trace>(listed) || !std::holds_alternative<Trace>(counted))
+    if (!std::holds_alternative<Trace>(listed))
         return "no trace";
+    // Counted without its steps where the policy has a way of its own to;
+    // otherwise that run would be the listed one again.
+    std::optional<Simulation> counted;
+    if (policy.entry->counted != nullptr) {
+        counted = simulate(entered, policy, nullptr);
+        if (!std::holds_alternative<Trace>(*counted))
+            return "no trace";
+    }
     auto const& trace = std::get<Trace>(listed);
     auto const& t = trace.table;
     auto const model = literal_policy(t, trace.entered, policy);
@@ -83,7 +91,10 @@ std::string policy_disagreement(ProcessTable const& entered, Policy policy)
     // The columns, from the units.
     std::size_t const n = t.size();
     auto const [first_run, runs, dispatches, idle, switching] = figures_of(rules.units, rules.FT);
-    for (auto const* traced : {&trace, &std::get<Trace>(counted)}) {
+    Trace const* const listed_and_counted[] = {&trace, counted ? &std::get<Trace>(*counted) : nullptr};
+    for (Trace const* traced : listed_and_counted) {
+        if (traced == nullptr)
+            continue;
         std::string const how = traced == &trace ? "listed: " : "counted: ";
         for (std::size_t p = 0; p < n; ++p) {
             auto const& c = traced->table;

@@ -12,7 +12,8 @@
 // unit (literal_policies.hpp) part on the processes `entered`, or "" where
 // they agree: the rows, the timeline (whole, and unit by unit the rules'),
 // every column, a policy that does not preempt running each process in one
-// stretch, and a policy counted against the same policy listed.
+// stretch, and a policy that can be counted without its steps, counted,
+// against the same policy listed.
 std::string policy_disagreement(ProcessTable const& entered, Policy policy);
 
 // The table with a priority for each process (PR) if `policy` reads one,

@@ -93,7 +93,14 @@ std::vector<Pairs> schedules()
 
 TEST(Simulate, ASinkThatStopsEndsEveryPolicyWithoutFigures)
 {
-    for (Policy const& policy : every_policy({1, 2})) {
+    // With a switching cost too, so that some stop falls on a switch.
+    std::vector<Policy> policies = every_policy({1, 2});
+    for (Policy policy : every_policy({2}))
+        if (policy.entry->switches_at_a_cost) {
+            policy.switch_cost = 2;
+            policies.push_back(policy);
+        }
+    for (Policy const& policy : policies) {
         for (auto const& entered : schedules()) {
             SCOPED_TRACE(policy_name(policy) + " on " + std::to_string(entered.size()) + " processes");
             std::vector<Step> all;

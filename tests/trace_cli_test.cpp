@@ -296,6 +296,14 @@ TEST(Trace, FeedbackQueuesFollowTheirRules)
     };
     for (auto const& c : cases)
         expect_timeline_and_csv(c);
+    // --compare's settings by the parameter's name: a form that one policy
+    // takes and another does not leaves the other its own.
+    auto compared = run_program(program, {.input = three, .args = {"--compare", "--csv", "--quantum", "2^i",
+                                                                   "--quanta", "2,3", "--boost", "4"}});
+    EXPECT_NE(compared.out.find("\nrr:1,"), std::string::npos);
+    EXPECT_NE(compared.out.find("\n\"mlfq:2,3\","), std::string::npos);
+    EXPECT_NE(compared.out.find("\nfeedback:2^i,"), std::string::npos);
+    EXPECT_EQ(compared.status, 0);
     // One level and one burst each: round robin's figures exactly.
     for (auto const& [mlfq, rr] : {std::pair{"mlfq:2", "rr:2"}, {"mlfq:1", "rr:1"}}) {
         for (std::string const cost : {"0", "3"}) {
@@ -637,9 +645,9 @@ TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
          "0",
          "cpusched-trace: --quanta: \"1,0\" is not 1 to 16 quanta Q1,...,Qk, each from 1 to 2147483647\n" + usage,
          2},
-        {{"--compare", "--quantum", "2^i"},
+        {{"--compare", "--quantum", "2^j"},
          "0",
-         "cpusched-trace: --quantum: \"2^i\" is not a whole number from 1 to 2147483647\n" + usage,
+         "cpusched-trace: --quantum: \"2^j\" is not a whole number from 1 to 2147483647\n" + usage,
          2},
         // A policy that reads priorities needs them in the input, wherever
         // --priorities would stand.

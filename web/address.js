@@ -1,7 +1,9 @@
 // The page's state in its address's fragment, so that a link shows what
 // the page showed: "#v1&policy=rr&quantum=4&priorities&input=3_0+5_1+3_2+1_".
 // The version comes first, then fields in any order:
-//   policy=NAME, quantum=TEXT, switch=TEXT (absent: no switching cost),
+//   policy=NAME; each policy parameter's setting by its name, as
+//   quantum=TEXT or quanta=TEXT (absent: its box's own); switch=TEXT
+//   (absent: no switching cost); boost=TEXT (absent: none),
 //   priorities (present: each process carries one),
 //   and the input: input=TEXT while it encodes to at most 2000
 //   characters; random=COUNT,ARRIVAL_LOW,ARRIVAL_HIGH,EXECUTION_LOW,
@@ -22,12 +24,15 @@ const cpuschedAddress = Object.freeze({
     return decodeURIComponent(value.replace(/\+/g, '%20').replace(/_/g, '%0A'));
   },
 
-  // The fragment for `settings`: {policy, quantum, switchCost (or null),
-  // priorities, input (text, or null when it is not text), random (the
-  // numbers asked of the generator, or null)}.
+  // The fragment for `settings`: {policy, settings (text by parameter
+  // name), switchCost (or null), boost (or null), priorities, input (text,
+  // or null when it is not text), random (the numbers asked of the
+  // generator, or null)}.
   encode(settings) {
-    const fields = [this.version, 'policy=' + this.text(settings.policy), 'quantum=' + this.text(settings.quantum)];
+    const fields = [this.version, 'policy=' + this.text(settings.policy)];
+    for (const [name, text] of Object.entries(settings.settings)) fields.push(name + '=' + this.text(text));
     if (settings.switchCost !== null) fields.push('switch=' + this.text(settings.switchCost));
+    if (settings.boost !== null) fields.push('boost=' + this.text(settings.boost));
     if (settings.priorities) fields.push('priorities');
     if (settings.random !== null) {
       const r = settings.random;
@@ -49,19 +54,20 @@ const cpuschedAddress = Object.freeze({
     if (!fragment.startsWith('#v')) return null;
     const [version, ...fields] = fragment.slice(1).split('&');
     if (version !== this.version) return { error: 'this link is from a later version of the page (' + version + ')' };
-    const settings = { policy: null, quantum: '1', switchCost: null, priorities: false, input: null, random: null,
-      inputTooLong: false };
+    const settings = { policy: null, settings: {}, switchCost: null, boost: null, priorities: false, input: null,
+      random: null, inputTooLong: false };
     try {
       for (const field of fields) {
         const at = field.indexOf('=');
         const name = at < 0 ? field : field.slice(0, at);
         const value = at < 0 ? null : field.slice(at + 1);
         if (name === 'policy' && value !== null) settings.policy = this.untext(value);
-        else if (name === 'quantum' && value !== null) settings.quantum = this.untext(value);
         else if (name === 'switch' && value !== null) settings.switchCost = this.untext(value);
+        else if (name === 'boost' && value !== null) settings.boost = this.untext(value);
         else if (name === 'priorities') settings.priorities = true;
         else if (name === 'input' && value !== null) settings.input = this.untext(value);
         else if (name === 'input-too-long') settings.inputTooLong = true;
+        else if (/^[a-z]+$/.test(name) && value !== null) settings.settings[name] = this.untext(value); // a parameter
         else if (name === 'random' && value !== null) {
           const numbers = value.split(',').map((number) => this.untext(number));
           if (numbers.length !== 6 && numbers.length !== 8) return { error: 'its random set is not one' };

@@ -3,7 +3,7 @@
 // writers as the console programs', so that they are the same bytes.
 //
 // Every entry point answers with a value.  A refusal (bad input, a
-// quantum or a switching cost that is not one, a name it does not know, a
+// setting or a switching cost that is not one, a name it does not know, a
 // call out of turn) is an object {error: why}; only a failure of the core
 // itself, such as running out of memory, ends in an exception or an
 // abort, after which the page drops the worker and starts a fresh one.
@@ -81,6 +81,12 @@ std::string cost_refusal(std::string const& text)
                                    : "switching cost: " + quoted(text) + " is not a whole number from 0 to 2147483647";
 }
 
+// Why `text` is no boost's period, or "" when it is one.
+std::string boost_refusal(std::string const& text)
+{
+    return parse_boost(text) ? "" : "boost: " + quoted(text) + " is not a whole number from 1 to 2147483647";
+}
+
 // The policy named `name` in the table, or null.
 PolicyEntry const* entry_named(std::string const& name)
 {
@@ -90,10 +96,26 @@ PolicyEntry const* entry_named(std::string const& name)
     return nullptr;
 }
 
-// Why `text` is no quantum, or "" when it is one.
-std::string quantum_refusal(std::string const& text)
+// Why `text` in the box of the parameter `name` ("quantum", "quanta") is
+// no setting, or "": refused when the policy `chosen` takes that parameter
+// and not `text`, or when no policy takes it ("quantum: \"0\" is not a
+// whole number from 1 to 2147483647").  A policy of the comparison that
+// takes the parameter but not `text` (rr, feedback's 2^i) is compared
+// under its own setting.
+std::string setting_refusal_of(std::string const& name, std::string const& text, std::string const& chosen)
 {
-    return parse_quantum(text) ? "" : "quantum: " + quoted(text) + " is not a whole number from 1 to 2147483647";
+    Parameter const* refusing = nullptr;
+    bool taken = false;
+    for (auto const& entry : policy_table()) {
+        if (!entry.parameter || entry.parameter->name != name)
+            continue;
+        bool const takes = parse_setting(*entry.parameter, text).has_value();
+        if (entry.name == chosen && !takes)
+            return name + ": " + setting_refusal(*entry.parameter, text);
+        taken = taken || takes;
+        refusing = refusing ? refusing : &*entry.parameter;
+    }
+    return taken || !refusing ? "" : name + ": " + setting_refusal(*refusing, text);
 }
 
 std::string written(auto&& write)
@@ -190,14 +212,18 @@ public:
     }
 
     // Reads the input, each process with its priority when `priorities`,
-    // and shares the processor by the policy named `chosen`, with `quantum`
-    // (text) when it takes one, and `switch_cost` (text) as the cost of
-    // each switch, or null for none; the comparison takes the same, and
-    // the quantum also when the policy takes none (null: 1).  Calls
+    // and shares the processor by the policy named `chosen`, with its
+    // parameter's setting from `settings` ({quantum, quanta}: text by the
+    // parameter's name) when it takes one, `switch_cost` (text) as the cost
+    // of each switch, or null for none, and `boost` (text) as its boost's
+    // period when it boosts, or null for none; the comparison takes the
+    // same, every setting whatever the policy (a parameter not in
+    // `settings`: its declared one).  Calls
     // progress(stage, fraction) now and then when it is a function:
     // {policy, ignored, processes, summary, makespan, svg, chartRefusal
     // (why there is no svg)}.  makespan is exact for a set the chart draws.
-    val run(std::string const& chosen, val const& quantum, val const& switch_cost, bool priorities, val const& progress)
+    val run(std::string const& chosen, val const& settings, val const& switch_cost, val const& boost, bool priorities,
+            val const& progress)
     {
         if (ran_)
             return refused("a session runs once; a new input takes a new session");
@@ -213,16 +239,23 @@ public:
             return refused(error->message);
         entered_ = std::move(std::get<ProcessTable>(input));
         std::string name = chosen;
-        if (quantum.isString()) {
-            auto const text = quantum.as<std::string>();
-            auto const q = parse_quantum(text);
-            if (!q)
-                return refused(quantum_refusal(text));
-            compare_.given = {{"quantum", text}};
-            auto const* entry = entry_named(chosen);
-            if (entry != nullptr && entry->parameter)
+        auto const* entry = entry_named(chosen);
+        compare_.given.clear();
+        for (auto const& known : policy_table()) {
+            if (!known.parameter || !settings.isObject() || !settings[std::string(known.parameter->name)].isString())
+                continue;
+            std::string const parameter(known.parameter->name);
+            auto const text = settings[parameter].as<std::string>();
+            if (auto why = setting_refusal_of(parameter, text, chosen); !why.empty())
+                return refused(why);
+            if (&known == entry)
                 name += ":" + text;
+            if (std::none_of(compare_.given.begin(), compare_.given.end(),
+                             [&](auto const& given) { return given.first == parameter; }))
+                compare_.given.emplace_back(parameter, text);
         }
+        if (entry != nullptr && entry->parameter && name == chosen)
+            name += ":" + std::string(entry->parameter->compare_text);
         auto const policy = parse_policy(name);
         if (!policy)
             return refused("no policy: " + quoted(name));
@@ -239,6 +272,15 @@ public:
             policy_.switch_cost = cost;
         }
         compare_.switch_cost = policy_.switch_cost;
+        compare_.boost.reset();
+        if (boost.isString()) {
+            auto const text = boost.as<std::string>();
+            compare_.boost = parse_boost(text);
+            if (!compare_.boost)
+                return refused(boost_refusal(text));
+            if (policy_.entry->boosts)
+                policy_.boost = compare_.boost;
+        }
 
         // The figures first, as fast as cpusched-trace --summary finds
         // them; the steps after, for the timeline and the chart, at once
@@ -379,11 +421,13 @@ public:
         return bytes_of(lines->text);
     }
 
-    // Every policy's figures, exact, with round robin's quantum the one the
-    // run was given, else 1 (as cpusched-trace --compare takes without
-    // --quantum), and the run's switching cost, under which only the
-    // policies that switch at a cost are compared, telling
-    // progress("comparing", fraction) as each is done: {quantum,
+    // Every policy's figures, exact, each policy that takes a setting under
+    // the one the run was given for its parameter, else its declared one
+    // (as cpusched-trace --compare takes them without --quantum or
+    // --quanta), with the run's boost, and the run's switching cost, under
+    // which only the policies that switch at a cost are compared, telling
+    // progress("comparing", fraction) as each is done: {settings (each
+    // policy's setting, as text, by the policy's name), boost (or null),
     // switchCost (or null), rows: [{policy, processes, makespan, idle,
     // switching, dispatches, waiting, turnaround, response}]}, each figure
     // in decimal (switching null without a cost) and the last three {sum,
@@ -432,7 +476,12 @@ public:
         if (!any && !none.empty())
             return refused(none);
         val answer = val::object();
-        answer.set("quantum", setting_of(compare_, *entry_named("rr")->parameter));
+        val settings = val::object();
+        for (auto const& entry : policy_table())
+            if (entry.parameter)
+                settings.set(std::string(entry.name), setting_of(compare_, *entry.parameter));
+        answer.set("settings", settings);
+        answer.set("boost", compare_.boost ? val(*compare_.boost) : val::null());
         answer.set("switchCost", policy_.switch_cost ? val(*policy_.switch_cost) : val::null());
         answer.set("rows", rows);
         return answer;
@@ -768,7 +817,7 @@ private:
     PolicyNeeds given_;  // what the input carries besides arrivals and executions
     ProcessTable entered_;
     Policy policy_;
-    CompareSettings compare_;  // the quantum the run was given, else the declared ones
+    CompareSettings compare_;  // the settings the run was given
     std::vector<Step> steps_;  // until the chart takes them
     std::optional<ChartView> chart_;
     std::optional<RoundsView> rounds_;  // the chart counted afresh, for a schedule whose steps were cut
@@ -801,16 +850,27 @@ val process_rows(std::string const& text, bool priorities)
     return rows;
 }
 
-// The policies a person chooses from: [{name, takesQuantum,
-// switchesAtACost, summary, rule, needsPriorities}]; one that needs priorities
-// can be chosen only where the input carries them.
+// The policies a person chooses from: [{name, parameter (null, or {name,
+// form, range, compareText}: what it is given after its name), boosts,
+// switchesAtACost, summary, rule, needsPriorities}]; one that needs
+// priorities can be chosen only where the input carries them.
 val policies()
 {
     val list = val::array();
     for (auto const& entry : policy_table()) {
         val policy = val::object();
         policy.set("name", std::string(entry.name));
-        policy.set("takesQuantum", entry.parameter.has_value());
+        if (entry.parameter) {
+            val parameter = val::object();
+            parameter.set("name", std::string(entry.parameter->name));
+            parameter.set("form", std::string(entry.parameter->form));
+            parameter.set("range", parameter_range(*entry.parameter));
+            parameter.set("compareText", std::string(entry.parameter->compare_text));
+            policy.set("parameter", parameter);
+        } else {
+            policy.set("parameter", val::null());
+        }
+        policy.set("boosts", entry.boosts);
         policy.set("switchesAtACost", entry.switches_at_a_cost);
         policy.set("summary", std::string(entry.summary));
         policy.set("rule", std::string(entry.rule));
@@ -943,7 +1003,8 @@ EMSCRIPTEN_BINDINGS(cpusched)
     function("policies", &policies);
     function("processRows", &process_rows);
     function("costRefusal", &cost_refusal);
-    function("quantumRefusal", &quantum_refusal);
+    function("settingRefusal", &setting_refusal_of);
+    function("boostRefusal", &boost_refusal);
     function("randomSet", &random_set);
     function("warmUp", &warm_up);
 }

@@ -107,6 +107,53 @@
     return state.get().policies.find((policy) => policy.name === state.get().policy);
   }
 
+  // The boxes of the policies' parameters, one a parameter by its name
+  // ("Quantum", "Quanta"), each with its declared setting, and a Boost box
+  // where a policy boosts: made from what the core declares, beside the
+  // policy, each with its note for a refusal.
+  let parameters = []; // [{name, form, range, compareText}], one a name, in the table's order
+  function makeSettingBoxes(policies) {
+    parameters = [];
+    for (const { parameter } of policies) {
+      if (parameter !== null && !parameters.some((known) => known.name === parameter.name)) parameters.push(parameter);
+    }
+    const boxes = [];
+    const notes = [];
+    const box = (name, label, value, size) => {
+      const title = document.createElement('label');
+      title.htmlFor = name;
+      title.textContent = label;
+      const input = document.createElement('input');
+      Object.assign(input, { id: name, type: 'text', value, size });
+      input.setAttribute('inputmode', 'numeric');
+      input.setAttribute('aria-describedby', name + '-note');
+      input.addEventListener('input', () => compute());
+      const note = document.createElement('span');
+      note.id = name + '-note';
+      note.setAttribute('aria-live', 'polite');
+      boxes.push(title, input);
+      notes.push(note);
+    };
+    for (const parameter of parameters) {
+      box(parameter.name, parameter.name.charAt(0).toUpperCase() + parameter.name.slice(1), parameter.compareText,
+        Math.max(6, parameter.compareText.length + 4));
+    }
+    if (policies.some((policy) => policy.boosts)) box('boost', 'Boost', '', 6);
+    $('settings').replaceChildren(...boxes);
+    $('setting-notes').replaceChildren(...notes.flatMap((note, i) => (i === 0 ? [note] : [document.createTextNode(' '), note])));
+  }
+
+  // Each parameter's setting in its box, by its name.
+  function settings() {
+    return Object.fromEntries(parameters.map(({ name }) => [name, $(name).value.trim()]));
+  }
+
+  // The boost in its box, if there is one: null when it is empty.
+  function boost() {
+    const box = $('boost');
+    return box === null || box.value.trim() === '' ? null : box.value.trim();
+  }
+
   // The switching cost in its box, for a policy that takes one: null when
   // the box is empty.
   function switchCost() {
@@ -137,8 +184,9 @@
     const job = before.job + 1;
     const asked = {
       policy: before.policy,
-      quantum: $('quantum').value.trim(),
+      settings: settings(),
       switchCost: switchCost(),
+      boost: boost(),
       priorities: before.priorities,
     };
     const refusal = (check, text) => {
@@ -151,13 +199,17 @@
       }
     };
     const costRefusal = asked.switchCost !== null ? refusal((text) => core.costRefusal(text), asked.switchCost) : '';
-    const quantumRefusal = refusal((text) => core.quantumRefusal(text), asked.quantum);
+    const settingRefusals = Object.fromEntries(Object.entries(asked.settings)
+      .map(([name, text]) => [name, refusal((checked) => core.settingRefusal(name, checked, asked.policy), text)]));
+    const boostRefusal = asked.boost !== null ? refusal((text) => core.boostRefusal(text), asked.boost) : '';
     const empty = before.opened === null && processes.value.trim() === '';
-    const runs = !empty && costRefusal === '' && quantumRefusal === '';
+    const runs = !empty && costRefusal === '' && boostRefusal === '' &&
+      Object.values(settingRefusals).every((why) => why === '');
     const message = empty ? say('The input is empty: type the processes, or choose an example, a random set or ' +
       'a file.', true) : say(runs ? 'Computing…' : '', false);
     state.change({
-      ...(runs ? cpuschedNewRun(before) : cpuschedNoRun()), job, asked, costRefusal, quantumRefusal, busy: runs,
+      ...(runs ? cpuschedNewRun(before) : cpuschedNoRun()), job, asked, costRefusal, settingRefusals, boostRefusal,
+      busy: runs,
       ...message,
     });
     if (how !== 'none') {
@@ -172,7 +224,7 @@
 
   function remember(push, asked) {
     const fragment = cpuschedAddress.encode({
-      ...asked, switchCost: $('switch-cost').value.trim() === '' ? null : $('switch-cost').value.trim(),
+      ...asked, switchCost: $('switch-cost').value.trim() === '' ? null : $('switch-cost').value.trim(), boost: boost(),
       input: state.get().opened === null ? processes.value : null, random: state.get().random,
     });
     if (fragment === location.hash) return;
@@ -190,8 +242,11 @@
     const known = (name) => before.policies.find((policy) => policy.name === name);
     let policy = known(settings.policy) !== undefined ? settings.policy : before.policies[0].name;
     if (!settings.priorities && known(policy).needsPriorities) policy = before.policies[0].name;
-    $('quantum').value = settings.quantum;
+    for (const [name, text] of Object.entries(settings.settings)) {
+      if ($(name) !== null && parameters.some((parameter) => parameter.name === name)) $(name).value = text;
+    }
     $('switch-cost').value = settings.switchCost ?? '';
+    if ($('boost') !== null) $('boost').value = settings.boost ?? '';
     state.change({ priorities: settings.priorities, policy, example: null, random: null, opened: null });
     if (settings.random !== null) {
       const r = settings.random;
@@ -232,9 +287,11 @@
 
   // A policy chosen in the comparison is chosen above.
   function choose(policy) {
-    const [name, quantum] = policy.split(':');
-    if (!state.get().policies.some((known) => known.name === name)) return;
-    if (quantum !== undefined) $('quantum').value = quantum;
+    const at = policy.indexOf(':');
+    const name = at < 0 ? policy : policy.slice(0, at);
+    const chosen = state.get().policies.find((known) => known.name === name);
+    if (chosen === undefined) return;
+    if (at >= 0 && chosen.parameter !== null) $(chosen.parameter.name).value = policy.slice(at + 1);
     state.change({ policy: name });
     compute('push');
   }
@@ -581,7 +638,6 @@
     state.change({ policy: $('policy').value });
     compute('push');
   });
-  $('quantum').addEventListener('input', compute);
   $('switch-cost').addEventListener('input', compute);
   $('priorities').addEventListener('change', () => setPriorities($('priorities').checked));
   $('cancel').addEventListener('click', cancel);
@@ -607,6 +663,7 @@
   startCore(cpuschedSources.core).then((started) => {
     core = started;
     const policies = core.policies();
+    makeSettingBoxes(policies);
     state.change({ coreReady: true, policies, policy: policies[0].name });
     if (processes.value === '' && state.get().opened === null) {
       const settings = cpuschedAddress.decode(location.hash);

@@ -10,11 +10,12 @@ const cpuschedProtocol = Object.freeze({
   messages: Object.freeze({
     // Reads `input` (bytes, or a Blob), each process with its priority when
     // `priorities`, and shares the processor by the policy named `policy`,
-    // with `quantum` (text) when that policy takes one (the comparison's
-    // round robin takes it in any case), and `switchCost` (text) as the
-    // cost of each switch, or null for none.
+    // with its parameter's setting from `settings` (text by the parameter's
+    // name, {quantum, quanta}: the comparison takes every one in any case),
+    // `switchCost` (text) as the cost of each switch, or null for none, and
+    // `boost` (text) as the period of a boost, or null for none.
     run: {
-      fields: ['input', 'policy', 'quantum', 'switchCost', 'priorities'],
+      fields: ['input', 'policy', 'settings', 'switchCost', 'boost', 'priorities'],
       replies: ['progress', 'results', 'table', 'timeline', 'comparison', 'charts'],
     },
     // Lines [from, to) of the run's "table" or "timeline".
@@ -42,7 +43,7 @@ const cpuschedProtocol = Object.freeze({
     // `cut`: the steps were more than `most`, too many to keep, and there
     // is no timeline.
     timeline: { fields: ['timeline', 'lines', 'head', 'charted', 'cut', 'most'] },
-    comparison: { fields: ['quantum', 'switchCost', 'rows'] },
+    comparison: { fields: ['settings', 'boost', 'switchCost', 'rows'] },
     // Every compared policy's chart, for a set small enough (see
     // Session.charts), or null.
     charts: { fields: ['charts'] },
@@ -56,7 +57,7 @@ const cpuschedProtocol = Object.freeze({
       fields: ['time', 'running', 'left', 'idle', 'switching', 'waiting', 'arriving', 'finished', 'arrived', 'ended',
         'before', 'beforeLeft', 'priority', 'beforePriority'],
     },
-    // A refusal, for a person to read: bad input, a quantum or a switching
+    // A refusal, for a person to read: bad input, a setting or a switching
     // cost that is not one, or a message, type or name the worker does not know; `answers`
     // is the type of the message refused.  The worker goes on.
     error: { fields: ['message', 'answers'] },

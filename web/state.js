@@ -19,11 +19,13 @@ const cpuschedInitialState = Object.freeze({
   example: null, // the example chosen, {file, note}, while the input is its text
   random: null, // the numbers the random set was made of, while the input is that set (see address.js)
   job: 0, // the id of the last run asked for; replies to others are dropped
-  // What it asked for: {policy, quantum (text, or null for a policy that
-  // takes none), switchCost (text, or null for none), priorities}.
+  // What it asked for: {policy, settings (each parameter's setting as
+  // text, by its name: {quantum, quanta}), switchCost (text, or null for
+  // none), boost (text, or null for none), priorities}.
   asked: null,
   costRefusal: '', // why the switching cost asked for is none, when it is not
-  quantumRefusal: '', // why the quantum asked for is none, when it is not
+  settingRefusals: {}, // why each setting asked for is none, by its parameter's name, when it is not
+  boostRefusal: '', // why the boost asked for is none, when it is not
   randomRefusal: '', // why no random set was made of the numbers asked for
   busy: false, // that run is under way
   progress: null, // its fraction done, while it tells one

@@ -114,6 +114,24 @@ function cpuschedMomentEvent(m, policy) {
   return sentence.charAt(0).toUpperCase() + sentence.slice(1) + '.';
 }
 
+// What the comparison's policies were given, from the policies' own
+// declarations: "rr and feedback with the quantum chosen above, 4; mlfq
+// (boosting every 6) with the quanta chosen above, 1,2,4".  A policy that
+// cannot take what the box holds (rr, 2^i) has its own.
+function cpuschedComparedSettings(policies, comparison) {
+  const groups = new Map(); // "name of the parameter: setting" -> [policy names]
+  for (const policy of policies) {
+    if (policy.parameter === null || comparison.settings[policy.name] === undefined) continue;
+    const key = policy.parameter.name + ': ' + comparison.settings[policy.name];
+    groups.set(key, [...(groups.get(key) ?? []), policy.name + (policy.boosts && comparison.boost !== null
+      ? ' (boosting every ' + comparison.boost + ')' : '')]);
+  }
+  return [...groups].map(([key, names]) => {
+    const [name, setting] = key.split(': ');
+    return names.join(' and ') + ' with the ' + name + ' ' + setting;
+  }).join('; ');
+}
+
 // The columns of the table of each process's figures: [key, heading].
 const cpuschedFigureColumns = [['name', 'Process'], ['arrival', 'Arrival'], ['execution', 'Execution'],
   ['priority', 'Priority'], ['waiting', 'Waiting'], ['finish', 'Finish'], ['turnaround', 'Turnaround'],
@@ -170,14 +188,15 @@ function cpuschedViews(doc, actions) {
     }));
   }
 
-  // The policy chosen, with its rule in a sentence beside it.  The
-  // quantum is always open: the comparison's round robin takes it.
+  // The policy chosen, with its rule in a sentence beside it.  Every
+  // setting's box is always open: the comparison takes each.
   function drawPolicy(state) {
     if (state.policy !== null) $('policy').value = state.policy;
     const chosen = state.policies.find((policy) => policy.name === state.policy);
     $('switch-cost').disabled = !chosen?.switchesAtACost;
-    $('policy-rule').textContent = chosen === undefined ? ''
-      : chosen.name + (chosen.takesQuantum ? ' (with the quantum beside it)' : '') + ': ' + chosen.rule;
+    const given = chosen?.parameter ? ' (with the ' + chosen.parameter.name + ' beside it' +
+      (chosen.boosts ? ', and the boost if one is given' : '') + ')' : '';
+    $('policy-rule').textContent = chosen === undefined ? '' : chosen.name + given + ': ' + chosen.rule;
   }
 
   function drawRandom(state) {
@@ -186,10 +205,15 @@ function cpuschedViews(doc, actions) {
     for (const id of ['random-priority-low', 'random-priority-high']) $(id).parentElement.hidden = !state.priorities;
   }
 
-  function drawQuantum(state) {
-    $('quantum-note').textContent = state.quantumRefusal;
-    $('quantum-note').className = state.quantumRefusal !== '' ? 'error' : '';
-    $('quantum').setAttribute('aria-invalid', String(state.quantumRefusal !== ''));
+  // Beside each setting's box, and the boost's, why it is refused.
+  function drawSettings(state) {
+    const refusals = { ...state.settingRefusals, boost: state.boostRefusal };
+    for (const [name, why] of Object.entries(refusals)) {
+      if ($(name) === null) continue;
+      $(name + '-note').textContent = why;
+      $(name + '-note').className = why !== '' ? 'error' : '';
+      $(name).setAttribute('aria-invalid', String(why !== ''));
+    }
   }
 
   // Beside the switching cost box: why it is refused, or that the chosen
@@ -507,7 +531,7 @@ function cpuschedViews(doc, actions) {
     const stale = c.id !== state.job;
     $('comparison').classList.toggle('stale', stale);
     $('comparison-note').textContent = (stale ? 'Out of date: every policy is being compared again. ' : '') +
-      'Round robin with the quantum chosen above, ' + c.quantum + '. ' +
+      cpuschedComparedSettings(state.policies, c) + '. ' +
       (c.switchCost === null ? '' : 'Only the policies that switch at a cost are compared, each switch costing ' +
         c.switchCost + '. ') + 'The least of each figure is marked best. Choose a policy to see it above.';
   }
@@ -632,7 +656,7 @@ function cpuschedViews(doc, actions) {
     [drawFields, ['priorities']],
     [drawPolicies, ['policies', 'priorities']],
     [drawPolicy, ['policies', 'priorities', 'policy']],
-    [drawQuantum, ['quantumRefusal']],
+    [drawSettings, ['settingRefusals', 'boostRefusal']],
     [drawRandom, ['randomRefusal', 'priorities']],
     [drawCost, ['policies', 'policy', 'costRefusal']],
     [drawOpened, ['opened']],

@@ -46,7 +46,12 @@ function cpuschedWorker(scope, warm) {
       session.room(input.byteLength).set(input);
       const progress = (stage, fraction) => post('progress', message.id, { stage, fraction });
       const text = (field) => (typeof field === 'string' ? field : null);
-      const results = session.run(String(message.policy), text(message.quantum), text(message.switchCost),
+      // Each parameter's setting by its name, as text.
+      const settings = {};
+      for (const [name, value] of Object.entries(message.settings ?? {})) {
+        if (typeof value === 'string') settings[name] = value;
+      }
+      const results = session.run(String(message.policy), settings, text(message.switchCost), text(message.boost),
         message.priorities === true, progress);
       if (!answer(message, 'results', results)) return;
       const table = session.writeTable();

@@ -77,19 +77,23 @@ std::vector<std::string> cells(Compared const& row, std::vector<Column> const& c
 std::string setting_of(CompareSettings const& settings, Parameter const& parameter)
 {
     for (auto const& [name, text] : settings.given)
-        if (name == parameter.name)
+        if (name == parameter.name && parse_setting(parameter, text))
             return text;
     return std::string(parameter.compare_text);
 }
 
 std::string compare_refusal(CompareSettings const& settings)
 {
-    for (auto const& entry : policy_table()) {
-        if (!entry.parameter)
-            continue;
-        std::string const text = setting_of(settings, *entry.parameter);
-        if (!parse_setting(*entry.parameter, text))
-            return "--" + std::string(entry.parameter->name) + ": " + setting_refusal(*entry.parameter, text);
+    for (auto const& [name, text] : settings.given) {
+        Parameter const* refusing = nullptr;
+        bool taken = false;
+        for (auto const& entry : policy_table())
+            if (entry.parameter && entry.parameter->name == name) {
+                taken = taken || parse_setting(*entry.parameter, text).has_value();
+                refusing = refusing ? refusing : &*entry.parameter;
+            }
+        if (!taken && refusing)
+            return "--" + name + ": " + setting_refusal(*refusing, text);
     }
     return "";
 }

@@ -22,12 +22,15 @@ struct CompareSettings {
     std::optional<std::int32_t> boost;
 };
 
-// The setting `settings` gives `parameter`, as written.
+// The setting `settings` gives `parameter`, as written: the one given for
+// its name if `parameter` takes it, else its own compare_text (a form
+// that one policy takes and another does not, feedback's 2^i, leaves the
+// other, rr, its own).
 std::string setting_of(CompareSettings const& settings, Parameter const& parameter);
 
-// Why `settings` cannot set some policy's parameter, in the words of the
-// option that names it ("--quantum: \"0\" is not ..."), or "" when every
-// setting is one.
+// Why `settings` gives a parameter's name a setting that no policy whose
+// parameter has that name takes, in the words of the option that names it
+// ("--quantum: \"0\" is not ..."), or "" when each is some policy's.
 std::string compare_refusal(CompareSettings const& settings);
 
 // The policies compared for an input that carries what `given` says: every

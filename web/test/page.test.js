@@ -95,10 +95,12 @@ async function settled(page) {
   await page.waitForSelector('body[data-state=idle]');
 }
 
+// Chooses `name` ("rr:4", "mlfq:1,2,4"), its setting in its parameter's box.
 async function choosePolicy(page, name) {
-  const [kind, quantum] = name.split(':');
+  const at = name.indexOf(':');
+  const kind = at < 0 ? name : name.slice(0, at);
   await page.getByRole('combobox', { name: 'Policy' }).selectOption(kind);
-  if (quantum !== undefined) await page.getByRole('textbox', { name: 'Quantum' }).fill(quantum);
+  if (at >= 0) await page.getByRole('textbox', { name: kind === 'mlfq' ? 'Quanta' : 'Quantum' }).fill(name.slice(at + 1));
   await settled(page);
 }
 
@@ -111,20 +113,28 @@ async function downloaded(page, button) {
 }
 
 // The page's outputs for `input` under `policy` against cpusched-trace's,
-// with `cost` in the switching cost box (and --switch) when given, and
-// with priorities read when `priorities` (Priorities checked before).
-async function checkAgainstNative(page, input, policy, { cost, priorities } = {}) {
+// with `cost` in the switching cost box (and --switch) when given, with
+// `boost` in the boost box when given ('' for none: --boost for the policy
+// that boosts and the comparison), and with priorities read when
+// `priorities` (Priorities checked before).
+async function checkAgainstNative(page, input, policy, { cost, priorities, boost } = {}) {
   const options = [...(priorities ? ['--priorities'] : []), ...(cost === undefined ? [] : ['--switch', cost])];
-  const why = `${policy} ${options.join(' ')} on:\n${input}`;
+  const boosted = boost === undefined || boost === '' ? [] : ['--boost', boost];
+  const why = `${policy} ${options.join(' ')} ${boosted.join(' ')} on:\n${input}`;
   await page.getByRole('textbox', { name: 'Processes' }).fill(input);
   await choosePolicy(page, policy);
   if (cost !== undefined) {
     await page.getByRole('textbox', { name: 'Switching cost' }).fill(cost);
     await settled(page);
   }
+  if (boost !== undefined) {
+    await page.getByRole('textbox', { name: 'Boost' }).fill(boost);
+    await settled(page);
+  }
   // The page names processes by input line, as --names input does.
+  const own = policy.startsWith('mlfq') ? boosted : [];
   const trace = (...args) =>
-    native('cpusched-trace', [...options, '--names', 'input', '--policy', policy, ...args], input).stdout;
+    native('cpusched-trace', [...options, ...own, '--names', 'input', '--policy', policy, ...args], input).stdout;
   if (policy === 'cpusched' && options.length === 0) {
     const console = native('cpusched', [], input).stdout;
     assert.equal(await page.getByLabel('Table', { exact: true }).textContent(), console.replace(/^Enter no of process:/, ''), why);
@@ -133,14 +143,16 @@ async function checkAgainstNative(page, input, policy, { cost, priorities } = {}
   assert.equal(await page.getByLabel('Timeline').textContent(), trace(), why);
   assert.equal(await downloaded(page, 'Download CSV'), trace('--csv'), why);
   assert.equal(await downloaded(page, 'Download timeline'), trace(), why);
-  const svg = native('cpusched-trace', [...options, '--names', 'input', '--policy', policy, '--svg'], input);
+  const svg = native('cpusched-trace', [...options, ...own, '--names', 'input', '--policy', policy, '--svg'], input);
   if (svg.status === 0) {
     assert.equal(await downloaded(page, 'Download SVG'), svg.stdout, why);
     assert.ok(await page.getByRole('img', { name: 'Gantt chart' }).isVisible(), why);
   }
-  // The comparison takes the quantum in its box, whatever the policy.
+  // The comparison takes the settings in their boxes, whatever the policy.
   const quantum = await page.getByRole('textbox', { name: 'Quantum' }).inputValue();
-  assert.deepEqual(await comparisonCells(page), nativeComparison(input, quantum, options), why);
+  const quanta = await page.getByRole('textbox', { name: 'Quanta' }).inputValue();
+  assert.deepEqual(await comparisonCells(page),
+    nativeComparison(input, quantum, [...options, '--quanta', quanta, ...boosted]), why);
 }
 
 // The comparison as cpusched-trace --compare prints it, cell by cell: the
@@ -529,12 +541,48 @@ test('the page reads in a narrow window', async () => {
   await page.close();
 });
 
+test('the feedback queues take their quanta and a boost from their boxes, and give the native figures', async () => {
+  const { page, errors } = await open(origins.disk);
+  // The manual's worked examples, then generated sets, with a switching
+  // cost now and then.
+  const three = '3\n0 5\n1 2\n2 8\n';
+  const cases = [['mlfq:1,2,4', ''], ['mlfq:1,2,4', '6'], ['feedback:1', ''], ['feedback:2^i', '3'], ['mlfq:2,1', '4']];
+  for (const [policy, boost] of cases) {
+    for (const [i, input] of [three, ...generated(3)].entries()) {
+      await checkAgainstNative(page, input, policy, { boost, ...(i === 2 ? { cost: '1' } : {}) });
+      await page.getByRole('textbox', { name: 'Switching cost' }).fill('');
+    }
+  }
+  // A setting that is none is refused beside its box, and so is a boost.
+  const quanta = page.getByRole('textbox', { name: 'Quanta' });
+  await quanta.fill('1,0');
+  await settled(page);
+  assert.equal(await description(quanta), 'quanta: "1,0" is not 1 to 16 quanta Q1,...,Qk, each from 1 to 2147483647');
+  assert.equal(await quanta.getAttribute('aria-invalid'), 'true');
+  await quanta.fill('1,2,4');
+  const boost = page.getByRole('textbox', { name: 'Boost' });
+  await boost.fill('0');
+  await settled(page);
+  assert.equal(await description(boost), 'boost: "0" is not a whole number from 1 to 2147483647');
+  // The link holds them, and opens on them.
+  await boost.fill('6');
+  await settled(page);
+  assert.match(page.url(), /policy=mlfq&quantum=1&quanta=1%2C2%2C4&boost=6/);
+  const again = await open(page.url());
+  assert.equal(await again.page.getByRole('textbox', { name: 'Quanta' }).inputValue(), '1,2,4');
+  assert.equal(await again.page.getByRole('textbox', { name: 'Boost' }).inputValue(), '6');
+  await again.page.close();
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('a quantum that is not one is refused beside its box, and no stale result stays; the comparison takes the box\'s quantum under every policy', async () => {
   const { page, errors } = await open(origins.disk);
   const box = page.getByRole('textbox', { name: 'Quantum' });
   await page.getByRole('combobox', { name: 'Example' }).selectOption('three.txt');
   await choosePolicy(page, 'rr:4');
-  assert.match(await page.getByText(/^Round robin with/).textContent(), /^Round robin with the quantum chosen above, 4\./);
+  assert.match(await page.getByText(/^rr and feedback with/).textContent(),
+    /^rr and feedback with the quantum 4; mlfq with the quanta 1,2,4\./);
   const three = fs.readFileSync(path.join(examplesDir, 'three.txt'), 'utf8');
   assert.deepEqual(await comparisonCells(page), nativeComparison(three, '4'));
   for (const policy of ['rr', 'fcfs']) {
