@@ -298,12 +298,24 @@ TEST(Trace, FeedbackQueuesFollowTheirRules)
         expect_timeline_and_csv(c);
     // --compare's settings by the parameter's name: a form that one policy
     // takes and another does not leaves the other its own.
-    auto compared = run_program(program, {.input = three, .args = {"--compare", "--csv", "--quantum", "2^i",
-                                                                   "--quanta", "2,3", "--boost", "4"}});
+    auto compared =
+        run_program(program, {.input = three,
+                              .args = {"--compare", "--csv", "--quantum", "2^i", "--quanta", "2,3", "--boost", "4"}});
     EXPECT_NE(compared.out.find("\nrr:1,"), std::string::npos);
     EXPECT_NE(compared.out.find("\n\"mlfq:2,3\","), std::string::npos);
     EXPECT_NE(compared.out.find("\nfeedback:2^i,"), std::string::npos);
     EXPECT_EQ(compared.status, 0);
+    // A comparison does not take turns by the billion: a row that could
+    // take more than 2^27 says so in place of its figures.
+    auto const many =
+        run_program(program, {.input = "3 0 2147483647 0 2147483647 0 2147483647", .args = {"--compare"}});
+    std::string const turns = " could take more than 2^27 turns one at a time; --policy takes them";
+    EXPECT_NE(many.out.find("\nmlfq:1,2,4 " + turns + "\n"), std::string::npos);
+    EXPECT_NE(many.out.find("\nfeedback:1 " + turns + "\n"), std::string::npos);
+    EXPECT_NE(many.out.find("\nrr:1  "), std::string::npos);  // counted without its turns
+    EXPECT_EQ(many.err,
+              console_text("cpusched-trace: mlfq:1,2,4" + turns + "\ncpusched-trace: feedback:1" + turns + "\n"));
+    EXPECT_EQ(many.status, 0);
     // One level and one burst each: round robin's figures exactly.
     for (auto const& [mlfq, rr] : {std::pair{"mlfq:2", "rr:2"}, {"mlfq:1", "rr:1"}}) {
         for (std::string const cost : {"0", "3"}) {

@@ -15,8 +15,7 @@
 void run_cpusched(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy,
                   RecordedSteps& steps);
 
-// The textbook policies (fcfs.cpp, sjf.cpp, srtf.cpp, round_robin_listed.cpp,
-// ljf.cpp, hrrn.cpp).
+// The textbook policies (fcfs.cpp, sjf.cpp, srtf.cpp, ljf.cpp, hrrn.cpp).
 void run_fcfs(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy,
               RecordedSteps& steps);
 void run_sjf(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy, RecordedSteps& steps);
@@ -25,10 +24,9 @@ void run_srtf(ProcessTable& table, std::vector<std::int32_t> const& entered, Pol
 void run_ljf(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy, RecordedSteps& steps);
 void run_hrrn(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy,
               RecordedSteps& steps);
-void list_round_robin(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy,
-                      RecordedSteps& steps);
 
-// The feedback queues (mlfq.cpp, feedback.cpp).
+// The feedback queues (mlfq.cpp, feedback.cpp); round robin's steps are
+// mlfq's with one level.
 void run_mlfq(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy,
               RecordedSteps& steps);
 void run_feedback(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy,

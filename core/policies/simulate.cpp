@@ -66,6 +66,37 @@ std::optional<Error> too_long(ProcessTable const& entered, Policy policy)
     return std::nullopt;
 }
 
+std::uint64_t most_turns(ProcessTable const& entered, Policy const& policy)
+{
+    auto const& parameter = policy.entry->parameter;
+    if (!parameter || policy.entry->counted != nullptr)
+        return 0;
+    __extension__ typedef __int128 Wide;
+    Wide const n = static_cast<Wide>(entered.size());
+    Wide turns = 3 * n + 1, latest = 0, earliest = 0, busy = 0;
+    std::int64_t const least =
+        policy.quanta.empty() ? 1 : *std::min_element(policy.quanta.begin(), policy.quanta.end());
+    for (std::size_t p = 0; p < entered.size(); ++p) {
+        std::int64_t const execution = entered.ET[p];
+        turns += policy.quanta.empty() ? std::min<std::int64_t>(execution, 63) : (execution + least - 1) / least;
+        latest = std::max<Wide>(latest, entered.AT[p]);
+        earliest = std::min<Wide>(earliest, entered.AT[p]);
+        busy += execution;
+    }
+    if (policy.boost) {
+        Wide const span = latest - earliest + busy + busy * policy.switch_cost.value_or(0);
+        turns += std::min<Wide>(span, std::numeric_limits<std::int64_t>::max()) / *policy.boost;
+    }
+    return static_cast<std::uint64_t>(std::min<Wide>(turns, std::numeric_limits<std::uint64_t>::max()));
+}
+
+std::optional<std::string> turns_because(ProcessTable const& entered, Policy const& policy)
+{
+    if (most_turns(entered, policy) <= compare_turn_limit)
+        return std::nullopt;
+    return "could take more than 2^27 turns one at a time; --policy takes them";
+}
+
 std::optional<std::string> too_long_because(ProcessTable const& entered, Policy policy)
 {
     if (!policy.switch_cost || *policy.switch_cost == 0)

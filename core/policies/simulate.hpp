@@ -23,16 +23,37 @@ using Simulation = std::variant<Trace, Stopped, Error>;
 // past the largest time.  A schedule spans at most its latest arrival (or
 // 0), less its earliest (or 0), plus every execution time, plus the cost of
 // each switch it could make: a switch before every quantum (every process's
-// execution time divided by the quantum, rounded up) for a policy that
-// takes a quantum, before every process and every arrival for the others.
-// That bound must be at most 2^63 - 1, so that every finish, turnaround and
-// response is exact.
+// execution time divided by the quantum, rounded up) for round robin and
+// feedback with a quantum, before each level's quantum (at most 63) for
+// feedback's 2^i, before every unit for mlfq, and before every process and
+// every arrival for the others.  That bound must be at most 2^63 - 1, so
+// that every finish, turnaround and response is exact.
 std::optional<Error> too_long(ProcessTable const& entered, Policy policy);
 
 // The same refusal without the policy's name, for a place that names the
 // policy already (a comparison's row): "with a switching cost of 5 could
 // run past time 2^63 - 1".
 std::optional<std::string> too_long_because(ProcessTable const& entered, Policy policy);
+
+// The most turns `policy` can take one at a time on `entered`, for a
+// policy whose turns can be far more than its processes and that cannot be
+// counted without them (the feedback queues): a turn ends at an
+// allotment's or a quantum's end, each of which takes at least the least
+// quantum of a process's time, at an arrival or an end, or at a boost (at
+// most one each S units of the longest schedule too_long() allows); 0 for
+// the others, which take a few turns a process at most, or are counted.
+std::uint64_t most_turns(ProcessTable const& entered, Policy const& policy);
+
+// The turns a comparison takes one at a time for a policy at most: about
+// ten seconds' work.  A comparison's row that could take more says so in
+// place of its figures (turns_because()); --policy takes them all.
+inline constexpr std::uint64_t compare_turn_limit = std::uint64_t{1} << 27;
+
+// Why a comparison's row for `policy` goes without figures for having too
+// many turns to take (most_turns() above compare_turn_limit), without the
+// policy's name: "could take more than 2^27 turns one at a time; --policy
+// takes them".
+std::optional<std::string> turns_because(ProcessTable const& entered, Policy const& policy);
 
 // Each position's index in the input, as simulate() orders `entered`: the
 // `entered` of its Trace, known before the run, for a front end that names

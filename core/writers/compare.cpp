@@ -123,7 +123,8 @@ Result<std::vector<Compared>> compare_policies(ProcessTable const& entered, Comp
         auto const policies = compared_policies(settings, given);
         std::vector<Compared> rows;
         for (auto const& policy : policies) {
-            if (auto because = too_long_because(entered, policy)) {
+            if (auto because = too_long_because(entered, policy);
+                because || (because = turns_because(entered, policy))) {
                 rows.push_back({policy, std::nullopt, std::move(*because)});
             } else {
                 auto traced = simulate(entered, policy, nullptr);

@@ -181,7 +181,8 @@ for (const where of ['disk', 'server']) {
     assert.equal(await page.getByRole('textbox', { name: 'Processes' }).inputValue(), three);
     // The core's policies, but those that read priorities, until Priorities is checked.
     assert.deepEqual(await page.getByRole('combobox', { name: 'Policy' }).evaluate((select) =>
-      [...select.options].map((option) => option.value)), ['cpusched', 'fcfs', 'sjf', 'srtf', 'rr', 'ljf', 'hrrn']);
+      [...select.options].map((option) => option.value)), ['cpusched', 'fcfs', 'sjf', 'srtf', 'rr', 'ljf', 'hrrn', 'mlfq',
+      'feedback']);
     if (where === 'disk') await page.screenshot({ path: path.join(pageDir, '..', 'page.png'), fullPage: true });
     for (const input of [three, ...generated(6)])
       for (const policy of policies) await checkAgainstNative(page, input, policy);
