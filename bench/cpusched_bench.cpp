@@ -57,18 +57,10 @@ struct PolicyRun {
 // beside its runs without.
 constexpr char switch_cost[] = "3";
 
-std::vector<PolicyRun> policy_runs()
+// The runs of the policies named, in order: each on its own, with a boost
+// of 100 where it boosts, and with a switching cost where it can take one.
+std::vector<PolicyRun> runs_of(std::vector<std::string> const& names)
 {
-    std::vector<std::string> names;
-    for (auto const& entry : policy_table())
-        if (!entry.parameter)
-            names.emplace_back(entry.name);
-        else if (entry.name == "rr")
-            names.insert(names.end(), {"rr:1", "rr:1000"});
-        else if (entry.name == "mlfq")
-            names.insert(names.end(), {"mlfq:1,2,4", "mlfq:10,100,1000"});
-        else
-            names.insert(names.end(), {std::string(entry.name) + ":1", std::string(entry.name) + ":2^i"});
     std::vector<PolicyRun> runs;
     for (auto const& name : names) {
         Policy const policy = *parse_policy(name);
@@ -76,18 +68,40 @@ std::vector<PolicyRun> policy_runs()
         if (policy.entry->needs.priority)
             args.insert(args.begin(), "--priorities");
         runs.push_back({policy, name, args});
-        if (policy.entry->boosts)
-            runs.push_back({policy, name + " --boost 100", [&] {
-                                auto boosted = args;
-                                boosted.insert(boosted.end(), {"--boost", "100"});
-                                return boosted;
-                            }()});
+        if (policy.entry->boosts) {
+            auto boosted = args;
+            boosted.insert(boosted.end(), {"--boost", "100"});
+            runs.push_back({policy, name + " --boost 100", boosted});
+        }
         if (policy.entry->switches_at_a_cost) {
             args.insert(args.end(), {"--switch", switch_cost});
             runs.push_back({policy, name + " --switch " + switch_cost, args});
         }
     }
     return runs;
+}
+
+// Every policy but the feedback queues, in the table's order (cpusched's
+// own rule first), round robin with a quantum of 1 and of 1000; on the
+// crowded set, mlfq with allotments of 10, 100 and 1000 after them.
+std::vector<PolicyRun> policy_runs(bool crowded = false)
+{
+    std::vector<std::string> names;
+    for (auto const& entry : policy_table())
+        if (!entry.parameter)
+            names.emplace_back(entry.name);
+        else if (entry.name == "rr")
+            names.insert(names.end(), {"rr:1", "rr:1000"});
+    if (crowded)
+        names.emplace_back("mlfq:10,100,1000");
+    return runs_of(names);
+}
+
+// cpusched's own rule, then the feedback queues, for the set of short
+// processes a little apart, whose steps are some ten a process.
+std::vector<PolicyRun> feedback_runs()
+{
+    return runs_of({"cpusched", "mlfq:1,2,4", "feedback:1", "feedback:2^i"});
 }
 
 // How many times cpusched's own rule each run should take at most: hrrn,
@@ -102,7 +116,7 @@ std::string goal(PolicyRun const& run, bool crowded)
     if (crowded)
         return "4";
     if (run.policy.entry->name == "mlfq" || run.policy.entry->name == "feedback")
-        return "3";
+        return "3";  // on the set of short processes
     bool const first_ones = run.policy.entry->name == "fcfs" || run.policy.entry->name == "sjf" ||
                             run.policy.entry->name == "srtf" || run.policy.entry->name == "rr";
     return first_ones && run.args.size() == 3 ? "3" : "2.5";
@@ -125,6 +139,20 @@ Pairs random_shape(std::size_t n, Random& r)
     Pairs p(n);
     for (auto& [a, e] : p)
         a = uniform(r, 0, 10 * static_cast<std::int64_t>(n)), e = uniform(r, 0, 1000000);
+    return p;
+}
+
+// Arrivals from 0 to 20 units apart, executions from 1 to 20: about as
+// much work as time, where the feedback queues take some ten steps a
+// process.
+Pairs short_apart(Random& r)
+{
+    Pairs p(million);
+    std::int64_t arrival = 0;
+    for (auto& [a, e] : p) {
+        arrival += uniform(r, 0, 20);
+        a = static_cast<std::int32_t>(arrival), e = uniform(r, 1, 20);
+    }
     return p;
 }
 
@@ -361,6 +389,8 @@ int main(int argc, char** argv)
         auto const crowded = crowded_set(crowded_stream);
         write_input(input("crowded"), crowded);
         write_input(input("crowded_priorities"), crowded, random_priorities(crowded_stream));
+        Random short_stream(stream++);
+        write_input(input("short_apart"), short_apart(short_stream));
         _exit(0);
     } else if (int status = 0; writer < 0 || waitpid(writer, &status, 0) != writer || status != 0) {
         std::fprintf(stderr, "cpusched_bench: could not write the inputs\n");
@@ -375,13 +405,15 @@ int main(int argc, char** argv)
     register_run("cpusched/empty", engine, input("empty"), 5);
     // Every policy on one set of processes, under `group`; one that reads
     // priorities is given the same processes with one each.
-    auto const register_policies = [&](std::string const& group, std::string const& set) {
-        for (auto const& run : policy_runs())
+    auto const register_policies = [&](std::string const& group, std::string const& set,
+                                       std::vector<PolicyRun> const& runs) {
+        for (auto const& run : runs)
             register_run(group + "/" + run.name, trace,
                          input(run.policy.entry->needs.priority ? set + "_priorities" : set), 3, run.args);
     };
-    register_policies("policy_csv", "random");
-    register_policies("crowded_csv", "crowded");
+    register_policies("policy_csv", "random", policy_runs());
+    register_policies("crowded_csv", "crowded", policy_runs(true));
+    register_policies("feedback_csv", "short_apart", feedback_runs());
     register_run("literal/" + small, literal, input(small), 1);
     register_run("cpusched/" + small, engine, input(small), 5);
 
@@ -445,11 +477,12 @@ int main(int argc, char** argv)
                     (worst_trace - zero.peak_kib) * 1024.0 / million);
     std::printf("cpusched-trace timeline of long_first_alternating: %zu lines for 10^6 processes\n", alternating_lines);
     // Each policy against cpusched's own rule, the first, on the same set.
-    auto const policy_ratios = [&](std::string const& group, char const* title, bool crowded) {
-        auto const own = get(group + "/" + policy_runs().front().name);
+    auto const policy_ratios = [&](std::string const& group, char const* title, std::vector<PolicyRun> const& runs,
+                                   bool crowded) {
+        auto const own = get(group + "/" + runs.front().name);
         std::printf("\n%-32s %10s %10s %6s %14s\n", title, "ms", "ratio", "goal", "bytes/process");
         std::printf("%-32s %10s %10s %6s %14s\n", "(10^6 processes)", "", "", "", "(goal 80)");
-        for (auto const& run : policy_runs()) {
+        for (auto const& run : runs) {
             auto const m = get(group + "/" + run.name);
             if (m.seconds > 0 && own.seconds > 0)
                 std::printf("%-32s %10.1f %10.2f %6s %14.1f\n", run.name.c_str(), m.seconds * 1e3,
@@ -457,8 +490,9 @@ int main(int argc, char** argv)
                             (m.peak_kib - zero.peak_kib) * 1024.0 / million);
         }
     };
-    policy_ratios("policy_csv", "--policy P --csv, random", false);
-    policy_ratios("crowded_csv", "--policy P --csv, crowded", true);
+    policy_ratios("policy_csv", "--policy P --csv, random", policy_runs(), false);
+    policy_ratios("crowded_csv", "--policy P --csv, crowded", policy_runs(true), true);
+    policy_ratios("feedback_csv", "--policy P --csv, short apart", feedback_runs(), false);
     if (large)
         run_large(dir, engine, floor, trace, zero.peak_kib);
     std::filesystem::remove_all(dir);

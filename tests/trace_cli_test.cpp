@@ -306,10 +306,10 @@ TEST(Trace, FeedbackQueuesFollowTheirRules)
     EXPECT_NE(compared.out.find("\nfeedback:2^i,"), std::string::npos);
     EXPECT_EQ(compared.status, 0);
     // A comparison does not take turns by the billion: a row that could
-    // take more than 2^27 says so in place of its figures.
+    // take more than 2^24 says so in place of its figures.
     auto const many =
         run_program(program, {.input = "3 0 2147483647 0 2147483647 0 2147483647", .args = {"--compare"}});
-    std::string const turns = " could take more than 2^27 turns one at a time; --policy takes them";
+    std::string const turns = " could take more than 2^24 turns one at a time; --policy takes them";
     EXPECT_NE(many.out.find("\nmlfq:1,2,4 " + turns + "\n"), std::string::npos);
     EXPECT_NE(many.out.find("\nfeedback:1 " + turns + "\n"), std::string::npos);
     EXPECT_NE(many.out.find("\nrr:1  "), std::string::npos);  // counted without its turns

@@ -242,7 +242,8 @@ public:
         auto const* entry = entry_named(chosen);
         compare_.given.clear();
         for (auto const& known : policy_table()) {
-            if (!known.parameter || !settings.isObject() || !settings[std::string(known.parameter->name)].isString())
+            if (!known.parameter || settings.typeOf().as<std::string>() != "object" || settings.isNull() ||
+                !settings[std::string(known.parameter->name)].isString())
                 continue;
             std::string const parameter(known.parameter->name);
             auto const text = settings[parameter].as<std::string>();

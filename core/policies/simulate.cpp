@@ -74,11 +74,15 @@ std::uint64_t most_turns(ProcessTable const& entered, Policy const& policy)
     __extension__ typedef __int128 Wide;
     Wide const n = static_cast<Wide>(entered.size());
     Wide turns = 3 * n + 1, latest = 0, earliest = 0, busy = 0;
-    std::int64_t const least =
-        policy.quanta.empty() ? 1 : *std::min_element(policy.quanta.begin(), policy.quanta.end());
+    // Each process's allotments' or quanta's ends: above the bottom level
+    // one a level, then one every bottom allotment (every least one, where
+    // a boost brings it back to the top).
+    auto const& q = policy.quanta;
+    std::int64_t const upper = q.empty() ? 0 : static_cast<std::int64_t>(q.size()) - 1;
+    std::int64_t const each = q.empty() ? 1 : policy.boost ? *std::min_element(q.begin(), q.end()) : q.back();
     for (std::size_t p = 0; p < entered.size(); ++p) {
         std::int64_t const execution = entered.ET[p];
-        turns += policy.quanta.empty() ? std::min<std::int64_t>(execution, 63) : (execution + least - 1) / least;
+        turns += q.empty() ? std::min<std::int64_t>(execution, 63) : upper + (execution + each - 1) / each;
         latest = std::max<Wide>(latest, entered.AT[p]);
         earliest = std::min<Wide>(earliest, entered.AT[p]);
         busy += execution;
@@ -94,7 +98,7 @@ std::optional<std::string> turns_because(ProcessTable const& entered, Policy con
 {
     if (most_turns(entered, policy) <= compare_turn_limit)
         return std::nullopt;
-    return "could take more than 2^27 turns one at a time; --policy takes them";
+    return "could take more than 2^24 turns one at a time; --policy takes them";
 }
 
 std::optional<std::string> too_long_because(ProcessTable const& entered, Policy policy)

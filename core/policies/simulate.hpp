@@ -38,20 +38,22 @@ std::optional<std::string> too_long_because(ProcessTable const& entered, Policy 
 // The most turns `policy` can take one at a time on `entered`, for a
 // policy whose turns can be far more than its processes and that cannot be
 // counted without them (the feedback queues): a turn ends at an
-// allotment's or a quantum's end, each of which takes at least the least
-// quantum of a process's time, at an arrival or an end, or at a boost (at
-// most one each S units of the longest schedule too_long() allows); 0 for
+// allotment's or a quantum's end, at an arrival or an end, or at a boost.
+// A process has at most one allotment at each level above mlfq's bottom,
+// and then one every bottom allotment of its time (without a boost; with
+// one, every least allotment, and a turn each S units of the longest
+// schedule too_long() allows), and one every quantum of feedback's.  0 for
 // the others, which take a few turns a process at most, or are counted.
 std::uint64_t most_turns(ProcessTable const& entered, Policy const& policy);
 
-// The turns a comparison takes one at a time for a policy at most: about
-// ten seconds' work.  A comparison's row that could take more says so in
+// The turns a comparison takes one at a time for a policy at most: a
+// second or two's work.  A comparison's row that could take more says so in
 // place of its figures (turns_because()); --policy takes them all.
-inline constexpr std::uint64_t compare_turn_limit = std::uint64_t{1} << 27;
+inline constexpr std::uint64_t compare_turn_limit = std::uint64_t{1} << 24;
 
 // Why a comparison's row for `policy` goes without figures for having too
 // many turns to take (most_turns() above compare_turn_limit), without the
-// policy's name: "could take more than 2^27 turns one at a time; --policy
+// policy's name: "could take more than 2^24 turns one at a time; --policy
 // takes them".
 std::optional<std::string> turns_because(ProcessTable const& entered, Policy const& policy);
 
