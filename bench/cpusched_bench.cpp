@@ -99,10 +99,7 @@ std::vector<PolicyRun> policy_runs(bool crowded = false)
 
 // cpusched's own rule, then the feedback queues, for the set of short
 // processes a little apart, whose steps are some ten a process.
-std::vector<PolicyRun> feedback_runs()
-{
-    return runs_of({"cpusched", "mlfq:1,2,4", "feedback:1", "feedback:2^i"});
-}
+std::vector<PolicyRun> feedback_runs() { return runs_of({"cpusched", "mlfq:1,2,4", "feedback:1", "feedback:2^i"}); }
 
 // How many times cpusched's own rule each run should take at most: hrrn,
 // whose ratios cross as time passes, more; the policies of the first

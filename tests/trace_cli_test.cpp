@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <random>
 #include <regex>
+#include <sstream>
 
 namespace {
 
@@ -553,11 +554,10 @@ TEST(Trace, FractionsAreCorrectlyRounded)
 
 TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
 {
-    std::string const usage =
-        "usage: cpusched-trace [--priorities] [--policy NAME [--switch C] [--boost S]]\n"
-        "                      [--csv | --svg | --summary] [--names input|position] < processes\n"
-        "       cpusched-trace --compare [--priorities] [--quantum Q] [--quanta Q1,...,Qk] [--boost S]\n"
-        "                      [--switch C] [--csv] [--names input|position] < processes\n";
+    std::string const usage = "usage: cpusched-trace [--priorities] [--policy NAME [--switch C] [--boost S]]\n"
+                              "           [--csv | --svg | --summary] [--names input|position] < processes\n"
+                              "       cpusched-trace --compare [--priorities] [--quantum Q] [--quanta Q1,...]\n"
+                              "           [--boost S] [--switch C] [--csv] [--names input|position] < processes\n";
     std::string const version = "cpusched-trace " CPUSCHED_VERSION "\n";
     // The first of --help, --version or an error decides.
     struct Answer {
@@ -583,6 +583,12 @@ TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.status, 0);
     }
+
+    // The help fits a terminal of 80 columns.
+    auto const help = run_program(program, {.args = {"--help"}});
+    std::istringstream help_lines(help.out);
+    for (std::string line; std::getline(help_lines, line);)
+        EXPECT_LE(line.size(), line.ends_with('\r') ? 81u : 80u) << line;
 
     // "--" ends the options, alone or after some: nothing else changes.
     for (std::vector<std::string> args : {std::vector<std::string>{}, {"--csv"}, {"--compare", "--quantum", "2"}}) {

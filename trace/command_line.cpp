@@ -105,9 +105,13 @@ std::string policy_help()
     std::string text;
     std::string notes = "ties go to the earlier arrival, then to the earlier input line";
     for (auto const& entry : policy_table()) {
+        // The form in a column, its summary beside it, carried on below it
+        // past 80 columns.
         std::string const form = policy_form(entry);
-        text += std::string(19, ' ') + form + std::string(width + 2 - form.size(), ' ') + std::string(entry.summary) +
-                (&entry == &policy_table().front() ? " (the default)" : "") + "\n";
+        std::string const summary =
+            std::string(entry.summary) + (&entry == &policy_table().front() ? " (the default)" : "");
+        std::string const lines = wrapped(summary, 17 + width + 2, 80);
+        text += std::string(17, ' ') + form + std::string(width + 2 - form.size(), ' ') + lines.substr(17 + width + 2);
         if (!entry.note.empty())
             notes += "; " + std::string(entry.note);
     }
@@ -311,7 +315,8 @@ void write_help(Output& out)
             policy_help() +
             "  --names input  name the processes P1, P2, ... by their place in the input in\n"
             "                 the timeline and the chart, whose rows then follow the input\n"
-            "                 (the default, position: by their place in arrival order, from 0)\n"
+            "                 (the default, position: by their place in arrival order,\n"
+            "                 from 0)\n"
             "  --switch C     each switch to another process costs C units (0 to 2147483647),\n"
             "                 under every policy but the default\n"
             "  --boost S      every S units (1 to 2147483647), every process back to the top\n"

@@ -13,11 +13,10 @@
 #include <string>
 #include <string_view>
 
-inline constexpr char usage[] =
-    "usage: cpusched-trace [--priorities] [--policy NAME [--switch C] [--boost S]]\n"
-    "                      [--csv | --svg | --summary] [--names input|position] < processes\n"
-    "       cpusched-trace --compare [--priorities] [--quantum Q] [--quanta Q1,...,Qk] [--boost S]\n"
-    "                      [--switch C] [--csv] [--names input|position] < processes\n";
+inline constexpr char usage[] = "usage: cpusched-trace [--priorities] [--policy NAME [--switch C] [--boost S]]\n"
+                                "           [--csv | --svg | --summary] [--names input|position] < processes\n"
+                                "       cpusched-trace --compare [--priorities] [--quantum Q] [--quanta Q1,...]\n"
+                                "           [--boost S] [--switch C] [--csv] [--names input|position] < processes\n";
 
 enum class Format { timeline, csv, svg, summary };
 

@@ -67,7 +67,6 @@ const cpuschedAddress = Object.freeze({
         else if (name === 'priorities') settings.priorities = true;
         else if (name === 'input' && value !== null) settings.input = this.untext(value);
         else if (name === 'input-too-long') settings.inputTooLong = true;
-        else if (/^[a-z]+$/.test(name) && value !== null) settings.settings[name] = this.untext(value); // a parameter
         else if (name === 'random' && value !== null) {
           const numbers = value.split(',').map((number) => this.untext(number));
           if (numbers.length !== 6 && numbers.length !== 8) return { error: 'its random set is not one' };
@@ -75,7 +74,7 @@ const cpuschedAddress = Object.freeze({
           const priority = numbers.length === 8 ? numbers.slice(5, 7) : [null, null];
           settings.random = { count, arrivalLow, arrivalHigh, executionLow, executionHigh,
             priorityLow: priority[0], priorityHigh: priority[1], key: numbers.at(-1) };
-        }
+        } else if (/^[a-z]+$/.test(name) && value !== null) settings.settings[name] = this.untext(value); // a parameter
       }
     } catch {
       return { error: 'its text is not percent-encoded' };

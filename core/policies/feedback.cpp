@@ -66,24 +66,27 @@ public:
     std::int64_t turn(std::int64_t start, std::int64_t next_arrival)
     {
         std::int64_t const level = level_[picked_], left = left_[picked_];
-        bool const alone = waiting_.empty();
-        // Quanta it may run in a row: to the waiting's level, or without end.
-        std::int64_t quanta = alone ? never : std::max<std::int64_t>(waiting_.top().level - level, 1);
-        if (next_arrival != never) {
-            std::int64_t const gap = std::max<std::int64_t>(next_arrival - start, 1);
-            quanta = std::min(quanta, quantum_ > 0 ? (gap + quantum_ - 1) / quantum_ : gap);
+        std::int64_t const gap = std::max<std::int64_t>(next_arrival - start, 1);  // the turn reaches the arrival
+        drops_ = 0;
+        if (waiting_.empty()) {
+            if (next_arrival == never)
+                return left;
+            std::int64_t const quantum = quantum_at(level), quanta = gap / quantum + (gap % quantum != 0);
+            return quanta > left / quantum ? left : quanta * quantum;
         }
+        // A quantum at each level below the first waiting's, up to the arrival.
+        std::int64_t const quanta = std::max<std::int64_t>(waiting_.top().level - level, 1);
         std::int64_t units = 0, ran = 0;
         if (quantum_ > 0) {
-            ran = quanta > left / quantum_ ? (left + quantum_ - 1) / quantum_ : quanta;
-            units = std::min(left, ran * quantum_);
+            ran = std::min(quanta, gap / quantum_ + (gap % quantum_ != 0));
+            units = ran > left / quantum_ ? left : ran * quantum_;
         } else {
             // 2^i: a few dozen levels take it past any time left.
-            for (; ran < quanta && units < left && (ran == 0 || start + units < next_arrival); ++ran)
-                units += quantum_at(alone ? level : level + ran);
+            for (; ran < quanta && units < left && units < gap; ++ran)
+                units += quantum_at(level + ran);
             units = std::min(units, left);
         }
-        drops_ = alone ? 0 : ran - 1;
+        drops_ = ran - 1;
         return units;
     }
 

@@ -96,27 +96,30 @@ public:
             place(p, start / boost_, 0, 0);
             return 1;
         }
+        turn_start_ = start;
+        alone_ = waiting_.empty();
+        if (alone_)  // through its allotments' ends and boosts up to the next arrival
+            return std::min<std::int64_t>(left_[p], std::max<std::int64_t>(next_arrival - start, 1));
         std::int64_t units = std::min<std::int64_t>(left_[p], quanta_[level(p)] - used_[p]);
-        std::int64_t const next_boost = boost_ > 0 ? (start / boost_ + 1) * boost_ : never;
         if (level_[p] > 0)
             units = std::min(units, std::max<std::int64_t>(next_arrival - start, 1));
-        if (waiting_.empty())  // alone, through its allotments' ends up to the next arrival
-            units = std::max(units, std::min<std::int64_t>(left_[p], std::max<std::int64_t>(next_arrival - start, 1)));
-        return std::min(units, next_boost - start);
+        return std::min(units, next_boost_after(start) - start);
     }
 
     // At the bottom level with an allotment of 1, and one other ready
     // there, every unit ends an allotment and hands the processor over,
-    // up to the next arrival or boost.
-    std::optional<textbook::Alternation> alternation(std::int64_t start, std::int64_t next_arrival) const
+    // up to the next arrival, or boost where there is a level for it to
+    // bring them back to.
+    std::optional<textbook::Alternation> alternation(std::int64_t start, std::int64_t next_arrival)
     {
         std::uint32_t const p = picked_;
+        turn_start_ = start;
         if (boost_place_ || waiting_.size() != 1 || level_[p] + 1 != levels() || quanta_.back() != 1)
             return std::nullopt;
         Place const& other = waiting_.top();
         if (top_level(epoch_[p]) != level_[p])
             return std::nullopt;
-        std::int64_t const next_boost = boost_ > 0 ? (start / boost_ + 1) * boost_ : never;
+        std::int64_t const next_boost = levels() > 1 ? next_boost_after(start) : never;
         std::int64_t const units = std::min({2 * std::int64_t{left_[p]} - 1, 2 * std::int64_t{left_[other.p]},
                                              next_arrival - start, next_boost - start});
         if (units < 2)
@@ -131,7 +134,7 @@ public:
         left_[p] -= static_cast<std::int32_t>((units + 1) / 2);
         left_[q] -= static_cast<std::int32_t>(units / 2);
         std::uint32_t const last = units % 2 ? p : q, other = units % 2 ? q : p;
-        std::int64_t const epoch = epoch_[p];  // no boost comes before the alternation's end
+        std::int64_t const epoch = epoch_before(turn_start_ + units);
         place(other, epoch, levels() - 1, 0);
         waiting_.push({epoch, levels() - 1, ++tail_, other});
         place(last, epoch, levels() - 1, 1);  // its allotment used, settled as any turn's end
@@ -153,7 +156,14 @@ public:
             used_[p] = 1;
             return;
         }
-        // Through the ends of its allotments that it ran alone.
+        // Through the ends of its allotments, and the boosts, that it ran
+        // alone: a boost puts it back at the top with a fresh allotment.
+        std::int64_t const end = turn_start_ + units;
+        if (alone_ && boost_ > 0 && (end - 1) / boost_ > turn_start_ / boost_) {
+            std::int64_t const boosted = (end - 1) / boost_ * boost_;
+            place(p, epoch_before(end), 0, 0);
+            units = end - boosted;
+        }
         std::int64_t used = used_[p] + units;
         while (level_[p] + 1 < levels() && used > quanta_[level(p)]) {
             used -= quanta_[level(p)];
@@ -170,6 +180,15 @@ private:
     static constexpr std::int64_t never = std::numeric_limits<std::int64_t>::max();
 
     std::int64_t levels() const { return static_cast<std::int64_t>(quanta_.size()); }
+
+    // The first boost after `time`, or never.
+    std::int64_t next_boost_after(std::int64_t time) const
+    {
+        if (boost_ == 0)
+            return never;
+        std::int64_t const last = time / boost_ * boost_;
+        return last > never - boost_ ? never : last + boost_;
+    }
     std::size_t level(std::uint32_t p) const { return static_cast<std::size_t>(level_[p]); }
 
     // The boosts at or before `time`, after which a pick at `time` is made.
@@ -226,6 +245,8 @@ private:
     std::priority_queue<Place, std::vector<Place>, std::greater<>> waiting_;
     std::int64_t tail_ = 0, front_ = 0;
     std::uint32_t picked_ = 0;          // the process picked last
+    std::int64_t turn_start_ = 0;       // where its turn, or an alternation, began
+    bool alone_ = false;                // no other was ready then
     std::int64_t picked_at_ = 0;        // when, before any switch to it
     bool returning_ = false;            // it ran and is unfinished, its place yet to be settled
     std::optional<Place> boost_place_;  // where a boost during its switch put it

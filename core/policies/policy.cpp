@@ -77,7 +77,7 @@ constexpr PolicyEntry table[] = {
      .preemptive = true,
      .switches_at_a_cost = true,
      .needs = {},
-     .summary = "multilevel feedback queues, Qi units at level i",
+     .summary = "multilevel feedback queues",
      .note = "mlfq's arrivals enter level 1; a process that has used its level's allotment drops a level; one that "
              "waits at a higher level preempts after the unit under way",
      .rule = "Arrivals enter the top level; the first process of the highest level that has any runs, and one that "
