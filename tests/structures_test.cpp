@@ -7,6 +7,7 @@
 
 #include "structures/member_tree.hpp"
 #include "structures/order_history.hpp"
+#include "structures/place_heap.hpp"
 #include "structures/position_set.hpp"
 #include "structures/ratio_tournament.hpp"
 #include "structures/remaining_times.hpp"
@@ -351,6 +352,30 @@ TEST(OrderHistory, AnswersAtEveryMomentAsTheSetThenDid)
                           std::lower_bound(members.begin(), members.end(), x) - members.begin())
                     << "moment " << m << ", x " << x;
         }
+    }
+}
+
+TEST(PlaceHeap, MatchesAnOrderedSet)
+{
+    // Keys whose high and low halves both matter, as a level above a turn
+    // does, pushed and popped at random.
+    std::mt19937_64 random(41);
+    PlaceHeap heap;
+    std::set<std::pair<PlaceHeap::Key, std::uint32_t>> plain;
+    std::uint64_t turn = 0;
+    for (int step = 0; step < 200000; ++step) {
+        if (plain.empty() || random() % 3 != 0) {
+            PlaceHeap::Key const key = PlaceHeap::Key{random() % 7} << 64 | (random() % 2 ? ++turn : ~++turn);
+            auto const p = static_cast<std::uint32_t>(random());
+            heap.push(key, p);
+            plain.emplace(key, p);
+        } else {
+            ASSERT_EQ(heap.least_key(), plain.begin()->first);
+            ASSERT_EQ(heap.least(), plain.begin()->second);
+            heap.pop();
+            plain.erase(plain.begin());
+        }
+        ASSERT_EQ(heap.size(), plain.size());
     }
 }
 

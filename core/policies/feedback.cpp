@@ -11,27 +11,16 @@
 
 #include "policies/picking.hpp"
 #include "policies/runs.hpp"
+#include "structures/place_heap.hpp"
 
 #include <algorithm>
 #include <cassert>
-#include <compare>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <optional>
-#include <queue>
 #include <vector>
 
 namespace {
-
-// A waiting process by its level, then its turn to join it.
-struct Place {
-    std::int64_t level;
-    std::int64_t order;
-    std::uint32_t p;
-
-    auto operator<=>(Place const&) const = default;  // p is never reached: orders are unique
-};
 
 class Feedback {
 public:
@@ -42,7 +31,7 @@ public:
     {
     }
 
-    void admit(std::uint32_t p) { waiting_.push({0, ++tail_, p}); }
+    void admit(std::uint32_t p) { join(0, p); }
 
     bool empty() const { return waiting_.empty() && !returning_; }
 
@@ -52,9 +41,9 @@ public:
             returning_ = false;
             if (waiting_.empty())
                 return {picked_, left_[picked_]};  // alone: another quantum at its level
-            waiting_.push({++level_[picked_], ++tail_, picked_});
+            join(++level_[picked_], picked_);
         }
-        picked_ = waiting_.top().p;
+        picked_ = waiting_.least();
         waiting_.pop();
         return {picked_, left_[picked_]};
     }
@@ -75,7 +64,7 @@ public:
             return quanta > left / quantum ? left : quanta * quantum;
         }
         // A quantum at each level below the first waiting's, up to the arrival.
-        std::int64_t const quanta = std::max<std::int64_t>(waiting_.top().level - level, 1);
+        std::int64_t const quanta = std::max<std::int64_t>(first_level() - level, 1);
         std::int64_t units = 0, ran = 0;
         if (quantum_ > 0) {
             ran = std::min(quanta, gap / quantum_ + (gap % quantum_ != 0));
@@ -96,20 +85,20 @@ public:
     {
         if (quantum_ != 1 || waiting_.size() != 1)
             return std::nullopt;
-        Place const& other = waiting_.top();
+        std::uint32_t const other = waiting_.least();
         std::int64_t const level = level_[picked_];
-        if (other.level != level && other.level != level + 1)
+        if (first_level() != level && first_level() != level + 1)
             return std::nullopt;
         std::int64_t const units =
-            std::min({2 * std::int64_t{left_[picked_]} - 1, 2 * std::int64_t{left_[other.p]}, next_arrival - start});
+            std::min({2 * std::int64_t{left_[picked_]} - 1, 2 * std::int64_t{left_[other]}, next_arrival - start});
         if (units < 2)
             return std::nullopt;
-        return textbook::Alternation{other.p, units};
+        return textbook::Alternation{other, units};
     }
 
     std::optional<std::uint32_t> alternated(std::int64_t units)
     {
-        std::uint32_t const p = picked_, q = waiting_.top().p;
+        std::uint32_t const p = picked_, q = waiting_.least();
         waiting_.pop();
         left_[p] -= static_cast<std::int32_t>((units + 1) / 2);
         left_[q] -= static_cast<std::int32_t>(units / 2);
@@ -117,7 +106,7 @@ public:
         level_[q] += units / 2;
         std::uint32_t const last = units % 2 ? p : q, other = units % 2 ? q : p;
         --level_[last];  // its last drop is settled as any turn's end
-        waiting_.push({level_[other], ++tail_, other});
+        join(level_[other], other);
         if (left_[last] == 0)
             return last;
         picked_ = last;
@@ -135,6 +124,13 @@ public:
 private:
     static constexpr std::int64_t never = std::numeric_limits<std::int64_t>::max();
 
+    void join(std::int64_t level, std::uint32_t p)
+    {
+        waiting_.push(PlaceHeap::Key{static_cast<std::uint64_t>(level)} << 64 | static_cast<std::uint64_t>(++tail_), p);
+    }
+
+    std::int64_t first_level() const { return static_cast<std::int64_t>(waiting_.least_key() >> 64); }
+
     std::int64_t quantum_at(std::int64_t level) const
     {
         if (quantum_ > 0)
@@ -145,7 +141,9 @@ private:
     std::int64_t quantum_;  // 0: 2^i at level i
     std::vector<std::int32_t> left_;
     std::vector<std::int64_t> level_;
-    std::priority_queue<Place, std::vector<Place>, std::greater<>> waiting_;
+    // The waiting by level, then by their turn to join it: a key of the
+    // level above the join's turn.
+    PlaceHeap waiting_;
     std::int64_t tail_ = 0;
     std::uint32_t picked_ = 0;  // the process picked last
     std::int64_t drops_ = 0;    // the levels it drops in its turn, before its last quantum's end

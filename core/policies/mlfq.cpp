@@ -19,15 +19,13 @@
 
 #include "policies/picking.hpp"
 #include "policies/runs.hpp"
+#include "structures/place_heap.hpp"
 
 #include <algorithm>
 #include <cassert>
-#include <compare>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <optional>
-#include <queue>
 #include <vector>
 
 namespace {
@@ -42,13 +40,20 @@ namespace {
 // - level: 0 at the top.
 // - order: rising for a join at a level's tail, falling below 0 for a
 //   return to its front.
+// The three are one key of 128 bits: the epoch above the level (at most
+// 15) above the order (less than 2^59 either way: a turn each).
 struct Place {
     std::int64_t epoch;
     std::int64_t level;
     std::int64_t order;
-    std::uint32_t p;
 
-    auto operator<=>(Place const&) const = default;  // p is never reached: orders are unique
+    PlaceHeap::Key key() const
+    {
+        assert(level >= 0 && level < 16 && order > -(std::int64_t{1} << 59) && order < std::int64_t{1} << 59);
+        std::uint64_t const low =
+            static_cast<std::uint64_t>(level) << 60 | static_cast<std::uint64_t>(order + (std::int64_t{1} << 59));
+        return PlaceHeap::Key{static_cast<std::uint64_t>(epoch)} << 64 | low;
+    }
 };
 
 class Levels {
@@ -66,7 +71,7 @@ public:
     {
         std::int64_t const epoch = epoch_before(std::max<std::int64_t>(table_.AT[p], 0));
         place(p, epoch, 0, 0);
-        waiting_.push({epoch, 0, ++tail_, p});
+        waiting_.push(Place{epoch, 0, ++tail_}.key(), p);
     }
 
     bool empty() const { return waiting_.empty() && !returning_; }
@@ -74,7 +79,7 @@ public:
     textbook::Picked pick(std::int64_t clock)
     {
         bool const goes_on = settle(clock);
-        std::uint32_t const p = goes_on ? picked_ : waiting_.top().p;
+        std::uint32_t const p = goes_on ? picked_ : waiting_.least();
         if (!goes_on)
             waiting_.pop();
         if (epoch_[p] < epoch_at(clock))
@@ -92,7 +97,7 @@ public:
             // Boosted while switched to: one unit, then it stands where the
             // last boost put it, the front of the level it then had.
             std::int64_t const boosts = start / boost_ - picked_at_ / boost_;
-            boost_place_ = Place{start / boost_ - 1, boosts > 1 ? 0 : level_[p], --front_, p};
+            boost_place_ = Place{start / boost_ - 1, boosts > 1 ? 0 : level_[p], --front_};
             place(p, start / boost_, 0, 0);
             return 1;
         }
@@ -116,27 +121,27 @@ public:
         turn_start_ = start;
         if (boost_place_ || waiting_.size() != 1 || level_[p] + 1 != levels() || quanta_.back() != 1)
             return std::nullopt;
-        Place const& other = waiting_.top();
+        std::uint32_t const other = waiting_.least();
         if (top_level(epoch_[p]) != level_[p])
             return std::nullopt;
         std::int64_t const next_boost = levels() > 1 ? next_boost_after(start) : never;
-        std::int64_t const units = std::min({2 * std::int64_t{left_[p]} - 1, 2 * std::int64_t{left_[other.p]},
-                                             next_arrival - start, next_boost - start});
+        std::int64_t const units = std::min(
+            {2 * std::int64_t{left_[p]} - 1, 2 * std::int64_t{left_[other]}, next_arrival - start, next_boost - start});
         if (units < 2)
             return std::nullopt;
-        return textbook::Alternation{other.p, units};
+        return textbook::Alternation{other, units};
     }
 
     std::optional<std::uint32_t> alternated(std::int64_t units)
     {
-        std::uint32_t const p = picked_, q = waiting_.top().p;
+        std::uint32_t const p = picked_, q = waiting_.least();
         waiting_.pop();
         left_[p] -= static_cast<std::int32_t>((units + 1) / 2);
         left_[q] -= static_cast<std::int32_t>(units / 2);
         std::uint32_t const last = units % 2 ? p : q, other = units % 2 ? q : p;
         std::int64_t const epoch = epoch_before(turn_start_ + units);
         place(other, epoch, levels() - 1, 0);
-        waiting_.push({epoch, levels() - 1, ++tail_, other});
+        waiting_.push(Place{epoch, levels() - 1, ++tail_}.key(), other);
         place(last, epoch, levels() - 1, 1);  // its allotment used, settled as any turn's end
         if (left_[last] == 0)
             return last;
@@ -215,25 +220,29 @@ private:
         std::int64_t const epoch = epoch_before(clock);
         if (used_[p] == quanta_[level(p)]) {
             place(p, epoch, std::min(level_[p] + 1, levels() - 1), 0);
-            waiting_.push({epoch, level_[p], ++tail_, p});
+            waiting_.push(Place{epoch, level_[p], ++tail_}.key(), p);
             return false;
         }
         if (boost_place_) {
-            if (boost_place_->level == 0 || waiting_.empty() || *boost_place_ < waiting_.top())
+            if (boost_place_->level == 0 || waiting_.empty() || boost_place_->key() < waiting_.least_key())
                 return true;
-            waiting_.push(*boost_place_);
+            waiting_.push(boost_place_->key(), p);
             return false;
         }
         assert(epoch_[p] == epoch);
         if (level_[p] > 0 && !waiting_.empty() && top_level(epoch) < level_[p]) {
-            waiting_.push({epoch, level_[p], --front_, p});
+            waiting_.push(Place{epoch, level_[p], --front_}.key(), p);
             return false;
         }
         return true;
     }
 
     // The level of the first waiting process, as of `epoch`.
-    std::int64_t top_level(std::int64_t epoch) const { return waiting_.top().epoch < epoch ? 0 : waiting_.top().level; }
+    std::int64_t top_level(std::int64_t epoch) const
+    {
+        PlaceHeap::Key const key = waiting_.least_key();
+        return static_cast<std::int64_t>(key >> 64) < epoch ? 0 : static_cast<std::int64_t>(key >> 60 & 15);
+    }
 
     ProcessTable const& table_;
     std::vector<std::int32_t> const& quanta_;
@@ -242,7 +251,7 @@ private:
     // Each process's level and allotment used, as of its epoch: the top
     // and none once a boost has come since.
     std::vector<std::int64_t> level_, used_, epoch_;
-    std::priority_queue<Place, std::vector<Place>, std::greater<>> waiting_;
+    PlaceHeap waiting_;
     std::int64_t tail_ = 0, front_ = 0;
     std::uint32_t picked_ = 0;          // the process picked last
     std::int64_t turn_start_ = 0;       // where its turn, or an alternation, began
