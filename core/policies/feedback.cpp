@@ -89,22 +89,16 @@ public:
         std::int64_t const level = level_[picked_];
         if (first_level() != level && first_level() != level + 1)
             return std::nullopt;
-        std::int64_t const units =
-            std::min({2 * std::int64_t{left_[picked_]} - 1, 2 * std::int64_t{left_[other]}, next_arrival - start});
-        if (units < 2)
-            return std::nullopt;
-        return textbook::Alternation{other, units};
+        return textbook::alternation_of(left_[picked_], other, left_[other], next_arrival - start);
     }
 
     std::optional<std::uint32_t> alternated(std::int64_t units)
     {
         std::uint32_t const p = picked_, q = waiting_.least();
         waiting_.pop();
-        left_[p] -= static_cast<std::int32_t>((units + 1) / 2);
-        left_[q] -= static_cast<std::int32_t>(units / 2);
         level_[p] += (units + 1) / 2;  // a drop after each of its units
         level_[q] += units / 2;
-        std::uint32_t const last = units % 2 ? p : q, other = units % 2 ? q : p;
+        auto const [last, other] = textbook::alternated_pair(left_, p, q, units);
         --level_[last];  // its last drop is settled as any turn's end
         join(level_[other], other);
         if (left_[last] == 0)

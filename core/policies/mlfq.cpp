@@ -125,20 +125,14 @@ public:
         if (top_level(epoch_[p]) != level_[p])
             return std::nullopt;
         std::int64_t const next_boost = levels() > 1 ? next_boost_after(start) : never;
-        std::int64_t const units = std::min(
-            {2 * std::int64_t{left_[p]} - 1, 2 * std::int64_t{left_[other]}, next_arrival - start, next_boost - start});
-        if (units < 2)
-            return std::nullopt;
-        return textbook::Alternation{other, units};
+        return textbook::alternation_of(left_[p], other, left_[other], std::min(next_arrival, next_boost) - start);
     }
 
     std::optional<std::uint32_t> alternated(std::int64_t units)
     {
         std::uint32_t const p = picked_, q = waiting_.least();
         waiting_.pop();
-        left_[p] -= static_cast<std::int32_t>((units + 1) / 2);
-        left_[q] -= static_cast<std::int32_t>(units / 2);
-        std::uint32_t const last = units % 2 ? p : q, other = units % 2 ? q : p;
+        auto const [last, other] = textbook::alternated_pair(left_, p, q, units);
         std::int64_t const epoch = epoch_before(turn_start_ + units);
         place(other, epoch, levels() - 1, 0);
         waiting_.push(Place{epoch, levels() - 1, ++tail_}.key(), other);

@@ -21,6 +21,7 @@
 #include <concepts>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace textbook {
@@ -128,6 +129,27 @@ struct Alternation {
     std::uint32_t q;
     std::int64_t units;
 };
+
+// The alternation of the pick, with `first_left` to run, and `other`, with
+// `other_left`, for at most `most` units: until the pick ends (after
+// 2 first_left - 1) or the other does (after 2 other_left); none when that
+// is less than 2.
+inline std::optional<Alternation> alternation_of(std::int64_t first_left, std::uint32_t other, std::int64_t other_left,
+                                                 std::int64_t most)
+{
+    std::int64_t const units = std::min({2 * first_left - 1, 2 * other_left, most});
+    return units >= 2 ? std::optional(Alternation{other, units}) : std::nullopt;
+}
+
+// The pick `first` and `other` have alternated `units`: each one's time
+// left less its units; {the one that ran the last unit, the other}.
+inline std::pair<std::uint32_t, std::uint32_t> alternated_pair(std::vector<std::int32_t>& left, std::uint32_t first,
+                                                               std::uint32_t other, std::int64_t units)
+{
+    left[first] -= static_cast<std::int32_t>((units + 1) / 2);
+    left[other] -= static_cast<std::int32_t>(units / 2);
+    return units % 2 ? std::pair{first, other} : std::pair{other, first};
+}
 
 // Ready processes that can say, at no cost to switch, that the pick and
 // another will alternate: alternation(time, next) answers, for the pick
