@@ -63,6 +63,7 @@ public:
             std::size_t const ran = cur_;
             run_slices(ran, 1);
             bool const back_to_start = choose_next(ran);
+            why_ = cur_ == ran ? Why::goes_on : back_to_start ? Why::first_again : Why::took_over;
             if (cur_ == ran || (!back_to_start && next_has_arrived(cur_)))
                 advance_repeating();
             else if (back_to_start && cur_ == 0 && RT_[ran] < RT_[0])
@@ -92,15 +93,17 @@ private:
 
     void idle_until(std::int64_t to)
     {
-        steps_.step({Step::Kind::idle, clock_, to, 0, 0, arrived_ - finished_});
+        steps_.step({Step::Kind::idle, clock_, to, 0, 0, static_cast<std::uint32_t>(arrived_ - finished_), Why::idle});
         move_clock(to);
+        why_ = Why::arrived;
     }
 
     // `count` slices of p, none of them its last.
     void run_slices(std::size_t p, std::int64_t count)
     {
         assert(count >= 1 && count < RT_[p]);
-        steps_.step({Step::Kind::run, clock_, clock_ + count, position(p)});
+        steps_.step({Step::Kind::run, clock_, clock_ + count, position(p), 0, 0, why_});
+        why_ = Why::goes_on;
         RT_.lower(p, RT_[p] - count);
         move_clock(clock_ + count);
     }
@@ -110,8 +113,10 @@ private:
     void run_to_end()
     {
         std::int64_t const left = RT_[cur_];
-        if (left > 0)
-            steps_.step({Step::Kind::run, clock_, clock_ + left, position(cur_)});
+        if (left > 0) {
+            steps_.step({Step::Kind::run, clock_, clock_ + left, position(cur_), 0, 0, why_});
+            why_ = Why::finished;
+        }
         move_clock(clock_ + left);
         FT_[cur_] = clock_;
         RT_.clear(cur_);
@@ -170,7 +175,8 @@ private:
         std::int64_t const rounds = std::min(RT_[ran] - 1, slices_before_arrival() / 2);
         if (rounds <= 0)
             return;
-        steps_.step({Step::Kind::alternate, clock_, clock_ + 2 * rounds, 0, position(ran)});
+        steps_.step({Step::Kind::alternate, clock_, clock_ + 2 * rounds, 0, position(ran), 0, why_, Why::took_over});
+        why_ = Why::first_again;  // back from `ran` to position 0
         RT_.lower(ran, RT_[ran] - rounds);
         RT_.lower(0, RT_[0] - rounds);
         move_clock(clock_ + 2 * rounds);
@@ -186,6 +192,7 @@ private:
     std::size_t arrived_ = 0;  // positions [0, arrived_) have AT <= clock_
     std::size_t cur_ = 0;      // the position looked at
     std::size_t finished_ = 0;
+    Why why_ = Why::arrived;  // why cur_ runs next, if it is not the process that ran last
 };
 
 // Fills FT, then WT (fact 3), telling `steps` what the processor does;

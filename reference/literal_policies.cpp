@@ -270,6 +270,7 @@ LiteralSchedule multilevel(Processor& cpu, std::vector<std::int32_t> const& quan
                     remove(p);
                     running = -1;
                 } else if (used[p] == quanta[level[p]]) {
+                    cpu.done.gave_way[cpu.clock] = level[p] + 1 < k ? Why::dropped : Why::quantum;
                     remove(p);
                     level[p] = std::min(level[p] + 1, k - 1);
                     used[p] = 0;
@@ -280,6 +281,8 @@ LiteralSchedule multilevel(Processor& cpu, std::vector<std::int32_t> const& quan
                 }
                 if (boost_now(running))
                     go_on_if_first();
+                if (running < 0 && cpu.unfinished(p))
+                    cpu.done.gave_way.try_emplace(cpu.clock, Why::boosted);
                 continue;
             }
         } else {
@@ -289,19 +292,27 @@ LiteralSchedule multilevel(Processor& cpu, std::vector<std::int32_t> const& quan
             admit();
         }
         std::size_t const p = static_cast<std::size_t>(running);
+        // Why p gives way, if it does: its allotment used, or else a boost
+        // now, or else a level above it waiting.
+        bool const boost_time = boost > 0 && cpu.clock % boost == 0;
         if (!cpu.unfinished(p)) {
             running = -1;
         } else if (used[p] == quanta[level[p]]) {
+            cpu.done.gave_way[cpu.clock] = level[p] + 1 < k ? Why::dropped : Why::quantum;
             level[p] = std::min(level[p] + 1, k - 1);
             used[p] = 0;
             levels[level[p]].push_back(p);  // after this moment's arrivals
             running = -1;
         } else if (first_waiting_level() < level[p]) {
+            cpu.done.gave_way[cpu.clock] = boost_time ? Why::boosted : Why::higher;
             levels[level[p]].push_front(p);
             running = -1;
         }
-        if (boost_now(running))
+        if (boost_now(running)) {
             go_on_if_first();
+            if (running < 0 && cpu.unfinished(p))
+                cpu.done.gave_way.try_emplace(cpu.clock, Why::boosted);
+        }
     }
     return cpu.done;
 }
@@ -366,7 +377,7 @@ LiteralSchedule cpuscheds_rule(ProcessTable const& table)
     ProcessTable ruled = table;
     std::vector<Slice> slices;
     literal_dispatch(ruled, &slices);
-    LiteralSchedule done{ruled.FT, {}};
+    LiteralSchedule done{ruled.FT, {}, {}};
     auto const idle_until = [&](std::int64_t end) {
         for (auto u = static_cast<std::int64_t>(done.units.size()); u < end; ++u) {
             std::int64_t waiting = 0;

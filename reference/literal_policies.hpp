@@ -9,12 +9,16 @@
 #include "reference/whole_timeline.hpp"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
 struct LiteralSchedule {
     Times FT;                         // each position's finish
     std::vector<std::int64_t> units;  // what ran in each unit from 0: a position, -1 - waiting (idle) or switch_unit
+    // mlfq's own: at each time a process that ran the unit before it gave
+    // way unfinished, why (dropped, quantum, boosted or higher).
+    std::map<std::int64_t, Why> gave_way;
 };
 
 // Runs `policy` on a table in cpusched's order, whose positions were

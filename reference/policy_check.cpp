@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -34,6 +35,70 @@ std::int32_t made_up_priority(std::int32_t arrival, std::int32_t execution, std:
     default:
         return static_cast<std::int32_t>((h >> 8) % 7) - 3;
     }
+}
+
+char const* why_name(Why why)
+{
+    constexpr char const* names[] = {"goes on",     "arrived",  "took over", "first again", "shorter",
+                                     "more urgent", "higher",   "quantum",   "dropped",     "boosted",
+                                     "finished",    "switched", "idle"};
+    return names[static_cast<std::size_t>(why)];
+}
+
+// Why the process that runs `units[u]` got the processor, from the units
+// and each policy's rule: the processor was free (arrived), or the process
+// that ran the unit before, switches aside, finished or gave way
+// unfinished, for the reason only its policy has.
+Why why_by_the_rules(ProcessTable const& t, Policy const& policy, LiteralSchedule const& rules, std::size_t u)
+{
+    auto const& units = rules.units;
+    std::size_t j = u;
+    while (j > 0 && units[j - 1] == switch_unit)
+        --j;
+    if (j == 0 || units[j - 1] < 0)
+        return Why::arrived;
+    auto const before = static_cast<std::size_t>(units[j - 1]);
+    auto const time = static_cast<std::int64_t>(j);  // when `before` stopped
+    if (before == static_cast<std::size_t>(units[u]))
+        return Why::goes_on;
+    if (rules.FT[before] == time)
+        return Why::finished;
+    std::string_view const name = policy.entry->name;
+    if (name == "cpusched") {
+        std::size_t const next = before + 1 == t.size() ? 0 : before + 1;
+        return t.AT[next] <= time ? Why::took_over : Why::first_again;
+    }
+    if (name == "srtf")
+        return Why::shorter;
+    if (name == "preemptive-priority")
+        return Why::more_urgent;
+    if (name == "rr")
+        return Why::quantum;
+    if (name == "feedback")
+        return Why::dropped;
+    auto const gave_way = rules.gave_way.find(time);
+    return gave_way != rules.gave_way.end() ? gave_way->second : Why::goes_on;  // goes_on: a run cut short
+}
+
+// Where the whole steps' reasons part from the rules': each step says why
+// its first unit began, a run after a switch that it was switched to.
+std::string reasons_problem(ProcessTable const& t, Policy const& policy, std::vector<Step> const& steps,
+                            LiteralSchedule const& rules)
+{
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        Step const& s = steps[i];
+        Why want = Why::idle;
+        if (s.kind == Step::Kind::switching)
+            want = why_by_the_rules(t, policy, rules, static_cast<std::size_t>(s.end));
+        else if (s.kind != Step::Kind::idle)
+            want = i > 0 && steps[i - 1].kind == Step::Kind::switching
+                       ? Why::switched
+                       : why_by_the_rules(t, policy, rules, static_cast<std::size_t>(s.start));
+        if (s.why != want)
+            return "why the step at " + std::to_string(s.start) + " began: " + why_name(s.why) + ", the rules " +
+                   why_name(want);
+    }
+    return "";
 }
 
 }  // namespace
@@ -87,6 +152,8 @@ std::string policy_disagreement(ProcessTable const& entered, Policy policy)
         return problem;
     if (expand(steps) != rules.units)
         return "timeline";
+    if (auto const problem = reasons_problem(t, policy, steps, rules); !problem.empty())
+        return problem;
 
     // The columns, from the units.
     std::size_t const n = t.size();

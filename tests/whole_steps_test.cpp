@@ -65,7 +65,7 @@ std::vector<Step> cut(Units const& units, Random& random)
                 {Step::Kind::run, start, start + static_cast<std::int64_t>(length), static_cast<std::uint32_t>(u)});
         else
             steps.push_back({Step::Kind::idle, start, start + static_cast<std::int64_t>(length), 0, 0,
-                             static_cast<std::uint64_t>(-1 - u)});
+                             static_cast<std::uint32_t>(-1 - u)});
         at += length;
     }
     return steps;

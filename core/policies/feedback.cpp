@@ -89,8 +89,11 @@ public:
         std::int64_t const level = level_[picked_];
         if (first_level() != level && first_level() != level + 1)
             return std::nullopt;
-        return textbook::alternation_of(left_[picked_], other, left_[other], next_arrival - start);
+        return textbook::alternation_of(left_[picked_], other, left_[other], next_arrival - start, Why::dropped);
     }
+
+    // A quantum ends a turn only with another ready, which drops it.
+    static Why yielded() { return Why::dropped; }
 
     std::optional<std::uint32_t> alternated(std::int64_t units)
     {

@@ -125,7 +125,8 @@ public:
         if (top_level(epoch_[p]) != level_[p])
             return std::nullopt;
         std::int64_t const next_boost = levels() > 1 ? next_boost_after(start) : never;
-        return textbook::alternation_of(left_[p], other, left_[other], std::min(next_arrival, next_boost) - start);
+        return textbook::alternation_of(left_[p], other, left_[other], std::min(next_arrival, next_boost) - start,
+                                        levels() > 1 ? Why::dropped : Why::quantum);
     }
 
     std::optional<std::uint32_t> alternated(std::int64_t units)
@@ -143,6 +144,11 @@ public:
         returning_ = true;
         return std::nullopt;
     }
+
+    // Why the process that ran before the pick gave way: its allotment was
+    // used (it dropped a level, or stayed at the bottom: its quantum), a
+    // boost came, or a level above it was waiting.
+    Why yielded() const { return yielded_; }
 
     void ran(std::int64_t units)
     {
@@ -213,10 +219,12 @@ private:
         std::uint32_t const p = picked_;
         std::int64_t const epoch = epoch_before(clock);
         if (used_[p] == quanta_[level(p)]) {
+            yielded_ = level_[p] + 1 < levels() ? Why::dropped : Why::quantum;
             place(p, epoch, std::min(level_[p] + 1, levels() - 1), 0);
             waiting_.push(Place{epoch, level_[p], ++tail_}.key(), p);
             return false;
         }
+        yielded_ = Why::boosted;
         if (boost_place_) {
             if (boost_place_->level == 0 || waiting_.empty() || boost_place_->key() < waiting_.least_key())
                 return true;
@@ -224,6 +232,8 @@ private:
             return false;
         }
         assert(epoch_[p] == epoch);
+        if (boost_ == 0 || clock % boost_ != 0)
+            yielded_ = Why::higher;
         if (level_[p] > 0 && !waiting_.empty() && top_level(epoch) < level_[p]) {
             waiting_.push(Place{epoch, level_[p], --front_}.key(), p);
             return false;
@@ -253,6 +263,7 @@ private:
     std::int64_t picked_at_ = 0;        // when, before any switch to it
     bool returning_ = false;            // it ran and is unfinished, its place yet to be settled
     std::optional<Place> boost_place_;  // where a boost during its switch put it
+    Why yielded_ = Why::goes_on;        // why it gave way, settled at the pick after it ran
 };
 
 }  // namespace

@@ -30,15 +30,15 @@ template <StepListener Steps>
 void idle_until(std::int64_t& clock, std::int64_t to, Steps& steps)
 {
     if (to > clock)
-        steps.step({Step::Kind::idle, clock, to, 0, 0, 0});
+        steps.step({Step::Kind::idle, clock, to, 0, 0, 0, Why::idle});
     clock = std::max(clock, to);
 }
 
 template <StepListener Steps>
-void run(std::uint32_t p, std::int64_t& clock, std::int64_t units, Steps& steps)
+void run(std::uint32_t p, std::int64_t& clock, std::int64_t units, Why why, Steps& steps)
 {
     if (units > 0)
-        steps.step({Step::Kind::run, clock, clock + units, p});
+        steps.step({Step::Kind::run, clock, clock + units, p, 0, 0, why});
     clock += units;
 }
 
@@ -52,16 +52,19 @@ class Switches {
 public:
     explicit Switches(std::int64_t cost) : cost_(cost) { assert(cost >= 0); }
 
-    // Process p is about to run: the switch to it, if one is due.
+    // Process p, picked for `why`, is about to run: the switch to it, if
+    // one is due.  Answers why its run begins: `why`, or after a switch.
     template <StepListener Steps>
-    void to(std::uint32_t p, std::int64_t& clock, Steps& steps)
+    Why to(std::uint32_t p, Why why, std::int64_t& clock, Steps& steps)
     {
-        if (ran_ && p != last_ && cost_ > 0) {
-            steps.step({Step::Kind::switching, clock, clock + cost_, p});
+        bool const due = ran_ && p != last_ && cost_ > 0;
+        if (due) {
+            steps.step({Step::Kind::switching, clock, clock + cost_, p, 0, 0, why});
             clock += cost_;
         }
         ran_ = true;
         last_ = p;
+        return due ? Why::switched : why;
     }
 
     // Whether switching costs anything: a schedule that alternates two
@@ -124,10 +127,11 @@ concept DecidesItsTurns = requires(Ready& ready, std::int64_t time)
 // Two processes that hand the processor to each other a unit at a time
 // (feedback queues whose quantum is 1, with two processes ready): `q`,
 // the one waiting, takes the second unit, and they go on in turn for
-// `units`, 2 or more.
+// `units`, 2 or more, each unit after the first begun for `why`.
 struct Alternation {
     std::uint32_t q;
     std::int64_t units;
+    Why why;
 };
 
 // The alternation of the pick, with `first_left` to run, and `other`, with
@@ -135,10 +139,10 @@ struct Alternation {
 // 2 first_left - 1) or the other does (after 2 other_left); none when that
 // is less than 2.
 inline std::optional<Alternation> alternation_of(std::int64_t first_left, std::uint32_t other, std::int64_t other_left,
-                                                 std::int64_t most)
+                                                 std::int64_t most, Why why)
 {
     std::int64_t const units = std::min({2 * first_left - 1, 2 * other_left, most});
-    return units >= 2 ? std::optional(Alternation{other, units}) : std::nullopt;
+    return units >= 2 ? std::optional(Alternation{other, units, why}) : std::nullopt;
 }
 
 // The pick `first` and `other` have alternated `units`: each one's time
@@ -170,11 +174,36 @@ concept Alternates = requires(Ready& ready, std::int64_t time)
         } -> std::same_as<std::optional<std::uint32_t>>;
 };
 
+// Ready processes that say why the process that ran last, unfinished,
+// gave way to the pick just made: yielded(), asked after pick().  Others
+// are preemptive by a key of their own, which they name as preempted_by,
+// or never cut a run short.
+template <class Ready>
+concept SaysWhyItYielded = requires(Ready const& ready)
+{
+    {
+        ready.yielded()
+        } -> std::same_as<Why>;
+};
+
+template <ReadyProcesses Ready>
+Why why_yielded(Ready const& ready)
+{
+    if constexpr (SaysWhyItYielded<Ready>)
+        return ready.yielded();
+    else if constexpr (Ready::preemptive)
+        return Ready::preempted_by;
+    else
+        return Why::goes_on;  // a run is never cut short
+}
+
 // Fills FT of a table in cpusched's order, whose positions were entered at
 // the input indices `entered`: picks among the ready processes whenever
 // the processor is free or, preemptive, a process arrives (or has arrived
 // during a switch), or else jumps to the next arrival.  Each switch costs
-// `switch_cost`.  Stops when `steps` no longer listens.
+// `switch_cost`.  Each step says why it began: the processor was free
+// (arrived), the one before finished, or it gave way unfinished, in the
+// policy's terms.  Stops when `steps` no longer listens.
 template <ReadyProcesses Ready, StepListener Steps>
 void run_by_picking(ProcessTable& t, std::vector<std::int32_t> const& entered, Ready& ready, std::int64_t switch_cost,
                     Steps& steps)
@@ -182,37 +211,55 @@ void run_by_picking(ProcessTable& t, std::vector<std::int32_t> const& entered, R
     Arrivals arrivals(t, entered);
     Switches switches(switch_cost);
     std::int64_t clock = 0;
+    // Why the next pick gets the processor, unless `cut`: the process that
+    // ran last (`last`) is unfinished, and goes on or gives way.
+    Why why = Why::arrived;
+    bool cut = false;
+    std::uint32_t last = 0;
     for (std::size_t finished = 0; finished < t.size() && steps.go_on();) {
         arrivals.admit_until(clock, [&](std::uint32_t p) { ready.admit(p); });
         if (ready.empty()) {
             idle_until(clock, arrivals.next_time(), steps);
+            why = Why::arrived;
             continue;
         }
         auto const [p, left] = ready.pick(clock);
-        if (left > 0)
-            switches.to(p, clock, steps);
+        if (left == 0) {  // finishes as it is picked, and tells nothing
+            ready.ran(0);
+            t.FT[p] = clock;
+            ++finished;
+            continue;
+        }
+        Why const began = switches.to(p, !cut ? why : p == last ? Why::goes_on : why_yielded(ready), clock, steps);
+        cut = true;
         if constexpr (Alternates<Ready>) {
-            if (left > 0 && !switches.costly())
+            if (!switches.costly())
                 if (auto const turns = ready.alternation(clock, arrivals.next_time_or_never())) {
-                    steps.step({Step::Kind::alternate, clock, clock + turns->units, p, turns->q});
+                    steps.step({Step::Kind::alternate, clock, clock + turns->units, p, turns->q, 0, began, turns->why});
                     clock += turns->units;
+                    last = turns->units % 2 ? p : turns->q;
                     if (auto const ended = ready.alternated(turns->units)) {
                         t.FT[*ended] = clock;
                         ++finished;
+                        why = Why::finished;
+                        cut = false;
                     }
                     continue;
                 }
         }
         std::int64_t units = left;
         if constexpr (DecidesItsTurns<Ready>)
-            units = left > 0 ? ready.turn(clock, arrivals.next_time_or_never()) : 0;
+            units = ready.turn(clock, arrivals.next_time_or_never());
         else if constexpr (Ready::preemptive)
             units = std::min(units, std::max<std::int64_t>(arrivals.next_time_or_never() - clock, 1));
-        run(p, clock, units, steps);
+        run(p, clock, units, began, steps);
         ready.ran(units);
+        last = p;
         if (units == left) {
             t.FT[p] = clock;
             ++finished;
+            why = Why::finished;
+            cut = false;
         }
     }
 }

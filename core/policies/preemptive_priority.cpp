@@ -17,6 +17,7 @@ namespace {
 class MostUrgent {
 public:
     static constexpr bool preemptive = true;
+    static constexpr Why preempted_by = Why::more_urgent;
 
     explicit MostUrgent(ProcessTable const& table) : table_(table), left_(table.ET), waiting_(table.size()) {}
 

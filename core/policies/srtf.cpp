@@ -13,6 +13,7 @@ namespace {
 class LeastTimeLeft {
 public:
     static constexpr bool preemptive = true;
+    static constexpr Why preempted_by = Why::shorter;
 
     explicit LeastTimeLeft(ProcessTable const& table) : table_(table), waiting_(table.size()) {}
 

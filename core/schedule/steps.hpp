@@ -5,17 +5,36 @@
 #include <concepts>
 #include <cstdint>
 
+// Why a step began: what gave its process the processor, or left the
+// processor idle.  A policy says it as it decides, in its own terms.
+enum class Why : std::uint8_t {
+    goes_on,      // nothing new: the same process runs on from the step before
+    arrived,      // it arrived and ran at once, the processor being free
+    took_over,    // cpusched's rule: its time left is no more than the first process's
+    first_again,  // cpusched's rule: the process after the one before had not arrived, so back to the first
+    shorter,      // it preempted the one before with a shorter time left
+    more_urgent,  // it preempted the one before with a more urgent priority
+    higher,       // it preempted the one before from a higher level
+    quantum,      // the one before used up its quantum
+    dropped,      // the one before used up its quantum and dropped a level
+    boosted,      // a boost put every process at the top level, and it came first
+    finished,     // the one before finished
+    switched,     // the switch to it has ended
+    idle,         // no process is ready to run
+};
+
 // A stretch of time in which the processor ran one process, ran two in
 // turn a unit each, stood idle, or passed from one process to another at
 // a cost (switching, when a policy is given one).
 struct Step {
-    enum class Kind { run, alternate, idle, switching };
+    enum class Kind : std::uint8_t { run, alternate, idle, switching };
     Kind kind;
     std::int64_t start, end;     // start < end
     std::uint32_t p = 0, q = 0;  // run: p; alternate: p, q, p, ... a unit each, p first (p != q); switching: to p
-    std::uint64_t waiting = 0;   // idle: arrived processes not yet finished
+    std::uint32_t waiting = 0;   // idle: arrived processes not yet finished
+    Why why = Why::goes_on;      // why it began: for a switch, why the process switched to was picked
+    Why then = Why::goes_on;     // alternate: why q's first unit began, as told; whole steps tell none
 };
-
 // Whatever listens to a schedule: it is handed every step, and asked
 // whether it still listens.  A schedule tells the stretches from time 0 to
 // its last finish, each starting where the one before it ended; a process

@@ -13,7 +13,8 @@
 // - idle stretches in a row with the same number waiting are one;
 // - a switch is a step of its own, and ends whatever was before it.
 // So no two neighbouring steps could be told as one, and no three one-unit
-// runs in a row go p, q, p.  Where two alternations share a unit
+// runs in a row go p, q, p.  A whole step keeps why its first unit began;
+// a whole alternation says nothing of its later turns (then: goes_on).  Where two alternations share a unit
 // (0 1 0 2 0 2), the first takes it.  Every step is handed on unchanged in
 // time; the units it covers are those the schedule told.
 //
@@ -48,7 +49,7 @@ public:
             break;
         case Step::Kind::run:
             hand_on_idle();
-            add_stretch(s.p, s.start, s.end - s.start);
+            add_stretch(s.p, s.start, s.end - s.start, s.why);
             break;
         case Step::Kind::switching:
             close_open();
@@ -60,11 +61,11 @@ public:
             assert(s.p != s.q && s.end - s.start >= 2);
             hand_on_idle();
             std::int64_t const units = s.end - s.start;
-            add_stretch(s.p, s.start, 1);  // may go on from the stretch before
+            add_stretch(s.p, s.start, 1, s.why);  // may go on from the stretch before
             close_open();
             // The middle units are closed by their neighbours; the last may grow.
-            add_units(s.q, s.p, s.start + 1, units - 2);
-            open_ = {(units - 1) % 2 == 0 ? s.p : s.q, s.end - 1, 1};
+            add_units(s.q, s.p, s.start + 1, units - 2, s.then);
+            open_ = {(units - 1) % 2 == 0 ? s.p : s.q, s.end - 1, 1, s.then};
             open_held_ = true;
             break;
         }
@@ -86,16 +87,17 @@ private:
     struct Stretch {
         std::uint32_t p;
         std::int64_t start, length;
+        Why why;
     };
 
-    void add_stretch(std::uint32_t p, std::int64_t start, std::int64_t length)
+    void add_stretch(std::uint32_t p, std::int64_t start, std::int64_t length, Why why)
     {
         if (open_held_ && open_.p == p) {
             open_.length += length;
             return;
         }
         close_open();
-        open_ = {p, start, length};
+        open_ = {p, start, length, why};
         open_held_ = true;
     }
 
@@ -105,56 +107,58 @@ private:
             return;
         open_held_ = false;
         if (open_.length == 1) {
-            add_unit(open_.p, open_.start);
+            add_unit(open_.p, open_.start, open_.why);
         } else {
             close_group();
-            next_.step({Step::Kind::run, open_.start, open_.start + open_.length, open_.p});
+            next_.step({Step::Kind::run, open_.start, open_.start + open_.length, open_.p, 0, 0, open_.why});
         }
     }
 
-    // One closed one-unit stretch of x at `at`, right after the group.
-    void add_unit(std::uint32_t x, std::int64_t at)
+    // One closed one-unit stretch of x at `at`, begun for `why`, right
+    // after the group.
+    void add_unit(std::uint32_t x, std::int64_t at, Why why)
     {
         if (group_.units == 0) {
-            group_ = {x, 0, at, 1};
+            group_ = {x, 0, at, 1, why, Why::goes_on};
         } else if (group_.units == 1) {
             group_.b = x;
             group_.units = 2;
+            group_.b_why = why;
         } else if (x == (group_.units % 2 == 0 ? group_.a : group_.b)) {
             ++group_.units;  // the turns go on
         } else if (group_.units == 2) {
             // a, b, x with x != a: a stands alone; b, x may still begin turns.
-            next_.step({Step::Kind::run, group_.start, group_.start + 1, group_.a});
-            group_ = {group_.b, x, group_.start + 1, 2};
+            next_.step({Step::Kind::run, group_.start, group_.start + 1, group_.a, 0, 0, group_.a_why});
+            group_ = {group_.b, x, group_.start + 1, 2, group_.b_why, why};
         } else {
             close_group();
-            group_ = {x, 0, at, 1};
+            group_ = {x, 0, at, 1, why, Why::goes_on};
         }
     }
 
-    // `count` closed one-unit stretches from `at`: x, y, x, ...  After the
-    // first three the group holds at least two units ending y, x (or x, y),
-    // so every later unit goes on with its turns.
-    void add_units(std::uint32_t x, std::uint32_t y, std::int64_t at, std::int64_t count)
+    // `count` closed one-unit stretches from `at`: x, y, x, ..., each begun
+    // for `why`.  After the first three the group holds at least two units
+    // ending y, x (or x, y), so every later unit goes on with its turns.
+    void add_units(std::uint32_t x, std::uint32_t y, std::int64_t at, std::int64_t count, Why why)
     {
         std::int64_t const one_by_one = count < 3 ? count : 3;
         for (std::int64_t i = 0; i < one_by_one; ++i)
-            add_unit(i % 2 == 0 ? x : y, at + i);
+            add_unit(i % 2 == 0 ? x : y, at + i, why);
         group_.units += count - one_by_one;
     }
 
     void close_group()
     {
-        auto const [a, b, start, units] = group_;
+        auto const [a, b, start, units, a_why, b_why] = group_;
         group_.units = 0;
         if (units >= 3) {
-            next_.step({Step::Kind::alternate, start, start + units, a, b});
+            next_.step({Step::Kind::alternate, start, start + units, a, b, 0, a_why});
             return;
         }
         if (units >= 1)
-            next_.step({Step::Kind::run, start, start + 1, a});
+            next_.step({Step::Kind::run, start, start + 1, a, 0, 0, a_why});
         if (units == 2)
-            next_.step({Step::Kind::run, start + 1, start + 2, b});
+            next_.step({Step::Kind::run, start + 1, start + 2, b, 0, 0, b_why});
     }
 
     void hand_on_idle()
@@ -164,16 +168,18 @@ private:
         idle_held_ = false;
     }
 
+    // Why a's first unit began, and b's.
     struct Group {
         std::uint32_t a, b;
         std::int64_t start, units;
+        Why a_why, b_why;
     };
 
     Next& next_;
     std::int64_t end_ = 0;  // where the last step told ended
     Step idle_{Step::Kind::idle, 0, 0};
     bool idle_held_ = false;
-    Group group_{0, 0, 0, 0};
-    Stretch open_{0, 0, 0};
+    Group group_{0, 0, 0, 0, Why::goes_on, Why::goes_on};
+    Stretch open_{0, 0, 0, Why::goes_on};
     bool open_held_ = false;
 };
