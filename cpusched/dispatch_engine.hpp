@@ -175,7 +175,8 @@ private:
         std::int64_t const rounds = std::min(RT_[ran] - 1, slices_before_arrival() / 2);
         if (rounds <= 0)
             return;
-        steps_.step({Step::Kind::alternate, clock_, clock_ + 2 * rounds, 0, position(ran), 0, why_, Why::took_over});
+        steps_.step({Step::Kind::alternate, clock_, clock_ + 2 * rounds, 0, position(ran), 0, why_, Why::took_over,
+                     Why::first_again});
         why_ = Why::first_again;  // back from `ran` to position 0
         RT_.lower(ran, RT_[ran] - rounds);
         RT_.lower(0, RT_[0] - rounds);

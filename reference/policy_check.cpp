@@ -37,14 +37,6 @@ std::int32_t made_up_priority(std::int32_t arrival, std::int32_t execution, std:
     }
 }
 
-char const* why_name(Why why)
-{
-    constexpr char const* names[] = {"goes on",     "arrived",  "took over", "first again", "shorter",
-                                     "more urgent", "higher",   "quantum",   "dropped",     "boosted",
-                                     "finished",    "switched", "idle"};
-    return names[static_cast<std::size_t>(why)];
-}
-
 // Why the process that runs `units[u]` got the processor, from the units
 // and each policy's rule: the processor was free (arrived), or the process
 // that ran the unit before, switches aside, finished or gave way
@@ -81,10 +73,15 @@ Why why_by_the_rules(ProcessTable const& t, Policy const& policy, LiteralSchedul
 }
 
 // Where the whole steps' reasons part from the rules': each step says why
-// its first unit began, a run after a switch that it was switched to.
+// its first unit began, a run after a switch that it was switched to; an
+// alternation, why each later unit did, where it says (not goes_on).
 std::string reasons_problem(ProcessTable const& t, Policy const& policy, std::vector<Step> const& steps,
                             LiteralSchedule const& rules)
 {
+    auto const differ = [](std::int64_t at, Why said, Why want) {
+        return "why the unit at " + std::to_string(at) + " began: " + std::string(why_name(said)) + ", the rules " +
+               std::string(why_name(want));
+    };
     for (std::size_t i = 0; i < steps.size(); ++i) {
         Step const& s = steps[i];
         Why want = Why::idle;
@@ -95,8 +92,17 @@ std::string reasons_problem(ProcessTable const& t, Policy const& policy, std::ve
                        ? Why::switched
                        : why_by_the_rules(t, policy, rules, static_cast<std::size_t>(s.start));
         if (s.why != want)
-            return "why the step at " + std::to_string(s.start) + " began: " + why_name(s.why) + ", the rules " +
-                   why_name(want);
+            return differ(s.start, s.why, want);
+        if (s.kind != Step::Kind::alternate)
+            continue;
+        for (std::int64_t u = s.start + 1; u < s.end; ++u) {
+            bool const p_runs = (u - s.start) % 2 == 0;
+            std::uint32_t const other = p_runs ? s.q : s.p;
+            Why const said = rules.FT[other] <= u ? Why::finished : p_runs ? s.p_why : s.q_why;
+            Why const by_rules = why_by_the_rules(t, policy, rules, static_cast<std::size_t>(u));
+            if (said != Why::goes_on && said != by_rules)
+                return differ(u, said, by_rules);
+        }
     }
     return "";
 }

@@ -5,6 +5,7 @@
 
 #include "policies/simulate.hpp"
 #include "schedule/moment.hpp"
+#include "tests/generated_tables.hpp"
 #include "tests/pairs.hpp"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,129 @@ TEST(Moment, SmallSchedulesWorkedByHand)
             if (e.arriving) {
                 EXPECT_EQ(moment.arriving, *e.arriving);
             }
+        }
+    }
+}
+
+// Why the unit from t began, under each policy, worked out by hand: who
+// runs, the reason its policy gave, and who it takes turns with.
+TEST(Moment, SaysWhyEachStepBeganUnderEveryPolicy)
+{
+    constexpr std::int64_t none = -1;
+    struct Why_ {
+        std::int64_t t, running;
+        Why why;
+        std::int64_t in_turn_with = none;
+    };
+    struct Reasons {
+        char const* policy;
+        std::optional<std::int32_t> switch_cost, boost;
+        Pairs entered;
+        std::vector<std::int32_t> priorities;
+        std::vector<Why_> moments;
+    };
+    Reasons const cases[] = {
+        // cpusched's rule: 1 and then 2 take over with 3 left, no more than
+        // 0's 4; 2 keeps it to its end; 0 follows, and 1 takes over again.
+        {"cpusched",
+         {},
+         {},
+         {{0, 5}, {1, 3}, {2, 3}},
+         {},
+         {{0, 0, Why::arrived},
+          {1, 1, Why::took_over},
+          {2, 2, Why::took_over},
+          {3, 2, Why::goes_on},
+          {5, 0, Why::finished},
+          {6, 1, Why::took_over}}},
+        // After 1's unit the process after it has not arrived: back to 0,
+        // and 1 takes over again: the two in turn from 0, each unit for its reason.
+        {"cpusched",
+         {},
+         {},
+         {{0, 3}, {1, 2}, {10, 1}},
+         {},
+         {{0, 0, Why::arrived, 1}, {2, 0, Why::first_again, 1}, {3, 1, Why::took_over, 0}, {4, none, Why::idle}}},
+        {"srtf", {}, {}, {{0, 5}, {1, 2}}, {}, {{1, 1, Why::shorter}, {3, 0, Why::finished}}},
+        {"preemptive-priority",
+         {},
+         {},
+         {{0, 2}, {1, 6}, {3, 1}},
+         {5, 1, 0},
+         {{1, 1, Why::more_urgent}, {3, 2, Why::more_urgent}, {4, 1, Why::finished}}},
+        {"fcfs", {}, {}, {{0, 1}, {5, 1}}, {}, {{0, 0, Why::arrived}, {1, none, Why::idle}, {5, 1, Why::arrived}}},
+        {"sjf", {}, {}, {{0, 2}, {1, 5}, {1, 1}}, {}, {{2, 2, Why::finished}, {3, 1, Why::finished}}},
+        {"rr:2",
+         {},
+         {},
+         {{0, 3}, {1, 3}},
+         {},
+         {{2, 1, Why::quantum}, {3, 1, Why::goes_on}, {4, 0, Why::quantum}, {5, 1, Why::finished}}},
+        // In turn a unit each: the last unit after the other's end.
+        {"rr:1",
+         {},
+         {},
+         {{0, 3}, {0, 3}},
+         {},
+         {{1, 1, Why::quantum, 0}, {4, 0, Why::quantum, 1}, {5, 1, Why::finished}}},
+        // The switch says why its process was picked; the run after it, the switch.
+        {"rr:2", 1, {}, {{0, 3}, {0, 3}}, {}, {{2, none, Why::quantum}, {3, 1, Why::switched}}},
+        {"mlfq:1,2,4",
+         {},
+         {},
+         {{0, 5}, {1, 2}, {2, 8}},
+         {},
+         {{1, 1, Why::dropped},
+          {2, 2, Why::dropped},
+          {3, 0, Why::dropped},
+          {5, 1, Why::dropped},
+          {6, 2, Why::finished},
+          {8, 0, Why::dropped},
+          {10, 2, Why::finished}}},
+        {"mlfq:2,2", {}, {}, {{0, 5}, {3, 1}}, {}, {{2, 0, Why::goes_on}, {3, 1, Why::higher}, {4, 0, Why::finished}}},
+        {"mlfq:1", {}, {}, {{0, 2}, {0, 1}}, {}, {{1, 1, Why::quantum, 0}, {2, 0, Why::finished}}},
+        {"mlfq:2", {}, {}, {{0, 3}, {0, 1}}, {}, {{2, 1, Why::quantum}, {3, 0, Why::finished}}},
+        // Each drops from level 1, then uses its quantum at the bottom: the
+        // turns have no one reason, and the moment gives none.
+        {"mlfq:1,1",
+         {},
+         {},
+         {{0, 3}, {0, 3}},
+         {},
+         {{1, 1, Why::goes_on, 0}, {4, 0, Why::goes_on, 1}, {5, 1, Why::finished}}},
+        // 1 arrives with the boost at 3 and comes first in level 1.
+        {"mlfq:1,4", {}, 3, {{0, 6}, {3, 1}}, {}, {{1, 0, Why::goes_on}, {3, 1, Why::boosted}}},
+        {"feedback:1",
+         {},
+         {},
+         {{0, 5}, {1, 2}, {2, 8}},
+         {},
+         {{1, 1, Why::dropped},
+          {2, 2, Why::dropped},
+          {5, 2, Why::finished, 0},
+          {6, 0, Why::dropped, 2},
+          {11, 2, Why::finished}}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.policy) + " --switch " + std::to_string(c.switch_cost.value_or(0)) + " --boost " +
+                     std::to_string(c.boost.value_or(0)) + "\n" + as_input(c.entered));
+        auto policy = *parse_policy(c.policy);
+        policy.switch_cost = c.switch_cost;
+        policy.boost = c.boost;
+        auto table = table_of(c.entered);
+        table.PR = c.priorities;
+        Schedule s;
+        auto traced = simulate(table, policy, [&](Step const& step) {
+            s.steps.push_back(step);
+            return true;
+        });
+        s.trace = std::get<Trace>(std::move(traced));
+        for (auto const& e : c.moments) {
+            SCOPED_TRACE("at " + std::to_string(e.t));
+            auto const moment = moment_at(s.trace, s.steps, e.t);
+            EXPECT_EQ(moment.running, e.running);
+            EXPECT_EQ(static_cast<int>(moment.why), static_cast<int>(e.why));
+            EXPECT_EQ(moment.in_turn_with, e.in_turn_with);
         }
     }
 }

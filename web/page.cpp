@@ -544,13 +544,19 @@ public:
     // The moment `time` of the schedule (within it), for the step-through
     // beside the chart, from the steps the session kept, each process
     // named by its input line from 1: {time, running (a name, or 0), left
-    // (the runner's time left), idle, switching, waiting: [[name, time
-    // left], ...] in the order they next run, arriving: [name, ...] in
-    // arrival order, finished: [name, ...] in the order they finished, and
-    // what changed at this time: arrived: [name, ...], ended: [name, ...],
-    // before (who ran in the unit before, or 0), beforeLeft (its time left
-    // now), and the priorities of the runner and of that one (priority,
-    // beforePriority; 0 without priorities)}.
+    // (the time left of the runner, or of the one switched to), idle,
+    // switching, waiting: [[name, time left], ...] in the order they next
+    // run, arriving: [name, ...] in arrival order, finished: [name, ...]
+    // in the order they finished, and what changed at this time: arrived:
+    // [name, ...], ended: [name, ...], before (who ran in the unit before,
+    // or 0), beforeLeft (its time left now), and the priorities of the one
+    // running or switched to and of that one (priority, beforePriority; 0
+    // without priorities); why the unit, idle stretch or switch from t
+    // began, as the policy said it (why: a reason's name, see why_name),
+    // turnsWith (who the runner takes turns with, a unit each, or 0),
+    // switchingTo (or 0), and for cpusched's rule the first process and
+    // its time left (first, firstLeft), which a process that takes over
+    // has no more than}.
     val moment(double time) const
     {
         if (svg_.empty())
@@ -591,9 +597,12 @@ public:
         auto const priority_of = [&](std::int64_t p) {
             return p >= 0 && given_.priority ? static_cast<double>(table.PR[static_cast<std::size_t>(p)]) : 0.0;
         };
+        // The process the unit from t is for: the runner, or the one the
+        // processor switches to.
+        std::int64_t const next = now.running >= 0 ? now.running : now.switching_to;
         double before = 0, before_left = 0, before_priority = 0, left = 0;
-        if (now.running >= 0) {
-            auto const p = static_cast<std::size_t>(now.running);
+        if (next >= 0) {
+            auto const p = static_cast<std::size_t>(next);
             left = static_cast<double>(table.FT[p] > t ? left_at(p, t) : 0);
         }
         if (t > 0) {
@@ -618,8 +627,13 @@ public:
         answer.set("ended", names(ended));
         answer.set("before", before);
         answer.set("beforeLeft", before_left);
-        answer.set("priority", priority_of(now.running));
+        answer.set("priority", priority_of(next));
         answer.set("beforePriority", before_priority);
+        answer.set("why", std::string(why_name(now.why)));
+        answer.set("turnsWith", now.in_turn_with >= 0 ? name(static_cast<std::uint32_t>(now.in_turn_with)) : 0.0);
+        answer.set("switchingTo", now.switching_to >= 0 ? name(static_cast<std::uint32_t>(now.switching_to)) : 0.0);
+        answer.set("first", table.size() > 0 ? name(0) : 0.0);
+        answer.set("firstLeft", static_cast<double>(table.size() > 0 && table.FT[0] > t ? left_at(0, t) : 0));
         return answer;
     }
 

@@ -53,9 +53,11 @@ const cpuschedProtocol = Object.freeze({
     // name (its input line) and the units busy in it (see Session.view).
     view: { fields: ['t0', 't1', 'pixels', 'kinds', 'starts', 'ends', 'names', 'busy'] },
     download: { fields: ['name', 'blob'] },
+    // Why the moment's unit began is the core's (why, see why_name in
+    // core/schedule/steps.hpp); the page only words it.
     moment: {
       fields: ['time', 'running', 'left', 'idle', 'switching', 'waiting', 'arriving', 'finished', 'arrived', 'ended',
-        'before', 'beforeLeft', 'priority', 'beforePriority'],
+        'before', 'beforeLeft', 'priority', 'beforePriority', 'why', 'turnsWith', 'switchingTo', 'first', 'firstLeft'],
     },
     // A refusal, for a person to read: bad input, a setting or a switching
     // cost that is not one, or a message, type or name the worker does not know; `answers`

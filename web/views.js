@@ -68,47 +68,72 @@ function cpuschedBestCells(rows) {
   return best;
 }
 
-// What happened at the moment `m` (see Session.moment in page.cpp) under
-// `policy` (its name, "rr:2"), and why, in a sentence: "P3 arrives and
-// preempts P1: 2 left against 5."  A preemption's reason is the policy's:
-// the time left, the priorities, or round robin's quantum used up.
-function cpuschedMomentEvent(m, policy) {
-  const rule = policy.split(':')[0];
-  // The feedback queues preempt by level, which the moment does not carry
-  // yet: no comparison of times left is theirs to give.
-  const byLevel = rule === 'mlfq' || rule === 'feedback';
-  const against = () => (rule === 'preemptive-priority' ? ': priority ' + m.priority + ' against ' + m.beforePriority
-    : byLevel ? '' : ': ' + m.left + ' left against ' + m.beforeLeft);
+// What happened at the moment `m` (see Session.moment in page.cpp), and
+// why, in a sentence: "P3 arrives and takes over under cpusched's rule: 1
+// left, no more than P1's 4."  The reason is the core's (m.why), as the
+// policy gave it; this only words it.
+function cpuschedMomentEvent(m) {
   const P = (name) => 'P' + name;
   const both = (names) => names.map(P).join(names.length === 2 ? ' and ' : ', ');
   const parts = [];
   if (m.ended.length > 0) parts.push(both(m.ended) + (m.ended.length === 1 ? ' finishes' : ' finish'));
-  const arrivals = m.arrived.filter((name) => name !== m.running);
+  // The process the unit from now is for: the one running, or the one
+  // the processor switches to.
+  const next = m.running !== 0 ? m.running : m.switchingTo;
+  // Where the sentence says why `next` got the processor, it says that it
+  // arrives too; elsewhere the arrivals come first.
+  const toldWithIt = ['arrived', 'finished', 'took-over', 'shorter', 'more-urgent', 'higher'].includes(m.why);
+  const arrivals = m.arrived.filter((name) => !(toldWithIt && name === next));
   if (arrivals.length > 0) parts.push(both(arrivals) + (arrivals.length === 1 ? ' arrives' : ' arrive'));
-  const preempted = m.running !== 0 && m.before !== 0 && m.before !== m.running && m.beforeLeft > 0;
-  if (preempted && rule === 'rr') {
-    if (m.arrived.includes(m.running)) parts.push(P(m.running) + ' arrives');
-    parts.push(P(m.before) + '\'s quantum is used up, ' + m.beforeLeft + ' left: it goes to the back of the queue, ' +
-      'and ' + P(m.running) + ' runs');
-  } else if (m.running !== 0 && m.arrived.includes(m.running)) {
-    parts.push(P(m.running) + ' arrives and ' + (preempted ? 'preempts ' + P(m.before) + against()
-      : 'takes the processor with ' + m.left + ' left'));
-  } else {
-    if (m.running !== 0 && m.running === m.before) {
-      if (parts.length === 0) parts.push(P(m.running) + ' runs on, ' + m.left + ' left');
-      else parts.push(P(m.running) + ' runs on with ' + m.left + ' left');
-    } else if (preempted) {
-      parts.push(P(m.before) + ' gives way to ' + P(m.running) + against());
-    } else if (m.running !== 0) {
-      parts.push(P(m.running) + ' takes the processor with ' + m.left + ' left');
-    } else if (m.switching) {
-      parts.push('the processor switches to the next process');
-    } else if (m.idle) {
+  const who = m.arrived.includes(next) ? P(next) + ' arrives and ' : P(next) + ' ';
+  const takes = m.running !== 0 ? 'takes the processor with ' + m.left + ' left'
+    : 'is picked, and the processor switches to it';
+  const then = m.running !== 0 ? ', and ' + P(next) + ' runs' : ', and the processor switches to ' + P(next);
+  const used = () => P(m.before) + '\'s quantum is used up, ' + m.beforeLeft + ' left: ';
+  switch (m.why) {
+    case 'arrived':
+    case 'finished':
+      parts.push(who + takes);
+      break;
+    case 'took-over':
+      parts.push(who + 'takes over under cpusched\'s rule: ' + m.left + ' left, no more than ' + P(m.first) + '\'s ' +
+        m.firstLeft);
+      break;
+    case 'first-again':
+      parts.push(P(next) + ' takes the processor back under cpusched\'s rule: the process after ' + P(m.before) +
+        ' has not arrived');
+      break;
+    case 'shorter':
+      parts.push(who + 'preempts ' + P(m.before) + ': ' + m.left + ' left against ' + m.beforeLeft);
+      break;
+    case 'more-urgent':
+      parts.push(who + 'preempts ' + P(m.before) + ': priority ' + m.priority + ' against ' + m.beforePriority);
+      break;
+    case 'higher':
+      parts.push(who + 'preempts ' + P(m.before) + ' from a higher level');
+      break;
+    case 'quantum':
+      parts.push(used() + 'it goes to the back of its queue' + then);
+      break;
+    case 'dropped':
+      parts.push(used() + 'it drops a level' + then);
+      break;
+    case 'boosted':
+      parts.push('a boost puts every process back at the top level, ' + P(next) + ' first' + then);
+      break;
+    case 'switched':
+      parts.push('the switch to ' + P(next) + ' is over: it runs with ' + m.left + ' left');
+      break;
+    case 'idle':
       parts.push(m.waiting.length === 0 ? 'the processor is idle: no process is waiting'
         : 'the processor stands idle while ' + both(m.waiting.map(([name]) => name)) + ' waits');
-    } else if (parts.length === 0) {
-      parts.push('every process has finished');
-    }
+      break;
+    default:  // goes on
+      if (m.switching) parts.push('the processor goes on switching to ' + P(next));
+      else if (m.turnsWith !== 0) parts.push(P(next) + ' and ' + P(m.turnsWith) + ' go on in turn, a unit each');
+      else if (m.running !== 0) parts.push(P(next) + ' runs on' + (parts.length === 0 ? ', ' : ' with ') + m.left + ' left');
+      else if (m.idle) parts.push('the processor stays idle');
+      else if (parts.length === 0) parts.push('every process has finished');
   }
   const sentence = parts.join('; ');
   return sentence.charAt(0).toUpperCase() + sentence.slice(1) + '.';
@@ -634,7 +659,7 @@ function cpuschedViews(doc, actions) {
         (m.waiting.length === 1 ? 'process waits.' : 'processes wait.') : '.');
     else running = 'At ' + m.time + ', every process has finished.';
     $('moment-running').textContent = running;
-    $('moment-event').textContent = cpuschedMomentEvent(m, state.results?.policy ?? '');
+    $('moment-event').textContent = cpuschedMomentEvent(m);
     $('moment-waiting').textContent = 'Ready, in the order they run next (time left): ' +
       list(m.waiting.map(([name, left]) => 'P' + name + ' (' + left + ')'));
     $('moment-arriving').textContent = 'Not arrived yet: ' + list(m.arriving.map((name) => 'P' + name));

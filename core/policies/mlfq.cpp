@@ -126,7 +126,7 @@ public:
             return std::nullopt;
         std::int64_t const next_boost = levels() > 1 ? next_boost_after(start) : never;
         return textbook::alternation_of(left_[p], other, left_[other], std::min(next_arrival, next_boost) - start,
-                                        levels() > 1 ? Why::dropped : Why::quantum);
+                                        Why::quantum);  // the bottom level keeps them
     }
 
     std::optional<std::uint32_t> alternated(std::int64_t units)

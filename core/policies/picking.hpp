@@ -235,7 +235,8 @@ void run_by_picking(ProcessTable& t, std::vector<std::int32_t> const& entered, R
         if constexpr (Alternates<Ready>) {
             if (!switches.costly())
                 if (auto const turns = ready.alternation(clock, arrivals.next_time_or_never())) {
-                    steps.step({Step::Kind::alternate, clock, clock + turns->units, p, turns->q, 0, began, turns->why});
+                    steps.step({Step::Kind::alternate, clock, clock + turns->units, p, turns->q, 0, began, turns->why,
+                                turns->why});
                     clock += turns->units;
                     last = turns->units % 2 ? p : turns->q;
                     if (auto const ended = ready.alternated(turns->units)) {

@@ -27,18 +27,30 @@ Moment moment_at(Trace const& trace, std::vector<Step> const& steps, std::int64_
     auto const holder = std::upper_bound(steps.begin(), steps.end(), t,
                                          [](std::int64_t time, Step const& step) { return time < step.end; });
     if (holder != steps.end() && holder->start <= t) {
+        if (holder->start == t)
+            moment.why = holder->why;
         switch (holder->kind) {
         case Step::Kind::run:
             moment.running = holder->p;
             break;
-        case Step::Kind::alternate:
-            moment.running = (t - holder->start) % 2 == 0 ? holder->p : holder->q;
+        case Step::Kind::alternate: {
+            bool const p_runs = (t - holder->start) % 2 == 0;
+            moment.running = p_runs ? holder->p : holder->q;
+            moment.in_turn_with = p_runs ? holder->q : holder->p;
+            if (t > holder->start)
+                moment.why = p_runs ? holder->p_why : holder->q_why;
+            if (table.FT[static_cast<std::size_t>(moment.in_turn_with)] <= t) {
+                moment.why = Why::finished;  // the last unit, after the other's end
+                moment.in_turn_with = -1;
+            }
             break;
+        }
         case Step::Kind::idle:
             moment.idle = true;
             break;
         case Step::Kind::switching:
             moment.switching = true;
+            moment.switching_to = holder->p;
             break;
         }
     }

@@ -14,6 +14,11 @@
 // have not arrived yet, and those finished by t.  Processes are named by
 // their positions in the table.
 //
+// Why the unit from t began is its step's reason where a step begins at
+// t, and goes_on inside a run; inside an alternation, the reason its
+// process's units began for (goes_on where they differ), or finished
+// where the other process has just finished.
+//
 // The waiting processes are listed in the order they next run: the order in
 // which the policy will take them from its ready queue (a round robin's
 // queue order, the shortest first under sjf), since every one with time
@@ -24,6 +29,9 @@ struct Moment {
     std::int64_t running = -1;                                    // a position, or -1
     bool idle = false;                                            // the processor stands idle from t
     bool switching = false;                                       // it passes to another process from t
+    std::int64_t switching_to = -1;                               // to this position, while switching
+    std::int64_t in_turn_with = -1;                               // running in turn with this one, a unit each
+    Why why = Why::goes_on;                                       // why the unit, idle or switch from t began
     std::vector<std::pair<std::uint32_t, std::int64_t>> waiting;  // (position, time left), by next run
     std::vector<std::uint32_t> arriving;                          // not arrived by t, in table order
     std::vector<std::uint32_t> finished;                          // in table order

@@ -3,7 +3,9 @@
 // How a schedule tells what the processor does: as steps, in time order.
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // Why a step began: what gave its process the processor, or left the
 // processor idle.  A policy says it as it decides, in its own terms.
@@ -23,6 +25,15 @@ enum class Why : std::uint8_t {
     idle,         // no process is ready to run
 };
 
+// A reason's name, as the page's step-through is told it: "took-over".
+constexpr std::string_view why_name(Why why)
+{
+    constexpr std::string_view names[] = {"goes-on",     "arrived",  "took-over", "first-again", "shorter",
+                                          "more-urgent", "higher",   "quantum",   "dropped",     "boosted",
+                                          "finished",    "switched", "idle"};
+    return names[static_cast<std::size_t>(why)];
+}
+
 // A stretch of time in which the processor ran one process, ran two in
 // turn a unit each, stood idle, or passed from one process to another at
 // a cost (switching, when a policy is given one).
@@ -33,7 +44,10 @@ struct Step {
     std::uint32_t p = 0, q = 0;  // run: p; alternate: p, q, p, ... a unit each, p first (p != q); switching: to p
     std::uint32_t waiting = 0;   // idle: arrived processes not yet finished
     Why why = Why::goes_on;      // why it began: for a switch, why the process switched to was picked
-    Why then = Why::goes_on;     // alternate: why q's first unit began, as told; whole steps tell none
+    // alternate: why each unit of q began, and each of p after its first,
+    // where one reason holds for them all (goes_on where they differ).  A
+    // unit after the other's end began for that (finished), whatever these say.
+    Why q_why = Why::goes_on, p_why = Why::goes_on;
 };
 // Whatever listens to a schedule: it is handed every step, and asked
 // whether it still listens.  A schedule tells the stretches from time 0 to

@@ -13,8 +13,9 @@
 // - idle stretches in a row with the same number waiting are one;
 // - a switch is a step of its own, and ends whatever was before it.
 // So no two neighbouring steps could be told as one, and no three one-unit
-// runs in a row go p, q, p.  A whole step keeps why its first unit began;
-// a whole alternation says nothing of its later turns (then: goes_on).  Where two alternations share a unit
+// runs in a row go p, q, p.  A whole step keeps why its first unit began,
+// and a whole alternation why its later units did, where one reason holds
+// for each process's.  Where two alternations share a unit
 // (0 1 0 2 0 2), the first takes it.  Every step is handed on unchanged in
 // time; the units it covers are those the schedule told.
 //
@@ -64,8 +65,9 @@ public:
             add_stretch(s.p, s.start, 1, s.why);  // may go on from the stretch before
             close_open();
             // The middle units are closed by their neighbours; the last may grow.
-            add_units(s.q, s.p, s.start + 1, units - 2, s.then);
-            open_ = {(units - 1) % 2 == 0 ? s.p : s.q, s.end - 1, 1, s.then};
+            add_units(s.q, s.p, s.start + 1, units - 2, s.q_why, s.p_why);
+            bool const p_last = (units - 1) % 2 == 0;
+            open_ = {p_last ? s.p : s.q, s.end - 1, 1, p_last ? s.p_why : s.q_why};
             open_held_ = true;
             break;
         }
@@ -119,40 +121,46 @@ private:
     void add_unit(std::uint32_t x, std::int64_t at, Why why)
     {
         if (group_.units == 0) {
-            group_ = {x, 0, at, 1, why, Why::goes_on};
+            group_ = {x, 0, at, 1, why, Why::goes_on, Why::goes_on};
         } else if (group_.units == 1) {
             group_.b = x;
             group_.units = 2;
             group_.b_why = why;
         } else if (x == (group_.units % 2 == 0 ? group_.a : group_.b)) {
-            ++group_.units;  // the turns go on
+            // The turns go on: one reason for all of a process's units, or
+            // none.  A unit after the other's end (finished) says so itself.
+            Why& all = group_.units % 2 == 0 ? group_.a_then : group_.b_why;
+            if (why != Why::finished)
+                all = group_.units == 2 || all == why ? why : Why::goes_on;
+            ++group_.units;
         } else if (group_.units == 2) {
             // a, b, x with x != a: a stands alone; b, x may still begin turns.
             next_.step({Step::Kind::run, group_.start, group_.start + 1, group_.a, 0, 0, group_.a_why});
-            group_ = {group_.b, x, group_.start + 1, 2, group_.b_why, why};
+            group_ = {group_.b, x, group_.start + 1, 2, group_.b_why, why, Why::goes_on};
         } else {
             close_group();
-            group_ = {x, 0, at, 1, why, Why::goes_on};
+            group_ = {x, 0, at, 1, why, Why::goes_on, Why::goes_on};
         }
     }
 
-    // `count` closed one-unit stretches from `at`: x, y, x, ..., each begun
-    // for `why`.  After the first three the group holds at least two units
-    // ending y, x (or x, y), so every later unit goes on with its turns.
-    void add_units(std::uint32_t x, std::uint32_t y, std::int64_t at, std::int64_t count, Why why)
+    // `count` closed one-unit stretches from `at`: x, y, x, ..., begun for
+    // x_why and y_why.  After the first three the group holds at least two
+    // units ending y, x (or x, y), so every later unit goes on with its
+    // turns, and for a reason already told for its process.
+    void add_units(std::uint32_t x, std::uint32_t y, std::int64_t at, std::int64_t count, Why x_why, Why y_why)
     {
         std::int64_t const one_by_one = count < 3 ? count : 3;
         for (std::int64_t i = 0; i < one_by_one; ++i)
-            add_unit(i % 2 == 0 ? x : y, at + i, why);
+            add_unit(i % 2 == 0 ? x : y, at + i, i % 2 == 0 ? x_why : y_why);
         group_.units += count - one_by_one;
     }
 
     void close_group()
     {
-        auto const [a, b, start, units, a_why, b_why] = group_;
+        auto const [a, b, start, units, a_why, b_why, a_then] = group_;
         group_.units = 0;
         if (units >= 3) {
-            next_.step({Step::Kind::alternate, start, start + units, a, b, 0, a_why});
+            next_.step({Step::Kind::alternate, start, start + units, a, b, 0, a_why, b_why, a_then});
             return;
         }
         if (units >= 1)
@@ -168,18 +176,19 @@ private:
         idle_held_ = false;
     }
 
-    // Why a's first unit began, and b's.
+    // Why a's first unit began; why each of b's did, and each of a's
+    // after its first, where one reason holds for them all (else goes_on).
     struct Group {
         std::uint32_t a, b;
         std::int64_t start, units;
-        Why a_why, b_why;
+        Why a_why, b_why, a_then;
     };
 
     Next& next_;
     std::int64_t end_ = 0;  // where the last step told ended
     Step idle_{Step::Kind::idle, 0, 0};
     bool idle_held_ = false;
-    Group group_{0, 0, 0, 0, Why::goes_on, Why::goes_on};
+    Group group_{0, 0, 0, 0, Why::goes_on, Why::goes_on, Why::goes_on};
     Stretch open_{0, 0, 0, Why::goes_on};
     bool open_held_ = false;
 };

@@ -236,12 +236,30 @@ test('the step-through shows who runs, what happened and why, who waits in what 
   // P3 runs 2-3.
   await page.getByRole('combobox', { name: 'Example' }).selectOption('three.txt');
   await settled(page);
-  assert.deepEqual(await at(2), ['At 2, P3 runs, 1 left.', 'P3 arrives and preempts P2: 1 left against 2.',
+  assert.deepEqual(await at(2), ['At 2, P3 runs, 1 left.',
+    'P3 arrives and takes over under cpusched\'s rule: 1 left, no more than P1\'s 4.',
     'Ready, in the order they run next (time left): P1 (4), P2 (2)', 'Not arrived yet: none', 'Finished: none']);
   assert.deepEqual(await at(5), ['At 5, P2 runs, 1 left.', 'P2 runs on, 1 left.',
     'Ready, in the order they run next (time left): P1 (3)', 'Not arrived yet: none', 'Finished: P3']);
   assert.deepEqual(await at(9), ['At 9, every process has finished.', 'P1 finishes.',
     'Ready, in the order they run next (time left): none', 'Not arrived yet: none', 'Finished: P3, P2, P1']);
+  // P3 takes over at 2 because its 3 units are no more than P1's 4, not
+  // because it has less left than P2.
+  await page.getByRole('textbox', { name: 'Processes' }).fill('3\n0 5\n1 3\n2 3\n');
+  await settled(page);
+  assert.deepEqual((await at(2)).slice(0, 2), ['At 2, P3 runs, 3 left.',
+    'P3 arrives and takes over under cpusched\'s rule: 3 left, no more than P1\'s 4.']);
+  // The feedback queues: P1's allotment of 1 at level 1 is used as P2
+  // arrives; with a switch of 1, P2 is switched to, then runs.
+  await choosePolicy(page, 'mlfq:1,2,4');
+  await page.getByRole('textbox', { name: 'Switching cost' }).fill('1');
+  await settled(page);
+  assert.deepEqual((await at(1))[1],
+    'P2 arrives; P1\'s quantum is used up, 4 left: it drops a level, and the processor switches to P2.');
+  assert.deepEqual((await at(2)).slice(0, 2), ['At 2, P2 runs, 3 left.',
+    'P3 arrives; the switch to P2 is over: it runs with 3 left.']);
+  await page.getByRole('textbox', { name: 'Switching cost' }).fill('');
+  await choosePolicy(page, 'cpusched');
   // cpusched's rule leaves the processor idle from 2 to 3 while P1 waits.
   await page.getByRole('textbox', { name: 'Processes' }).fill('4\n0 3\n3 4\n0 1\n3 3\n');
   await settled(page);
@@ -259,7 +277,7 @@ test('the step-through shows who runs, what happened and why, who waits in what 
   await page.getByRole('textbox', { name: 'Processes' }).fill('3\n0 3\n1 2\n2 2\n');
   await choosePolicy(page, 'rr:1');
   assert.deepEqual((await at(2)).slice(0, 3), ['At 2, P1 runs, 2 left.',
-    'P3 arrives; P2\'s quantum is used up, 1 left: it goes to the back of the queue, and P1 runs.',
+    'P3 arrives; P2\'s quantum is used up, 1 left: it goes to the back of its queue, and P1 runs.',
     'Ready, in the order they run next (time left): P3 (2), P2 (1)']);
   // Under preemptive-priority, a preemption is by priority.
   await page.getByRole('checkbox', { name: 'Priorities' }).check();
