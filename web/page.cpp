@@ -545,18 +545,14 @@ public:
     // beside the chart, from the steps the session kept, each process
     // named by its input line from 1: {time, running (a name, or 0), left
     // (the time left of the runner, or of the one switched to), idle,
-    // switching, waiting: [[name, time left], ...] in the order they next
-    // run, arriving: [name, ...] in arrival order, finished: [name, ...]
-    // in the order they finished, and what changed at this time: arrived:
-    // [name, ...], ended: [name, ...], before (who ran in the unit before,
-    // or 0), beforeLeft (its time left now), and the priorities of the one
-    // running or switched to and of that one (priority, beforePriority; 0
-    // without priorities); why the unit, idle stretch or switch from t
-    // began, as the policy said it (why: a reason's name, see why_name),
-    // turnsWith (who the runner takes turns with, a unit each, or 0),
-    // switchingTo (or 0), and for cpusched's rule the first process and
-    // its time left (first, firstLeft), which a process that takes over
-    // has no more than}.
+    // switching, waiting: [[name, time left, key], ...] in the order they
+    // next run, each with its key under the policy (key: its name), arriving: [name, ...] in arrival order, finished:
+    // [name, ...] in the order they finished, and what changed at this time: arrived: [name, ...], ended: [name, ...],
+    // before (who ran in the unit before, or 0), beforeLeft (its time left now), and the priorities of the one running
+    // or switched to and of that one (priority, beforePriority; 0 without priorities); why the unit, idle stretch or
+    // switch from t began, as the policy said it (why: a reason's name, see why_name), turnsWith (who the runner takes
+    // turns with, a unit each, or 0), switchingTo (or 0), and for cpusched's rule the first process and its time left
+    // (first, firstLeft), which a process that takes over has no more than}.
     val moment(double time) const
     {
         if (svg_.empty())
@@ -574,11 +570,28 @@ public:
             return list;
         };
         auto const now = moment_at(*trace_, kept(), t);
+        // Each waiting process's key under the policy, exact as text.
+        WaitingKey const key = policy_.entry->key;
+        auto const key_of = [&](std::uint32_t p, std::int64_t left) -> std::string {
+            switch (key) {
+            case WaitingKey::priority:
+                return std::to_string(table.PR[p]);
+            case WaitingKey::response_ratio:
+                // It has not run: it has waited since its arrival.
+                return table.ET[p] == 0
+                           ? "\u221e"
+                           : std::to_string(t - table.AT[p] + table.ET[p]) + "/" + std::to_string(table.ET[p]);
+            case WaitingKey::time_left:
+                break;
+            }
+            return std::to_string(left);
+        };
         val waiting = val::array();
         for (auto const& [p, left] : now.waiting) {
             val entry = val::array();
             entry.call<void>("push", name(p));
             entry.call<void>("push", static_cast<double>(left));
+            entry.call<void>("push", key_of(p, left));
             waiting.call<void>("push", entry);
         }
         auto finished = now.finished;
@@ -630,6 +643,9 @@ public:
         answer.set("priority", priority_of(next));
         answer.set("beforePriority", before_priority);
         answer.set("why", std::string(why_name(now.why)));
+        answer.set("key", std::string(key == WaitingKey::priority         ? "priority"
+                                      : key == WaitingKey::response_ratio ? "response ratio"
+                                                                          : "time left"));
         answer.set("turnsWith", now.in_turn_with >= 0 ? name(static_cast<std::uint32_t>(now.in_turn_with)) : 0.0);
         answer.set("switchingTo", now.switching_to >= 0 ? name(static_cast<std::uint32_t>(now.switching_to)) : 0.0);
         answer.set("first", table.size() > 0 ? name(0) : 0.0);

@@ -57,7 +57,7 @@ const cpuschedProtocol = Object.freeze({
     // core/schedule/steps.hpp); the page only words it.
     moment: {
       fields: ['time', 'running', 'left', 'idle', 'switching', 'waiting', 'arriving', 'finished', 'arrived', 'ended',
-        'before', 'beforeLeft', 'priority', 'beforePriority', 'why', 'turnsWith', 'switchingTo', 'first', 'firstLeft'],
+        'before', 'beforeLeft', 'priority', 'beforePriority', 'why', 'turnsWith', 'switchingTo', 'first', 'firstLeft', 'key'],
     },
     // A refusal, for a person to read: bad input, a setting or a switching
     // cost that is not one, or a message, type or name the worker does not know; `answers`

@@ -660,8 +660,8 @@ function cpuschedViews(doc, actions) {
     else running = 'At ' + m.time + ', every process has finished.';
     $('moment-running').textContent = running;
     $('moment-event').textContent = cpuschedMomentEvent(m);
-    $('moment-waiting').textContent = 'Ready, in the order they run next (time left): ' +
-      list(m.waiting.map(([name, left]) => 'P' + name + ' (' + left + ')'));
+    $('moment-waiting').textContent = 'Ready, in the order they run next (' + m.key + '): ' +
+      list(m.waiting.map(([name, , key]) => 'P' + name + ' (' + key + ')'));
     $('moment-arriving').textContent = 'Not arrived yet: ' + list(m.arriving.map((name) => 'P' + name));
     $('moment-finished').textContent = 'Finished: ' + list(m.finished.map((name) => 'P' + name));
   }

@@ -70,6 +70,7 @@ constexpr PolicyEntry table[] = {
      .note = "hrrn's ratio is (waiting + execution) / execution, the highest for no execution time",
      .rule = "Whenever the processor is free, the arrived process with the highest ratio (waiting + execution) / "
              "execution runs to its end.",
+     .key = WaitingKey::response_ratio,
      .listed = run_hrrn},
     {.name = "mlfq",
      .parameter = Parameter{.name = "quanta", .form = "Q1,...,Qk", .most_numbers = 16, .compare_text = "1,2,4"},
@@ -102,6 +103,7 @@ constexpr PolicyEntry table[] = {
      .summary = "by priority, not preemptive",
      .note = "the priority policies run the most urgent process, the lowest priority number, and need --priorities",
      .rule = "Whenever the processor is free, the arrived process with the lowest priority number runs to its end.",
+     .key = WaitingKey::priority,
      .listed = run_priority},
     {.name = "preemptive-priority",
      .preemptive = true,
@@ -111,6 +113,7 @@ constexpr PolicyEntry table[] = {
      .note = "",
      .rule = "The arrived process with the lowest priority number runs; one that arrives more urgent takes the "
              "processor at once.",
+     .key = WaitingKey::priority,
      .listed = run_preemptive_priority},
 };
 

@@ -47,6 +47,11 @@ struct Parameter {
 
 struct Policy;
 
+// What a policy orders its waiting processes by, as the step-through shows
+// beside each: its time left, its priority, or its response ratio,
+// (waiting + execution) / execution.
+enum class WaitingKey { time_left, priority, response_ratio };
+
 // A policy's entry in the table.
 // - `listed` fills FT of a table in cpusched's order (with `entered`, each
 //   position's input index, for its ties), telling its steps in time order
@@ -71,6 +76,7 @@ struct PolicyEntry {
     std::string_view summary;  // one line, for --help and the page: "first come, first served"
     std::string_view note;     // what --help adds on its rules, or nothing
     std::string_view rule;     // the rule in a sentence, for a person choosing a policy on the page
+    WaitingKey key = WaitingKey::time_left;
     Listed listed;
     Counted counted = nullptr;
     Charted charted = nullptr;

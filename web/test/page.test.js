@@ -283,8 +283,13 @@ test('the step-through shows who runs, what happened and why, who waits in what 
   await page.getByRole('checkbox', { name: 'Priorities' }).check();
   await page.getByRole('textbox', { name: 'Processes' }).fill('3\n0 2 5\n1 6 1\n3 1 0\n');
   await choosePolicy(page, 'preemptive-priority');
-  assert.deepEqual((await at(1)).slice(0, 2), ['At 1, P2 runs, 6 left.', 'P2 arrives and preempts P1: priority 1 against 5.']);
+  assert.deepEqual((await at(1)).slice(0, 3), ['At 1, P2 runs, 6 left.', 'P2 arrives and preempts P1: priority 1 against 5.',
+    'Ready, in the order they run next (priority): P1 (5)']);
   await page.getByRole('checkbox', { name: 'Priorities' }).uncheck();
+  // Under hrrn each waits with its response ratio as it stands, exactly.
+  await page.getByRole('textbox', { name: 'Processes' }).fill('3\n0 4\n1 2\n2 3\n');
+  await choosePolicy(page, 'hrrn');
+  assert.equal((await at(2))[2], 'Ready, in the order they run next (response ratio): P2 (3/2), P3 (3/3)');
   await page.getByRole('textbox', { name: 'Processes' }).fill('4\n0 3\n3 4\n0 1\n3 3\n');
   await choosePolicy(page, 'srtf');
   // A click on the chart moves the cursor there; playing runs to the end.
