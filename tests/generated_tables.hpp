@@ -49,14 +49,19 @@ inline Pairs shrink(Pairs pairs, std::function<std::string(Pairs const&)> const&
     return pairs;
 }
 
-// The pairs as cpusched reads them.
-inline std::string as_input(Pairs const& pairs)
+// A table as cpusched-trace reads it: with each process's priority last
+// where it has them (--priorities).
+inline std::string as_input(ProcessTable const& table)
 {
-    std::string text = std::to_string(pairs.size()) + "\n";
-    for (auto [arrival, execution] : pairs)
-        text += std::to_string(arrival) + " " + std::to_string(execution) + "\n";
+    std::string text = std::to_string(table.size()) + "\n";
+    for (std::size_t p = 0; p < table.size(); ++p)
+        text += std::to_string(table.AT[p]) + " " + std::to_string(table.ET[p]) +
+                (table.PR.size() == table.size() ? " " + std::to_string(table.PR[p]) : "") + "\n";
     return text;
 }
+
+// The pairs as cpusched reads them.
+inline std::string as_input(Pairs const& pairs) { return as_input(table_of(pairs)); }
 
 struct Shape {
     char const* name;
@@ -69,8 +74,11 @@ struct Shape {
 
 // Generates many tables of several shapes, each shape from its own fixed
 // random stream, and fails on the first where `problem` finds one: shown
-// as found, then shrunk to a minimal table.
-inline void expect_no_problem_on_generated_tables(std::function<std::string(Pairs const&)> const& problem)
+// as found, then shrunk to a minimal table, each as `shown` writes it (with
+// the priorities a problem was found with, so that it replays).
+inline void expect_no_problem_on_generated_tables(
+    std::function<std::string(Pairs const&)> const& problem,
+    std::function<std::string(Pairs const&)> const& shown = [](Pairs const& pairs) { return as_input(pairs); })
 {
     Shape const shapes[] = {
         {"ties and zero times", 20000, 8, 0, 3, 4, 4},
@@ -94,10 +102,10 @@ inline void expect_no_problem_on_generated_tables(std::function<std::string(Pair
             }
             if (auto const found = problem(entered); !found.empty()) {
                 // Shown before shrinking, which a hanging engine would never end.
-                ADD_FAILURE() << shape.name << ", case " << c << ": " << found << "\ninput:\n" << as_input(entered);
+                ADD_FAILURE() << shape.name << ", case " << c << ": " << found << "\ninput:\n" << shown(entered);
                 auto const minimal = shrink(entered, problem);
                 FAIL() << shape.name << ", case " << c << ": " << problem(minimal) << "\nminimal input:\n"
-                       << as_input(minimal);
+                       << shown(minimal);
             }
         }
     }

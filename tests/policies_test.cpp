@@ -101,6 +101,7 @@ TEST(Simulate, ASinkThatStopsEndsEveryPolicyWithoutFigures)
             policies.push_back(policy);
         }
     for (Policy const& policy : policies) {
+        bool stopped_on_a_switch = false;
         for (auto const& entered : schedules()) {
             SCOPED_TRACE(policy_name(policy) + " on " + std::to_string(entered.size()) + " processes");
             std::vector<Step> all;
@@ -120,12 +121,16 @@ TEST(Simulate, ASinkThatStopsEndsEveryPolicyWithoutFigures)
                 });
                 ASSERT_TRUE(std::holds_alternative<Stopped>(stopped)) << "stopped at step " << k;
                 ASSERT_EQ(told.size(), k);
+                stopped_on_a_switch = stopped_on_a_switch || all[k - 1].kind == Step::Kind::switching;
                 for (std::size_t i = 0; i < k; ++i)
                     ASSERT_TRUE(told[i].start == all[i].start && told[i].end == all[i].end &&
                                 told[i].kind == all[i].kind && told[i].p == all[i].p && told[i].q == all[i].q &&
-                                told[i].waiting == all[i].waiting)
+                                told[i].waiting == all[i].waiting && told[i].why == all[i].why)
                         << "step " << i;
             }
+        }
+        if (policy.switch_cost.value_or(0) > 0) {
+            EXPECT_TRUE(stopped_on_a_switch) << policy_name(policy) << " was never stopped on a switch";
         }
     }
 }

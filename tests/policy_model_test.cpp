@@ -23,9 +23,11 @@ TEST(PolicyModel, EveryPolicyFollowsItsRulesUnitByUnit)
 {
     for (Policy const& policy : every_policy({1, 2, 3, 7})) {
         SCOPED_TRACE(policy_name(policy));
-        expect_no_problem_on_generated_tables([&](Pairs const& entered) {
-            return policy_disagreement(with_priorities_if_read(table_of(entered), policy), policy);
-        });
+        expect_no_problem_on_generated_tables(
+            [&](Pairs const& entered) {
+                return policy_disagreement(with_priorities_if_read(table_of(entered), policy), policy);
+            },
+            [&](Pairs const& entered) { return as_input(with_priorities_if_read(table_of(entered), policy)); });
     }
 }
 
@@ -40,9 +42,11 @@ TEST_P(SwitchingCost, EveryPolicyThatSwitchesAtACostFollowsItsRules)
             continue;
         policy.switch_cost = GetParam();
         SCOPED_TRACE(policy_name(policy) + " --switch " + std::to_string(GetParam()));
-        expect_no_problem_on_generated_tables([&](Pairs const& entered) {
-            return policy_disagreement(with_priorities_if_read(table_of(entered), policy), policy);
-        });
+        expect_no_problem_on_generated_tables(
+            [&](Pairs const& entered) {
+                return policy_disagreement(with_priorities_if_read(table_of(entered), policy), policy);
+            },
+            [&](Pairs const& entered) { return as_input(with_priorities_if_read(table_of(entered), policy)); });
     }
 }
 
