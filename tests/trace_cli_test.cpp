@@ -311,8 +311,8 @@ TEST(Trace, FeedbackQueuesFollowTheirRules)
     auto const many =
         run_program(program, {.input = "3 0 2147483647 0 2147483647 0 2147483647", .args = {"--compare"}});
     std::string const turns = " could take more than 2^24 turns one at a time; --policy takes them";
-    EXPECT_NE(many.out.find("\nmlfq:1,2,4 " + turns + "\n"), std::string::npos);
-    EXPECT_NE(many.out.find("\nfeedback:1 " + turns + "\n"), std::string::npos);
+    EXPECT_NE(many.out.find(console_text("\nmlfq:1,2,4 " + turns + "\n")), std::string::npos);
+    EXPECT_NE(many.out.find(console_text("\nfeedback:1 " + turns + "\n")), std::string::npos);
     EXPECT_NE(many.out.find("\nrr:1  "), std::string::npos);  // counted without its turns
     EXPECT_EQ(many.err,
               console_text("cpusched-trace: mlfq:1,2,4" + turns + "\ncpusched-trace: feedback:1" + turns + "\n"));

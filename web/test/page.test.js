@@ -481,8 +481,11 @@ test('a browser that cannot run the core is told so once, and where to compute i
     const said = 'The page cannot compute in this browser (it does not run WebAssembly); cpusched and cpusched-trace ' +
       'on the command line compute the same.';
     await page.getByRole('status').getByText(said).waitFor();
+    // The choice is handled as it is made: its text is in the box by the
+    // time the selection returns, and nothing was started to compute it.
     await page.getByRole('combobox', { name: 'Example' }).selectOption('three.txt');
-    await page.waitForTimeout(2000);
+    assert.equal(await page.getByRole('textbox', { name: 'Processes' }).inputValue(),
+      fs.readFileSync(path.join(examplesDir, 'three.txt'), 'utf8'));
     assert.equal(await page.getByRole('status').textContent(), said);
     assert.equal(await page.evaluate(() => window.workersStarted), 1);
     assert.equal(await page.getByLabel('Table', { exact: true }).isVisible(), false);
