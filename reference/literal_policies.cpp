@@ -233,6 +233,12 @@ LiteralSchedule multilevel(Processor& cpu, std::vector<std::int32_t> const& quan
             level[p] = 0, used[p] = 0;
         return true;
     };
+    auto const note = [&] {
+        auto& now = cpu.done.standings[cpu.clock];
+        now.clear();
+        for (std::size_t p = 0; p < n; ++p)
+            now.push_back({static_cast<std::int64_t>(level[p]) + 1, quanta[level[p]], used[p]});
+    };
     // The process running goes on after a boost only if it is then first.
     auto const go_on_if_first = [&] {
         if (running >= 0 && levels[0].front() == static_cast<std::size_t>(running))
@@ -242,6 +248,7 @@ LiteralSchedule multilevel(Processor& cpu, std::vector<std::int32_t> const& quan
     };
     admit();
     while (cpu.finished < n) {
+        note();
         if (running < 0) {
             std::size_t const l = first_waiting_level();
             if (l == k) {
@@ -258,6 +265,7 @@ LiteralSchedule multilevel(Processor& cpu, std::vector<std::int32_t> const& quan
             cpu.give_to(p, [&] {
                 admit();
                 boosted = boost_now(static_cast<std::int64_t>(p)) || boosted;
+                note();
             });
             running = static_cast<std::int64_t>(p);
             cpu.run_unit(p);
@@ -337,8 +345,15 @@ LiteralSchedule feedback(Processor& cpu, std::vector<std::int32_t> const& quanta
     auto const anyone_ready = [&] {
         return std::any_of(levels.begin(), levels.end(), [](auto const& l) { return !l.second.empty(); });
     };
+    auto const note = [&] {
+        auto& now = cpu.done.standings[cpu.clock];
+        now.clear();
+        for (std::size_t p = 0; p < n; ++p)
+            now.push_back({level[p], quantum_at(level[p]), 0});
+    };
     admit();
     while (cpu.finished < n) {
+        note();
         if (!anyone_ready()) {
             cpu.idle_to_next_arrival();
             admit();
@@ -352,9 +367,13 @@ LiteralSchedule feedback(Processor& cpu, std::vector<std::int32_t> const& quanta
         cpu.finish_if_done(p);
         if (!cpu.unfinished(p))
             continue;
-        cpu.give_to(p, admit);
+        cpu.give_to(p, [&] {
+            admit();
+            note();
+        });
         for (;;) {
             for (std::int64_t u = 0; u < quantum_at(level[p]) && cpu.unfinished(p); ++u) {
+                note();
                 cpu.run_unit(p);
                 admit();
             }
@@ -377,7 +396,7 @@ LiteralSchedule cpuscheds_rule(ProcessTable const& table)
     ProcessTable ruled = table;
     std::vector<Slice> slices;
     literal_dispatch(ruled, &slices);
-    LiteralSchedule done{ruled.FT, {}, {}};
+    LiteralSchedule done{ruled.FT, {}, {}, {}};
     auto const idle_until = [&](std::int64_t end) {
         for (auto u = static_cast<std::int64_t>(done.units.size()); u < end; ++u) {
             std::int64_t waiting = 0;

@@ -19,6 +19,9 @@ struct LiteralSchedule {
     // mlfq's own: at each time a process that ran the unit before it gave
     // way unfinished, why (dropped, quantum, boosted or higher).
     std::map<std::int64_t, Why> gave_way;
+    // The feedback queues': each process's standing at each time the
+    // processor runs or switches, after all that happens at that time.
+    std::map<std::int64_t, std::vector<Standing>> standings;
 };
 
 // Runs `policy` on a table in cpusched's order, whose positions were

@@ -4,6 +4,7 @@
 // quantum.
 
 #include "policies/simulate.hpp"
+#include "reference/literal_policies.hpp"
 #include "reference/policy_check.hpp"
 #include "reference/whole_timeline.hpp"
 #include "schedule/moment.hpp"
@@ -71,6 +72,58 @@ TEST(PolicyModel, FeedbackQueuesFollowTheirRulesOverLongerRuns)
             if (policy.entry->boosts && random() % 2 == 0)
                 policy.boost = std::uniform_int_distribution<std::int32_t>(1, 7)(random);
             auto const problem = [&](Pairs const& tried) { return policy_disagreement(table_of(tried), policy); };
+            if (problem(entered).empty())
+                continue;
+            auto const minimal = shrink(entered, problem);
+            FAIL() << name << " --switch " << policy.switch_cost.value_or(0) << " --boost " << policy.boost.value_or(0)
+                   << ": " << problem(minimal) << "\nminimal input:\n"
+                   << as_input(minimal);
+        }
+    }
+}
+
+// Where a process that waits at t stands under the feedback queues (its
+// level, allotment and allotment used), as the policy gives it for the
+// step-through, against the rules followed unit by unit: at every time of
+// many small runs with switches and boosts.
+TEST(PolicyModel, FeedbackQueuesStandAsTheRulesSay)
+{
+    std::mt19937 random(37);
+    for (int c = 0; c < 1500; ++c) {
+        Pairs entered(std::uniform_int_distribution<std::size_t>(1, 5)(random));
+        for (auto& [arrival, execution] : entered) {
+            arrival = std::uniform_int_distribution<std::int32_t>(0, 10)(random);
+            execution = std::uniform_int_distribution<std::int32_t>(0, 8)(random);
+        }
+        for (char const* name : {"mlfq:1,2,4", "mlfq:2,3", "mlfq:1,1", "feedback:1", "feedback:2^i", "feedback:2"}) {
+            Policy policy = *parse_policy(name);
+            if (int const cost = std::uniform_int_distribution<int>(0, 3)(random); cost > 0)
+                policy.switch_cost = cost - 1;
+            if (policy.entry->boosts && random() % 2 == 0)
+                policy.boost = std::uniform_int_distribution<std::int32_t>(1, 6)(random);
+            auto const problem = [&](Pairs const& tried) -> std::string {
+                std::vector<Step> steps;
+                auto traced = simulate(table_of(tried), policy, [&](Step const& step) {
+                    steps.push_back(step);
+                    return true;
+                });
+                auto const& trace = std::get<Trace>(traced);
+                auto const rules = literal_policy(trace.table, trace.entered, policy);
+                for (auto const& [t, want] : rules->standings) {
+                    auto const moment = moment_at(trace, steps, t);
+                    auto const got = policy.entry->standings(trace, policy, t);
+                    for (auto const& [p, left] : moment.waiting) {
+                        Standing const& g = got[p];
+                        Standing const& w = want[p];
+                        if (g.level != w.level || g.allotment != w.allotment || g.used != w.used)
+                            return "at " + std::to_string(t) + " position " + std::to_string(p) + " stands at level " +
+                                   std::to_string(g.level) + ", " + std::to_string(g.used) + " of " +
+                                   std::to_string(g.allotment) + " used; the rules: level " + std::to_string(w.level) +
+                                   ", " + std::to_string(w.used) + " of " + std::to_string(w.allotment);
+                    }
+                }
+                return "";
+            };
             if (problem(entered).empty())
                 continue;
             auto const minimal = shrink(entered, problem);

@@ -3,9 +3,9 @@
 // cpusched-trace's command line: what it asks for, read as GNU tools read
 // arguments, and the help that describes it.
 
+#include "comparison/comparison.hpp"
 #include "io/output.hpp"
 #include "policies/policy.hpp"
-#include "writers/compare.hpp"
 #include "writers/process_names.hpp"
 
 #include <cstdint>

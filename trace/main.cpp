@@ -3,6 +3,7 @@
 // figures that follow from it, a CSV table or a Gantt chart of the same,
 // or the figures of every policy side by side.
 
+#include "comparison/comparison.hpp"
 #include "console/console.hpp"
 #include "cpusched/input.hpp"
 #include "io/output.hpp"

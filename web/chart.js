@@ -1,5 +1,5 @@
 // The Gantt chart the page draws on a canvas from what the core says
-// happened in the time in view (a view: see Session.view in page.cpp), so
+// happened in the time in view (a view: see Session.view in core_bindings.cpp), so
 // that a schedule of any size is drawn whole and zoomed down to single
 // units, drawing only what is in view.  With few processes each has a row,
 // named by its input line; with more, one lane shows the processor, each
@@ -267,7 +267,7 @@ function cpuschedChartView(doc, frame, actions) {
 
 // Every compared policy's chart in a lane of its own, stacked on one time
 // axis from 0 to the latest finish, for a set small enough (see
-// Session.charts in page.cpp): a click on a lane chooses its policy, given
+// Session.charts in core_bindings.cpp): a click on a lane chooses its policy, given
 // to actions.choose(policy).
 function cpuschedStackedCharts(doc, frame, actions) {
   const canvas = frame.querySelector('canvas');

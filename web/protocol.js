@@ -36,7 +36,7 @@ const cpuschedProtocol = Object.freeze({
     },
     // cpusched's table, whole when short, else its first lines in `head`,
     // with each line's process in `names`; and each process's figures for
-    // a set small enough (see page.cpp).
+    // a set small enough (see core_bindings.cpp).
     table: { fields: ['table', 'lines', 'head', 'names', 'figures'] },
     // The timeline, as the table; `charted`: views of the chart can be
     // asked for (from the steps kept, or, for round robin, counted afresh);
@@ -102,7 +102,7 @@ function cpuschedRouter(table, handlers, unknown) {
 // stops before its core has started: this browser cannot run the core,
 // and no fresh worker would either.  Messages sent before the core has
 // started wait in the link, where a new run drops those before it.  Only
-// the first worker warms up (see warmUp in page.cpp): one started anew has
+// the first worker warms up (see warmUp in core_bindings.cpp): one started anew has
 // a person's input waiting.
 function cpuschedLink(sources, handlers, unable) {
   let worker = null; // {thread, url, ready, waiting: messages held until ready}

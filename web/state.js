@@ -42,7 +42,7 @@ const cpuschedInitialState = Object.freeze({
   charts: null, // every compared policy's chart, {id, charts}, when the set is small enough
   sort: { column: 'name', descending: false }, // the order of the table of each process's figures
   chart: null, // the time in view on the chart, {t0, t1}, while the run's steps are kept
-  view: null, // what the core says happened in it (see Session.view in page.cpp), for the last range asked
+  view: null, // what the core says happened in it (see Session.view in core_bindings.cpp), for the last range asked
   selected: '', // the part of the chart last clicked, in words
   time: 0, // the time cursor
   moment: null, // the schedule at the time cursor, as the core tells it

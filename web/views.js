@@ -68,7 +68,7 @@ function cpuschedBestCells(rows) {
   return best;
 }
 
-// What happened at the moment `m` (see Session.moment in page.cpp), and
+// What happened at the moment `m` (see Session.moment in core_bindings.cpp), and
 // why, in a sentence: "P3 arrives and takes over under cpusched's rule: 1
 // left, no more than P1's 4."  The reason is the core's (m.why), as the
 // policy gave it; this only words it.

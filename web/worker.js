@@ -6,7 +6,7 @@
 'use strict';
 
 // `scope` is the worker's global scope; `warm` has the core warm up after
-// its first run (see warmUp in page.cpp).
+// its first run (see warmUp in core_bindings.cpp).
 function cpuschedWorker(scope, warm) {
   let session = null; // the last run's
 

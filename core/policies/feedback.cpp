@@ -81,7 +81,7 @@ public:
 
     // With a quantum of 1 and one other ready at the pick's level or the
     // next, every unit ends with a drop and hands the processor over.
-    std::optional<textbook::Alternation> alternation(std::int64_t start, std::int64_t next_arrival) const
+    std::optional<textbook::Alternation> alternation(std::int64_t start, std::int64_t next_arrival)
     {
         if (quantum_ != 1 || waiting_.size() != 1)
             return std::nullopt;
@@ -89,7 +89,28 @@ public:
         std::int64_t const level = level_[picked_];
         if (first_level() != level && first_level() != level + 1)
             return std::nullopt;
-        return textbook::alternation_of(left_[picked_], other, left_[other], next_arrival - start, Why::dropped);
+        auto turns = textbook::alternation_of(left_[picked_], other, left_[other], next_arrival - start, Why::dropped);
+        if (turns)
+            pair_ = Pair{start, turns->units, level, first_level()};
+        return turns;
+    }
+
+    // Each process's level (from 0) and quantum there at t, once the run
+    // has stopped past t (textbook::UntilPast); a quantum is never cut
+    // short, so a waiting process has used none of it.  Within an
+    // alternation, the one waiting at t has dropped a level for each of
+    // its units before t.
+    std::vector<Standing> standings(std::int64_t t) const
+    {
+        std::vector<Standing> all;
+        for (std::size_t p = 0; p < level_.size(); ++p)
+            all.push_back({level_[p], quantum_at(level_[p]), 0});
+        if (pair_ && pair_->start <= t && t < pair_->start + pair_->units) {
+            std::int64_t const done = t - pair_->start;  // units before t, the pick's first
+            std::int64_t const level = done % 2 == 0 ? pair_->other_level + done / 2 : pair_->level + (done + 1) / 2;
+            all[done % 2 == 0 ? other_ : picked_first_] = {level, quantum_at(level), 0};
+        }
+        return all;
     }
 
     // A quantum ends a turn only with another ready, which drops it.
@@ -98,6 +119,8 @@ public:
     std::optional<std::uint32_t> alternated(std::int64_t units)
     {
         std::uint32_t const p = picked_, q = waiting_.least();
+        picked_first_ = p;
+        other_ = q;
         waiting_.pop();
         level_[p] += (units + 1) / 2;  // a drop after each of its units
         level_[q] += units / 2;
@@ -145,6 +168,13 @@ private:
     std::uint32_t picked_ = 0;  // the process picked last
     std::int64_t drops_ = 0;    // the levels it drops in its turn, before its last quantum's end
     bool returning_ = false;    // it ran a quantum and is unfinished, its place yet to be settled
+    // The last alternation: where it began, how long, the levels the pick
+    // (picked_first_) and the other (other_) had then.
+    struct Pair {
+        std::int64_t start, units, level, other_level;
+    };
+    std::optional<Pair> pair_;
+    std::uint32_t picked_first_ = 0, other_ = 0;
 };
 
 }  // namespace
@@ -154,4 +184,13 @@ void run_feedback(ProcessTable& table, std::vector<std::int32_t> const& entered,
 {
     Feedback ready(table, policy);
     textbook::run_by_picking(table, entered, ready, policy.switch_cost.value_or(0), steps);
+}
+
+std::vector<Standing> feedback_standings(Trace const& trace, Policy const& policy, std::int64_t t)
+{
+    ProcessTable table = trace.table;  // the run writes its finishes
+    Feedback ready(table, policy);
+    textbook::UntilPast until{t};
+    textbook::run_by_picking(table, trace.entered, ready, policy.switch_cost.value_or(0), until);
+    return ready.standings(t);
 }

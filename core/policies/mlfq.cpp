@@ -133,6 +133,7 @@ public:
     {
         std::uint32_t const p = picked_, q = waiting_.least();
         waiting_.pop();
+        pair_ = {turn_start_, turn_start_ + units, p, q};
         auto const [last, other] = textbook::alternated_pair(left_, p, q, units);
         std::int64_t const epoch = epoch_before(turn_start_ + units);
         place(other, epoch, levels() - 1, 0);
@@ -143,6 +144,24 @@ public:
         picked_ = last;
         returning_ = true;
         return std::nullopt;
+    }
+
+    // Each process's level (from 1), allotment and allotment used at t,
+    // once the run has stopped past t (textbook::UntilPast): one boosted
+    // since it was placed is at the top with a fresh allotment, and one of
+    // an alternation under way at t waits at the bottom with a fresh one
+    // (each of its units uses a whole allotment of 1).
+    std::vector<Standing> standings(std::int64_t t) const
+    {
+        std::vector<Standing> all;
+        bool const paired = pair_.start <= t && t < pair_.end;
+        for (std::size_t p = 0; p < level_.size(); ++p) {
+            bool const boosted = epoch_[p] < epoch_at(t);
+            bool const fresh = boosted || (paired && (p == pair_.p || p == pair_.q));
+            std::int64_t const level = boosted ? 0 : level_[p];
+            all.push_back({level + 1, quanta_[static_cast<std::size_t>(level)], fresh ? 0 : used_[p]});
+        }
+        return all;
     }
 
     // Why the process that ran before the pick gave way: its allotment was
@@ -264,6 +283,11 @@ private:
     bool returning_ = false;            // it ran and is unfinished, its place yet to be settled
     std::optional<Place> boost_place_;  // where a boost during its switch put it
     Why yielded_ = Why::goes_on;        // why it gave way, settled at the pick after it ran
+    // The last alternation: from start to end, of p and q.
+    struct Pair {
+        std::int64_t start = -1, end = -1;
+        std::uint32_t p = 0, q = 0;
+    } pair_;
 };
 
 }  // namespace
@@ -272,4 +296,13 @@ void run_mlfq(ProcessTable& table, std::vector<std::int32_t> const& entered, Pol
 {
     Levels ready(table, policy);
     textbook::run_by_picking(table, entered, ready, policy.switch_cost.value_or(0), steps);
+}
+
+std::vector<Standing> mlfq_standings(Trace const& trace, Policy const& policy, std::int64_t t)
+{
+    ProcessTable table = trace.table;  // the run writes its finishes
+    Levels ready(table, policy);
+    textbook::UntilPast until{t};
+    textbook::run_by_picking(table, trace.entered, ready, policy.switch_cost.value_or(0), until);
+    return ready.standings(t);
 }

@@ -232,6 +232,8 @@ void run_by_picking(ProcessTable& t, std::vector<std::int32_t> const& entered, R
         }
         Why const began = switches.to(p, !cut ? why : p == last ? Why::goes_on : why_yielded(ready), clock, steps);
         cut = true;
+        if (!steps.go_on())
+            break;  // stopped on the switch: p is picked, and has not run
         if constexpr (Alternates<Ready>) {
             if (!switches.costly())
                 if (auto const turns = ready.alternation(clock, arrivals.next_time_or_never())) {
@@ -264,5 +266,16 @@ void run_by_picking(ProcessTable& t, std::vector<std::int32_t> const& entered, R
         }
     }
 }
+
+// Listens until a step that ends after t has been told, and stops the run
+// there: every process that is not running at t (or switched to) stands
+// then as it stood at t, for a policy's standings.
+struct UntilPast {
+    std::int64_t t;
+    bool past = false;
+
+    void step(Step const& s) { past = past || s.end > t; }
+    bool go_on() const { return !past; }
+};
 
 }  // namespace textbook

@@ -84,7 +84,9 @@ constexpr PolicyEntry table[] = {
      .rule = "Arrivals enter the top level; the first process of the highest level that has any runs, and one that "
              "has used its level's allotment drops a level; with a boost, every S units every process is back at "
              "the top.",
-     .listed = run_mlfq},
+     .key = WaitingKey::level,
+     .listed = run_mlfq,
+     .standings = mlfq_standings},
     {.name = "feedback",
      .parameter = Parameter{.name = "quantum", .form = "Q", .also = "2^i", .compare_text = "1"},
      .preemptive = true,
@@ -95,7 +97,9 @@ constexpr PolicyEntry table[] = {
              "another is ready",
      .rule = "Arrivals join level 0; the first process of the lowest level that has any runs a whole quantum, then "
              "drops a level if another process is ready.",
-     .listed = run_feedback},
+     .key = WaitingKey::level,
+     .listed = run_feedback,
+     .standings = feedback_standings},
     {.name = "priority",
      .preemptive = false,
      .switches_at_a_cost = true,

@@ -48,9 +48,17 @@ struct Parameter {
 struct Policy;
 
 // What a policy orders its waiting processes by, as the step-through shows
-// beside each: its time left, its priority, or its response ratio,
-// (waiting + execution) / execution.
-enum class WaitingKey { time_left, priority, response_ratio };
+// beside each: its time left, its priority, its response ratio,
+// (waiting + execution) / execution, or its level and what is left of its
+// allotment there (the entry's `standings`).
+enum class WaitingKey { time_left, priority, response_ratio, level };
+
+// A process's place under the feedback queues at some time: its level, as
+// the policy numbers them (mlfq from 1, feedback from 0), and its
+// allotment there with how much of it is used.
+struct Standing {
+    std::int64_t level, allotment, used;
+};
 
 // A policy's entry in the table.
 // - `listed` fills FT of a table in cpusched's order (with `entered`, each
@@ -66,6 +74,7 @@ struct PolicyEntry {
                             RecordedSteps& steps);
     using Counted = void (*)(Trace& trace, Policy const& policy);
     using Charted = RoundsView (*)(Trace& trace, Policy const& policy);
+    using Standings = std::vector<Standing> (*)(Trace const& trace, Policy const& policy, std::int64_t t);
 
     std::string_view name;  // as --policy takes it, with ":" and its parameter after it if it has one
     std::optional<Parameter> parameter = std::nullopt;
@@ -81,6 +90,10 @@ struct PolicyEntry {
     Counted counted = nullptr;
     Charted charted = nullptr;
     bool fills_waiting = false;  // `listed` fills WT too; for the others WT follows from FT
+    // Where the key is the level: each process's standing at t, for one
+    // that waits then (of a trace `listed` made), by running it again up
+    // to t.
+    Standings standings = nullptr;
 };
 
 // Every policy, in the order --help and --compare list them; the first,

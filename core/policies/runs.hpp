@@ -31,6 +31,9 @@ void run_mlfq(ProcessTable& table, std::vector<std::int32_t> const& entered, Pol
               RecordedSteps& steps);
 void run_feedback(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy,
                   RecordedSteps& steps);
+// Each process's standing at t, for one that waits then.
+std::vector<Standing> mlfq_standings(Trace const& trace, Policy const& policy, std::int64_t t);
+std::vector<Standing> feedback_standings(Trace const& trace, Policy const& policy, std::int64_t t);
 
 // The policies by priority, which read the table's PR column
 // (priority.cpp, preemptive_priority.cpp).

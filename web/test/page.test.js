@@ -256,8 +256,9 @@ test('the step-through shows who runs, what happened and why, who waits in what 
   await settled(page);
   assert.deepEqual((await at(1))[1],
     'P2 arrives; P1\'s quantum is used up, 4 left: it drops a level, and the processor switches to P2.');
-  assert.deepEqual((await at(2)).slice(0, 2), ['At 2, P2 runs, 3 left.',
-    'P3 arrives; the switch to P2 is over: it runs with 3 left.']);
+  assert.deepEqual((await at(2)).slice(0, 3), ['At 2, P2 runs, 3 left.',
+    'P3 arrives; the switch to P2 is over: it runs with 3 left.',
+    'Ready, in the order they run next (level, allotment left): P3 (level 1, 1 of 1 left), P1 (level 2, 2 of 2 left)']);
   await page.getByRole('textbox', { name: 'Switching cost' }).fill('');
   await choosePolicy(page, 'cpusched');
   // cpusched's rule leaves the processor idle from 2 to 3 while P1 waits.

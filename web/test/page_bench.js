@@ -39,7 +39,7 @@ async function opened(browser) {
   await page.goto('file://' + path.join(pageDir, 'index.html'));
   await page.waitForSelector('body[data-ready=true]');
   // As long as a person takes to choose a file: the worker warms up
-  // meanwhile (see warmUp in page.cpp).
+  // meanwhile (see warmUp in core_bindings.cpp).
   await page.waitForTimeout(2000);
   return page;
 }

@@ -8,6 +8,7 @@
 // itself, such as running out of memory, ends in an exception or an
 // abort, after which the page drops the worker and starts a fresh one.
 
+#include "comparison/comparison.hpp"
 #include "cpusched/input.hpp"
 #include "cpusched/report.hpp"
 #include "generate/random_set.hpp"
@@ -572,8 +573,17 @@ public:
         auto const now = moment_at(*trace_, kept(), t);
         // Each waiting process's key under the policy, exact as text.
         WaitingKey const key = policy_.entry->key;
+        // Under the feedback queues, where each stands: the policy run
+        // again up to t.
+        std::vector<Standing> const standings =
+            key == WaitingKey::level ? policy_.entry->standings(*trace_, policy_, t) : std::vector<Standing>{};
         auto const key_of = [&](std::uint32_t p, std::int64_t left) -> std::string {
             switch (key) {
+            case WaitingKey::level: {
+                auto const [level, allotment, used] = standings[p];
+                return "level " + std::to_string(level) + ", " + std::to_string(allotment - used) + " of " +
+                       std::to_string(allotment) + " left";
+            }
             case WaitingKey::priority:
                 return std::to_string(table.PR[p]);
             case WaitingKey::response_ratio:
@@ -645,6 +655,7 @@ public:
         answer.set("why", std::string(why_name(now.why)));
         answer.set("key", std::string(key == WaitingKey::priority         ? "priority"
                                       : key == WaitingKey::response_ratio ? "response ratio"
+                                      : key == WaitingKey::level          ? "level, allotment left"
                                                                           : "time left"));
         answer.set("turnsWith", now.in_turn_with >= 0 ? name(static_cast<std::uint32_t>(now.in_turn_with)) : 0.0);
         answer.set("switchingTo", now.switching_to >= 0 ? name(static_cast<std::uint32_t>(now.switching_to)) : 0.0);
