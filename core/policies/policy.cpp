@@ -51,7 +51,7 @@ constexpr PolicyEntry table[] = {
      .note = "round robin's new arrivals join the queue before the process whose quantum ends at that moment",
      .rule =
          "The arrived processes take turns from a queue, each running at most a quantum before it goes to the back.",
-     .listed = run_mlfq,  // one level is round robin
+     .listed = run_round_robin,
      .counted = count_round_robin,
      .charted = chart_round_robin},
     {.name = "ljf",

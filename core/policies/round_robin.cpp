@@ -1,3 +1,7 @@
+// Round robin in its three forms: listed quantum by quantum (the feedback
+// queues of one level), counted without its quanta, and charted from that
+// counting.
+
 #include "policies/runs.hpp"
 
 #include "policies/arrivals.hpp"
@@ -521,6 +525,12 @@ void count(Trace& trace, std::int32_t quantum, std::int32_t switch_cost, Recorde
 }
 
 }  // namespace
+
+void run_round_robin(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy,
+                     RecordedSteps& steps)
+{
+    run_mlfq(table, entered, policy, steps);  // with one level, mlfq:Q is exactly rr:Q
+}
 
 void count_round_robin(Trace& trace, Policy const& policy)
 {

@@ -25,8 +25,7 @@ void run_ljf(ProcessTable& table, std::vector<std::int32_t> const& entered, Poli
 void run_hrrn(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy,
               RecordedSteps& steps);
 
-// The feedback queues (mlfq.cpp, feedback.cpp); round robin's steps are
-// mlfq's with one level.
+// The feedback queues (mlfq.cpp, feedback.cpp).
 void run_mlfq(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy,
               RecordedSteps& steps);
 void run_feedback(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy,
@@ -44,6 +43,10 @@ void run_preemptive_priority(ProcessTable& table, std::vector<std::int32_t> cons
 
 class RoundsView;  // schedule/rounds_view.hpp
 
+// Round robin (round_robin.cpp), listed quantum by quantum as the feedback
+// queues of one level.
+void run_round_robin(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy,
+                     RecordedSteps& steps);
 // Round robin counted without its quanta (round_robin.cpp): fills FT,
 // first_run, runs, dispatches and idle of `trace` as policy.hpp says, whose
 // table is in cpusched's order with `entered` filled, in O(n log n)
