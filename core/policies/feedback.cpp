@@ -188,9 +188,5 @@ void run_feedback(ProcessTable& table, std::vector<std::int32_t> const& entered,
 
 std::vector<Standing> feedback_standings(Trace const& trace, Policy const& policy, std::int64_t t)
 {
-    ProcessTable table = trace.table;  // the run writes its finishes
-    Feedback ready(table, policy);
-    textbook::UntilPast until{t};
-    textbook::run_by_picking(table, trace.entered, ready, policy.switch_cost.value_or(0), until);
-    return ready.standings(t);
+    return textbook::standings_at<Feedback>(trace, policy, t);
 }

@@ -300,9 +300,5 @@ void run_mlfq(ProcessTable& table, std::vector<std::int32_t> const& entered, Pol
 
 std::vector<Standing> mlfq_standings(Trace const& trace, Policy const& policy, std::int64_t t)
 {
-    ProcessTable table = trace.table;  // the run writes its finishes
-    Levels ready(table, policy);
-    textbook::UntilPast until{t};
-    textbook::run_by_picking(table, trace.entered, ready, policy.switch_cost.value_or(0), until);
-    return ready.standings(t);
+    return textbook::standings_at<Levels>(trace, policy, t);
 }

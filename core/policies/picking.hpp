@@ -14,7 +14,9 @@
 
 #include "cpusched/process_table.hpp"
 #include "policies/arrivals.hpp"
+#include "policies/policy.hpp"
 #include "schedule/steps.hpp"
+#include "schedule/trace.hpp"
 
 #include <algorithm>
 #include <cassert>
@@ -277,5 +279,18 @@ struct UntilPast {
     void step(Step const& s) { past = past || s.end > t; }
     bool go_on() const { return !past; }
 };
+
+// Where each process stands at t under the ready processes `Ready` keep
+// (their standings(t)), for a trace `listed` made: the policy run again up
+// to t.
+template <class Ready>
+std::vector<Standing> standings_at(Trace const& trace, Policy const& policy, std::int64_t t)
+{
+    ProcessTable table = trace.table;  // the run writes its finishes
+    Ready ready(table, policy);
+    UntilPast until{t};
+    run_by_picking(table, trace.entered, ready, policy.switch_cost.value_or(0), until);
+    return ready.standings(t);
+}
 
 }  // namespace textbook
