@@ -5,9 +5,10 @@
 // scan.  A fault shows here, pinned to its structure, before it shows in a
 // whole schedule.
 
+#include "structures/level_lists.hpp"
 #include "structures/member_tree.hpp"
+#include "structures/open_levels.hpp"
 #include "structures/order_history.hpp"
-#include "structures/place_heap.hpp"
 #include "structures/position_set.hpp"
 #include "structures/ratio_tournament.hpp"
 #include "structures/remaining_times.hpp"
@@ -20,6 +21,7 @@
 #include <deque>
 #include <functional>
 #include <limits>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -355,27 +357,106 @@ TEST(OrderHistory, AnswersAtEveryMomentAsTheSetThenDid)
     }
 }
 
-TEST(PlaceHeap, MatchesAnOrderedSet)
+TEST(LevelLists, MatchPlainQueues)
 {
-    // Keys whose high and low halves both matter, as a level above a turn
-    // does, pushed and popped at random.
+    // Joins at either end of 16 levels, removals from the middle, takes
+    // from the top and the top joined by all, at random, against a deque a
+    // level; and the same for levels without end, joined at their ends.
     std::mt19937_64 random(41);
-    PlaceHeap heap;
-    std::set<std::pair<PlaceHeap::Key, std::uint32_t>> plain;
-    std::uint64_t turn = 0;
-    for (int step = 0; step < 200000; ++step) {
-        if (plain.empty() || random() % 3 != 0) {
-            PlaceHeap::Key const key = PlaceHeap::Key{random() % 7} << 64 | (random() % 2 ? ++turn : ~++turn);
-            auto const p = static_cast<std::uint32_t>(random());
-            heap.push(key, p);
-            plain.emplace(key, p);
-        } else {
-            ASSERT_EQ(heap.least_key(), plain.begin()->first);
-            ASSERT_EQ(heap.least(), plain.begin()->second);
-            heap.pop();
-            plain.erase(plain.begin());
+    constexpr std::uint32_t processes = 64;
+    LevelLists lists(processes);
+    std::vector<std::deque<std::uint32_t>> plain(LevelLists::most_levels);
+    std::vector<int> at(processes, -1);  // each process's level, or -1
+    auto const check = [&] {
+        std::size_t size = 0, top = plain.size();
+        for (std::size_t l = plain.size(); l-- > 0;) {
+            size += plain[l].size();
+            top = plain[l].empty() ? top : l;
         }
-        ASSERT_EQ(heap.size(), plain.size());
+        ASSERT_EQ(lists.size(), size);
+        ASSERT_EQ(lists.empty(), size == 0);
+        if (size > 0) {
+            ASSERT_EQ(lists.top(), top);
+            ASSERT_EQ(lists.first(), plain[top].front());
+        }
+    };
+    for (int step = 0; step < 200000; ++step) {
+        auto const p = static_cast<std::uint32_t>(random() % processes);
+        auto const level = static_cast<std::size_t>(random() % LevelLists::most_levels);
+        switch (random() % 5) {
+        case 0:
+        case 1:
+            if (at[p] < 0) {
+                bool const front = random() % 2;
+                front ? lists.push_front(level, p) : lists.push_back(level, p);
+                front ? plain[level].push_front(p) : plain[level].push_back(p);
+                at[p] = static_cast<int>(level);
+            }
+            break;
+        case 2:
+            if (at[p] >= 0) {
+                auto& queue = plain[static_cast<std::size_t>(at[p])];
+                lists.remove(static_cast<std::size_t>(at[p]), p);
+                queue.erase(std::find(queue.begin(), queue.end(), p));
+                at[p] = -1;
+            }
+            break;
+        case 3:
+            if (!lists.empty()) {
+                std::uint32_t const first = lists.pop_first();
+                auto& queue = plain[static_cast<std::size_t>(at[first])];
+                ASSERT_EQ(first, queue.front());
+                queue.pop_front();
+                at[first] = -1;
+            }
+            break;
+        case 4:
+            if (random() % 50 == 0) {
+                lists.join_all_at_top();
+                for (std::size_t l = 1; l < plain.size(); ++l) {
+                    for (std::uint32_t q : plain[l])
+                        at[q] = 0;
+                    plain[0].insert(plain[0].end(), plain[l].begin(), plain[l].end());
+                    plain[l].clear();
+                }
+            }
+            break;
+        }
+        check();
+    }
+    // Every process taken out in the order it stands.
+    while (!lists.empty()) {
+        std::uint32_t const first = lists.pop_first();
+        auto& queue = plain[static_cast<std::size_t>(at[first])];
+        ASSERT_EQ(first, queue.front());
+        queue.pop_front();
+        at[first] = -1;
+    }
+
+    OpenLevels open(processes);
+    std::map<std::int64_t, std::deque<std::uint32_t>> open_plain;
+    std::vector<bool> waiting(processes, false);
+    for (int step = 0; step < 200000; ++step) {
+        auto const p = static_cast<std::uint32_t>(random() % processes);
+        if (random() % 2 && !waiting[p]) {
+            // Levels far apart as well as near: feedback's drop by one, or by many.
+            std::int64_t const level = random() % 4 == 0 ? static_cast<std::int64_t>(random() >> 2) : random() % 8;
+            open.push_back(level, p);
+            open_plain[level].push_back(p);
+            waiting[p] = true;
+        } else if (!open.empty()) {
+            auto const lowest = open_plain.begin();
+            ASSERT_EQ(open.top(), lowest->first);
+            ASSERT_EQ(open.pop_first(), lowest->second.front());
+            waiting[lowest->second.front()] = false;
+            lowest->second.pop_front();
+            if (lowest->second.empty())
+                open_plain.erase(lowest);
+        }
+        std::size_t size = 0;
+        for (auto const& [level, queue] : open_plain)
+            size += queue.size();
+        ASSERT_EQ(open.size(), size);
     }
 }
 

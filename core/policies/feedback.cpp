@@ -7,11 +7,11 @@
 //
 // A process alone runs on through its quanta's ends up to the first at or
 // after the next arrival, so the steps are the schedule's own stretches,
-// at O(log n) each.
+// at O(log L) each, L the levels that have processes waiting.
 
 #include "policies/picking.hpp"
 #include "policies/runs.hpp"
-#include "structures/place_heap.hpp"
+#include "structures/open_levels.hpp"
 
 #include <algorithm>
 #include <cassert>
@@ -27,7 +27,8 @@ public:
     static constexpr bool preemptive = true;
 
     Feedback(ProcessTable const& table, Policy const& policy)
-        : quantum_(policy.quanta.empty() ? 0 : policy.quanta.front()), left_(table.ET), level_(table.size(), 0)
+        : quantum_(policy.quanta.empty() ? 0 : policy.quanta.front()), left_(table.ET), level_(table.size(), 0),
+          waiting_(table.size())
     {
     }
 
@@ -43,8 +44,7 @@ public:
                 return {picked_, left_[picked_]};  // alone: another quantum at its level
             join(++level_[picked_], picked_);
         }
-        picked_ = waiting_.least();
-        waiting_.pop();
+        picked_ = waiting_.pop_first();
         return {picked_, left_[picked_]};
     }
 
@@ -85,7 +85,7 @@ public:
     {
         if (quantum_ != 1 || waiting_.size() != 1)
             return std::nullopt;
-        std::uint32_t const other = waiting_.least();
+        std::uint32_t const other = waiting_.first();
         std::int64_t const level = level_[picked_];
         if (first_level() != level && first_level() != level + 1)
             return std::nullopt;
@@ -118,10 +118,9 @@ public:
 
     std::optional<std::uint32_t> alternated(std::int64_t units)
     {
-        std::uint32_t const p = picked_, q = waiting_.least();
+        std::uint32_t const p = picked_, q = waiting_.pop_first();
         picked_first_ = p;
         other_ = q;
-        waiting_.pop();
         level_[p] += (units + 1) / 2;  // a drop after each of its units
         level_[q] += units / 2;
         auto const [last, other] = textbook::alternated_pair(left_, p, q, units);
@@ -144,12 +143,9 @@ public:
 private:
     static constexpr std::int64_t never = std::numeric_limits<std::int64_t>::max();
 
-    void join(std::int64_t level, std::uint32_t p)
-    {
-        waiting_.push(PlaceHeap::Key{static_cast<std::uint64_t>(level)} << 64 | static_cast<std::uint64_t>(++tail_), p);
-    }
+    void join(std::int64_t level, std::uint32_t p) { waiting_.push_back(level, p); }
 
-    std::int64_t first_level() const { return static_cast<std::int64_t>(waiting_.least_key() >> 64); }
+    std::int64_t first_level() const { return waiting_.top(); }
 
     std::int64_t quantum_at(std::int64_t level) const
     {
@@ -161,10 +157,7 @@ private:
     std::int64_t quantum_;  // 0: 2^i at level i
     std::vector<std::int32_t> left_;
     std::vector<std::int64_t> level_;
-    // The waiting by level, then by their turn to join it: a key of the
-    // level above the join's turn.
-    PlaceHeap waiting_;
-    std::int64_t tail_ = 0;
+    OpenLevels waiting_;        // by level, then in the order they joined it
     std::uint32_t picked_ = 0;  // the process picked last
     std::int64_t drops_ = 0;    // the levels it drops in its turn, before its last quantum's end
     bool returning_ = false;    // it ran a quantum and is unfinished, its place yet to be settled

@@ -15,11 +15,11 @@
 // allotment's end, its own end, the next arrival when a level above it may
 // take over then, or the next boost, and a process alone runs on through
 // its allotments' ends up to the next arrival or boost.  So the steps are
-// the schedule's own stretches, at O(log n) each.
+// the schedule's own stretches, at O(1) each beside the arrivals' order.
 
 #include "policies/picking.hpp"
 #include "policies/runs.hpp"
-#include "structures/place_heap.hpp"
+#include "structures/level_lists.hpp"
 
 #include <algorithm>
 #include <cassert>
@@ -30,39 +30,13 @@
 
 namespace {
 
-// A waiting process's place among the levels.  Ordered by:
-// - epoch: the boosts before it was placed.  A boost puts every waiting
-//   process at the top level in the order they stood, levels top to
-//   bottom, which changes no order among them: only whoever is placed
-//   after it goes behind all of them.  So a boost is never written: an
-//   entry's level is its own while its epoch is the current one, and the
-//   top otherwise.
-// - level: 0 at the top.
-// - order: rising for a join at a level's tail, falling below 0 for a
-//   return to its front.
-// The three are one key of 128 bits: the epoch above the level (at most
-// 15) above the order (less than 2^59 either way: a turn each).
-struct Place {
-    std::int64_t epoch;
-    std::int64_t level;
-    std::int64_t order;
-
-    PlaceHeap::Key key() const
-    {
-        assert(level >= 0 && level < 16 && order > -(std::int64_t{1} << 59) && order < std::int64_t{1} << 59);
-        std::uint64_t const low =
-            static_cast<std::uint64_t>(level) << 60 | static_cast<std::uint64_t>(order + (std::int64_t{1} << 59));
-        return PlaceHeap::Key{static_cast<std::uint64_t>(epoch)} << 64 | low;
-    }
-};
-
 class Levels {
 public:
     static constexpr bool preemptive = true;
 
     Levels(ProcessTable const& table, Policy const& policy)
         : table_(table), quanta_(policy.quanta), boost_(policy.boost.value_or(0)), left_(table.ET),
-          level_(table.size(), 0), used_(table.size(), 0), epoch_(table.size(), 0)
+          level_(table.size(), 0), used_(table.size(), 0), epoch_(table.size(), 0), waiting_(table.size())
     {
         assert(!quanta_.empty());
     }
@@ -70,8 +44,9 @@ public:
     void admit(std::uint32_t p)
     {
         std::int64_t const epoch = epoch_before(std::max<std::int64_t>(table_.AT[p], 0));
+        bring_to(epoch);
         place(p, epoch, 0, 0);
-        waiting_.push(Place{epoch, 0, ++tail_}.key(), p);
+        waiting_.push_back(0, p);
     }
 
     bool empty() const { return waiting_.empty() && !returning_; }
@@ -79,9 +54,8 @@ public:
     textbook::Picked pick(std::int64_t clock)
     {
         bool const goes_on = settle(clock);
-        std::uint32_t const p = goes_on ? picked_ : waiting_.least();
-        if (!goes_on)
-            waiting_.pop();
+        bring_to(epoch_at(clock));
+        std::uint32_t const p = goes_on ? picked_ : waiting_.pop_first();
         if (epoch_[p] < epoch_at(clock))
             place(p, epoch_at(clock), 0, 0);  // boosted while it waited
         picked_ = p;
@@ -92,12 +66,12 @@ public:
     std::int64_t turn(std::int64_t start, std::int64_t next_arrival)
     {
         std::uint32_t const p = picked_;
-        boost_place_.reset();
         if (boost_ > 0 && start / boost_ > picked_at_ / boost_) {
             // Boosted while switched to: one unit, then it stands where the
-            // last boost put it, the front of the level it then had.
+            // last boost put it, the front of the level it then had (after
+            // two boosts or more, the front of the top).
             std::int64_t const boosts = start / boost_ - picked_at_ / boost_;
-            boost_place_ = Place{start / boost_ - 1, boosts > 1 ? 0 : level_[p], --front_};
+            boosted_ = Boosted{boosts > 1 ? 0 : static_cast<std::size_t>(level_[p]), false};
             place(p, start / boost_, 0, 0);
             return 1;
         }
@@ -119,10 +93,10 @@ public:
     {
         std::uint32_t const p = picked_;
         turn_start_ = start;
-        if (boost_place_ || waiting_.size() != 1 || level_[p] + 1 != levels() || quanta_.back() != 1)
+        if (boosted_ || waiting_.size() != 1 || level_[p] + 1 != levels() || quanta_.back() != 1)
             return std::nullopt;
-        std::uint32_t const other = waiting_.least();
-        if (top_level(epoch_[p]) != level_[p])
+        std::uint32_t const other = waiting_.first();
+        if (static_cast<std::int64_t>(waiting_.top()) != level_[p])
             return std::nullopt;
         std::int64_t const next_boost = levels() > 1 ? next_boost_after(start) : never;
         return textbook::alternation_of(left_[p], other, left_[other], std::min(next_arrival, next_boost) - start,
@@ -131,13 +105,13 @@ public:
 
     std::optional<std::uint32_t> alternated(std::int64_t units)
     {
-        std::uint32_t const p = picked_, q = waiting_.least();
-        waiting_.pop();
+        std::uint32_t const p = picked_, q = waiting_.pop_first();
         pair_ = {turn_start_, turn_start_ + units, p, q};
         auto const [last, other] = textbook::alternated_pair(left_, p, q, units);
         std::int64_t const epoch = epoch_before(turn_start_ + units);
+        bring_to(epoch);
         place(other, epoch, levels() - 1, 0);
-        waiting_.push(Place{epoch, levels() - 1, ++tail_}.key(), other);
+        waiting_.push_back(bottom(), other);
         place(last, epoch, levels() - 1, 1);  // its allotment used, settled as any turn's end
         if (left_[last] == 0)
             return last;
@@ -173,10 +147,12 @@ public:
     {
         std::uint32_t const p = picked_;
         left_[p] -= static_cast<std::int32_t>(units);
-        if (left_[p] == 0)
+        if (left_[p] == 0) {
+            boosted_.reset();  // finished: it stands nowhere
             return;
+        }
         returning_ = true;
-        if (boost_place_) {
+        if (boosted_) {
             used_[p] = 1;
             return;
         }
@@ -228,6 +204,24 @@ private:
         used_[p] = used;
     }
 
+    std::size_t bottom() const { return quanta_.size() - 1; }
+
+    // The lists brought up to `epoch`: the boosts since they were last
+    // applied put every level after the top one, in order.  A process
+    // boosted while switched to at the front of a level below the top
+    // stands there first, as that boost found it.
+    void bring_to(std::int64_t epoch)
+    {
+        if (epoch <= lists_epoch_)
+            return;
+        if (boosted_ && boosted_->level > 0 && !boosted_->standing) {
+            waiting_.push_front(boosted_->level, picked_);
+            boosted_->standing = true;
+        }
+        waiting_.join_all_at_top();
+        lists_epoch_ = epoch;
+    }
+
     // The process that ran up to `clock`, unfinished, either goes on
     // (true) or takes its place among the waiting.
     bool settle(std::int64_t clock)
@@ -237,34 +231,35 @@ private:
         returning_ = false;
         std::uint32_t const p = picked_;
         std::int64_t const epoch = epoch_before(clock);
+        bring_to(epoch);
+        std::optional<Boosted> const boosted = boosted_;
+        boosted_.reset();
         if (used_[p] == quanta_[level(p)]) {
             yielded_ = level_[p] + 1 < levels() ? Why::dropped : Why::quantum;
+            if (boosted && boosted->standing)
+                waiting_.remove(0, p);
             place(p, epoch, std::min(level_[p] + 1, levels() - 1), 0);
-            waiting_.push(Place{epoch, level_[p], ++tail_}.key(), p);
+            waiting_.push_back(level(p), p);
             return false;
         }
         yielded_ = Why::boosted;
-        if (boost_place_) {
-            if (boost_place_->level == 0 || waiting_.empty() || boost_place_->key() < waiting_.least_key())
+        if (boosted) {
+            // Where the boost put it: first, or behind those it found.
+            if (!boosted->standing)
                 return true;
-            waiting_.push(boost_place_->key(), p);
-            return false;
+            if (waiting_.first() != p)
+                return false;
+            waiting_.pop_first();
+            return true;
         }
         assert(epoch_[p] == epoch);
         if (boost_ == 0 || clock % boost_ != 0)
             yielded_ = Why::higher;
-        if (level_[p] > 0 && !waiting_.empty() && top_level(epoch) < level_[p]) {
-            waiting_.push(Place{epoch, level_[p], --front_}.key(), p);
+        if (level_[p] > 0 && !waiting_.empty() && static_cast<std::int64_t>(waiting_.top()) < level_[p]) {
+            waiting_.push_front(level(p), p);
             return false;
         }
         return true;
-    }
-
-    // The level of the first waiting process, as of `epoch`.
-    std::int64_t top_level(std::int64_t epoch) const
-    {
-        PlaceHeap::Key const key = waiting_.least_key();
-        return static_cast<std::int64_t>(key >> 64) < epoch ? 0 : static_cast<std::int64_t>(key >> 60 & 15);
     }
 
     ProcessTable const& table_;
@@ -274,15 +269,21 @@ private:
     // Each process's level and allotment used, as of its epoch: the top
     // and none once a boost has come since.
     std::vector<std::int64_t> level_, used_, epoch_;
-    PlaceHeap waiting_;
-    std::int64_t tail_ = 0, front_ = 0;
-    std::uint32_t picked_ = 0;          // the process picked last
-    std::int64_t turn_start_ = 0;       // where its turn, or an alternation, began
-    bool alone_ = false;                // no other was ready then
-    std::int64_t picked_at_ = 0;        // when, before any switch to it
-    bool returning_ = false;            // it ran and is unfinished, its place yet to be settled
-    std::optional<Place> boost_place_;  // where a boost during its switch put it
-    Why yielded_ = Why::goes_on;        // why it gave way, settled at the pick after it ran
+    LevelLists waiting_;
+    std::int64_t lists_epoch_ = 0;  // the boosts the lists have been brought past
+    std::uint32_t picked_ = 0;      // the process picked last
+    std::int64_t turn_start_ = 0;   // where its turn, or an alternation, began
+    bool alone_ = false;            // no other was ready then
+    std::int64_t picked_at_ = 0;    // when, before any switch to it
+    bool returning_ = false;        // it ran and is unfinished, its place yet to be settled
+    // The pick, boosted during its switch to it: the level at whose front
+    // the boost put it, and whether it stands in the lists there yet.
+    struct Boosted {
+        std::size_t level;
+        bool standing;
+    };
+    std::optional<Boosted> boosted_;
+    Why yielded_ = Why::goes_on;  // why it gave way, settled at the pick after it ran
     // The last alternation: from start to end, of p and q.
     struct Pair {
         std::int64_t start = -1, end = -1;
