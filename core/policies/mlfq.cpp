@@ -266,10 +266,12 @@ private:
     std::vector<std::int32_t> const& quanta_;
     std::int64_t boost_;  // 0: none
     std::vector<std::int32_t> left_;
-    // Each process's level and allotment used, as of its epoch: the top
-    // and none once a boost has come since.
+    // Each process's level and allotment used, as of its epoch (the boosts
+    // before it was placed): the top and none once a boost has come since.
+    // A boost is never written into them, nor into the lists until they
+    // next meet a later moment (bring_to): a placing, or a pick.
     std::vector<std::int64_t> level_, used_, epoch_;
-    LevelLists waiting_;
+    LevelLists waiting_;            // the waiting, by level, each level in its order
     std::int64_t lists_epoch_ = 0;  // the boosts the lists have been brought past
     std::uint32_t picked_ = 0;      // the process picked last
     std::int64_t turn_start_ = 0;   // where its turn, or an alternation, began
