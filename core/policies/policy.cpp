@@ -184,8 +184,6 @@ std::string setting_refusal(Parameter const& parameter, std::string_view text)
                                              (parameter.also.empty() ? "" : ", or " + std::string(parameter.also)));
 }
 
-std::optional<std::int32_t> parse_quantum(std::string_view text) { return parse_whole(text, 1); }
-
 std::optional<std::int32_t> parse_switch_cost(std::string_view text) { return parse_whole(text, 0); }
 
 std::optional<std::int32_t> parse_boost(std::string_view text) { return parse_whole(text, 1); }

@@ -124,9 +124,6 @@ std::optional<std::vector<std::int32_t>> parse_setting(Parameter const& paramete
 // "\"0\" is not a whole number from 1 to 2147483647".
 std::string setting_refusal(Parameter const& parameter, std::string_view text);
 
-// A quantum as written: a whole number from 1 to 2147483647, digits only.
-std::optional<std::int32_t> parse_quantum(std::string_view text);
-
 // A switching cost as written: a whole number from 0 to 2147483647, digits
 // only.
 std::optional<std::int32_t> parse_switch_cost(std::string_view text);
