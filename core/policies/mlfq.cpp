@@ -53,26 +53,31 @@ public:
 
     textbook::Picked pick(std::int64_t clock)
     {
-        bool const goes_on = settle(clock);
-        bring_to(epoch_at(clock));
+        // The boosts at or before the clock, and whether one is now: one
+        // division a pick.
+        std::int64_t const epoch = epoch_at(clock);
+        bool const boost_now = boost_ > 0 && clock > 0 && epoch * boost_ == clock;
+        bool const goes_on = settle(boost_now ? epoch - 1 : epoch, boost_now);
+        bring_to(epoch);
         std::uint32_t const p = goes_on ? picked_ : waiting_.pop_first();
-        if (epoch_[p] < epoch_at(clock))
-            place(p, epoch_at(clock), 0, 0);  // boosted while it waited
+        if (epoch_[p] < epoch)
+            place(p, epoch, 0, 0);  // boosted while it waited
         picked_ = p;
         picked_at_ = clock;
+        picked_epoch_ = epoch;
         return {p, left_[p]};
     }
 
     std::int64_t turn(std::int64_t start, std::int64_t next_arrival)
     {
         std::uint32_t const p = picked_;
-        if (boost_ > 0 && start / boost_ > picked_at_ / boost_) {
+        std::int64_t const epoch = start == picked_at_ ? picked_epoch_ : epoch_at(start);
+        if (epoch > picked_epoch_) {
             // Boosted while switched to: one unit, then it stands where the
             // last boost put it, the front of the level it then had (after
             // two boosts or more, the front of the top).
-            std::int64_t const boosts = start / boost_ - picked_at_ / boost_;
-            boosted_ = Boosted{boosts > 1 ? 0 : static_cast<std::size_t>(level_[p]), false};
-            place(p, start / boost_, 0, 0);
+            boosted_ = Boosted{epoch - picked_epoch_ > 1 ? 0 : static_cast<std::size_t>(level_[p]), false};
+            place(p, epoch, 0, 0);
             return 1;
         }
         turn_start_ = start;
@@ -82,7 +87,7 @@ public:
         std::int64_t units = std::min<std::int64_t>(left_[p], quanta_[level(p)] - used_[p]);
         if (level_[p] > 0)
             units = std::min(units, std::max<std::int64_t>(next_arrival - start, 1));
-        return std::min(units, next_boost_after(start) - start);
+        return boost_ == 0 ? units : std::min(units, boost_after(epoch) - start);
     }
 
     // At the bottom level with an allotment of 1, and one other ready
@@ -182,11 +187,11 @@ private:
     std::int64_t levels() const { return static_cast<std::int64_t>(quanta_.size()); }
 
     // The first boost after `time`, or never.
-    std::int64_t next_boost_after(std::int64_t time) const
+    std::int64_t next_boost_after(std::int64_t time) const { return boost_ == 0 ? never : boost_after(time / boost_); }
+    // The boost after the epoch-th, or never.
+    std::int64_t boost_after(std::int64_t epoch) const
     {
-        if (boost_ == 0)
-            return never;
-        std::int64_t const last = time / boost_ * boost_;
+        std::int64_t const last = epoch * boost_;
         return last > never - boost_ ? never : last + boost_;
     }
     std::size_t level(std::uint32_t p) const { return static_cast<std::size_t>(level_[p]); }
@@ -222,15 +227,15 @@ private:
         lists_epoch_ = epoch;
     }
 
-    // The process that ran up to `clock`, unfinished, either goes on
-    // (true) or takes its place among the waiting.
-    bool settle(std::int64_t clock)
+    // The process that ran up to now, unfinished, either goes on (true) or
+    // takes its place among the waiting; `epoch` is the boosts before now,
+    // and `boost_now` whether one is now.
+    bool settle(std::int64_t epoch, bool boost_now)
     {
         if (!returning_)
             return false;
         returning_ = false;
         std::uint32_t const p = picked_;
-        std::int64_t const epoch = epoch_before(clock);
         bring_to(epoch);
         std::optional<Boosted> const boosted = boosted_;
         boosted_.reset();
@@ -253,7 +258,7 @@ private:
             return true;
         }
         assert(epoch_[p] == epoch);
-        if (boost_ == 0 || clock % boost_ != 0)
+        if (!boost_now)
             yielded_ = Why::higher;
         if (level_[p] > 0 && !waiting_.empty() && static_cast<std::int64_t>(waiting_.top()) < level_[p]) {
             waiting_.push_front(level(p), p);
@@ -271,13 +276,14 @@ private:
     // A boost is never written into them, nor into the lists until they
     // next meet a later moment (bring_to): a placing, or a pick.
     std::vector<std::int64_t> level_, used_, epoch_;
-    LevelLists waiting_;            // the waiting, by level, each level in its order
-    std::int64_t lists_epoch_ = 0;  // the boosts the lists have been brought past
-    std::uint32_t picked_ = 0;      // the process picked last
-    std::int64_t turn_start_ = 0;   // where its turn, or an alternation, began
-    bool alone_ = false;            // no other was ready then
-    std::int64_t picked_at_ = 0;    // when, before any switch to it
-    bool returning_ = false;        // it ran and is unfinished, its place yet to be settled
+    LevelLists waiting_;             // the waiting, by level, each level in its order
+    std::int64_t lists_epoch_ = 0;   // the boosts the lists have been brought past
+    std::uint32_t picked_ = 0;       // the process picked last
+    std::int64_t turn_start_ = 0;    // where its turn, or an alternation, began
+    bool alone_ = false;             // no other was ready then
+    std::int64_t picked_at_ = 0;     // when, before any switch to it
+    std::int64_t picked_epoch_ = 0;  // the boosts up to then
+    bool returning_ = false;         // it ran and is unfinished, its place yet to be settled
     // The pick, boosted during its switch to it: the level at whose front
     // the boost put it, and whether it stands in the lists there yet.
     struct Boosted {
