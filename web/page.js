@@ -59,7 +59,11 @@
     charts: current((reply) => state.change({ charts: reply })),
     lines: current((reply) => state.change({ lines: { ...state.get().lines, [reply.name]: reply } })),
     download: current((reply) => save(reply.name, reply.blob)),
-    moment: current((reply) => state.change({ moment: reply })),
+    moment: current((reply) => {
+      momentFor = null;
+      state.change({ moment: reply });
+      if (reply.time !== Math.min(state.get().time, state.get().results?.makespan ?? 0)) askMoment();
+    }),
     // A run refused leaves no result of an earlier input on screen.
     error: current((reply) => state.change({
       ...(reply.answers === 'run' ? cpuschedNoRun() : {}),
@@ -352,8 +356,14 @@
     link.send('lines', state.get().job, { name, from, to });
   }
 
+  // The moment at the cursor, one question at a time (the latest time
+  // once the last answer is in), so that playing never queues up answers.
+  let momentFor = null; // the run a moment was asked of, while the core answers
   function askMoment() {
-    link.send('moment', state.get().job, { time: state.get().time });
+    const { job, time } = state.get();
+    if (momentFor === job) return;
+    momentFor = job;
+    link.send('moment', job, { time });
   }
 
   function setTime(time) {

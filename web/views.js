@@ -96,8 +96,15 @@ function cpuschedMomentEvent(m) {
       parts.push(who + takes);
       break;
     case 'took-over':
-      parts.push(who + 'takes over under cpusched\'s rule: ' + m.left + ' left, no more than ' + P(m.first) + '\'s ' +
-        m.firstLeft);
+      // The rule takes the last arrived process with no more left than
+      // the first one: the first itself when no later one has as little.
+      if (next === m.first) {
+        parts.push(P(next) + ' takes the processor back under cpusched\'s rule: no unfinished process after it ' +
+          'has ' + m.left + ' left or less');
+      } else {
+        parts.push(who + 'takes over under cpusched\'s rule: ' + m.left + ' left, no more than ' + P(m.first) +
+          '\'s ' + m.firstLeft);
+      }
       break;
     case 'first-again':
       parts.push(P(next) + ' takes the processor back under cpusched\'s rule: the process after ' + P(m.before) +
@@ -119,14 +126,18 @@ function cpuschedMomentEvent(m) {
       parts.push(used() + 'it drops a level' + then);
       break;
     case 'boosted':
-      parts.push('a boost puts every process back at the top level, ' + P(next) + ' first' + then);
+      // The boost may have come now, or during the switch before the
+      // unit that ended now.
+      parts.push((m.before !== 0 ? P(m.before) + ' gives way: ' : '') + 'the last boost put every process back at ' +
+        'the top level, ' + P(next) + ' first' + then);
       break;
     case 'switched':
       parts.push('the switch to ' + P(next) + ' is over: it runs with ' + m.left + ' left');
       break;
     case 'idle':
       parts.push(m.waiting.length === 0 ? 'the processor is idle: no process is waiting'
-        : 'the processor stands idle while ' + both(m.waiting.map(([name]) => name)) + ' waits');
+        : 'the processor stands idle while ' + both(m.waiting.map(([name]) => name)) +
+          (m.waiting.length === 1 ? ' waits' : ' wait'));
       break;
     default:  // goes on
       if (m.switching) parts.push('the processor goes on switching to ' + P(next));

@@ -259,8 +259,23 @@ test('the step-through shows who runs, what happened and why, who waits in what 
   assert.deepEqual((await at(2)).slice(0, 3), ['At 2, P2 runs, 3 left.',
     'P3 arrives; the switch to P2 is over: it runs with 3 left.',
     'Ready, in the order they run next (level, allotment left): P3 (level 1, 1 of 1 left), P1 (level 2, 2 of 2 left)']);
+  // A boost during the switch to P1: P1 runs its one unit, then gives
+  // way to P3, first after the boost.
+  await page.getByRole('textbox', { name: 'Processes' }).fill('3\n0 9\n0 9\n8 2\n');
+  await choosePolicy(page, 'mlfq:2,2');
+  await page.getByRole('textbox', { name: 'Switching cost' }).fill('3');
+  await page.getByRole('textbox', { name: 'Boost' }).fill('8');
+  await settled(page);
+  assert.equal((await at(11))[1],
+    'P1 gives way: the last boost put every process back at the top level, P3 first, and the processor switches to P3.');
+  await page.getByRole('textbox', { name: 'Boost' }).fill('');
   await page.getByRole('textbox', { name: 'Switching cost' }).fill('');
+  // The rule's scan comes back to the first process when no later one
+  // has as little left.
+  await page.getByRole('textbox', { name: 'Processes' }).fill('3\n0 2\n0 1\n0 3\n');
   await choosePolicy(page, 'cpusched');
+  assert.equal((await at(3))[1], 'P1 takes the processor back under cpusched\'s rule: no unfinished process after it ' +
+    'has 1 left or less.');
   // cpusched's rule leaves the processor idle from 2 to 3 while P1 waits.
   await page.getByRole('textbox', { name: 'Processes' }).fill('4\n0 3\n3 4\n0 1\n3 3\n');
   await settled(page);
