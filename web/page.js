@@ -60,9 +60,10 @@
     lines: current((reply) => state.change({ lines: { ...state.get().lines, [reply.name]: reply } })),
     download: current((reply) => save(reply.name, reply.blob)),
     moment: current((reply) => {
+      const asked = momentFor;
       momentFor = null;
       state.change({ moment: reply });
-      if (reply.time !== Math.min(state.get().time, state.get().results?.makespan ?? 0)) askMoment();
+      if (asked !== null && state.get().time !== asked.time) askMoment();
     }),
     // A run refused leaves no result of an earlier input on screen.
     error: current((reply) => state.change({
@@ -358,11 +359,11 @@
 
   // The moment at the cursor, one question at a time (the latest time
   // once the last answer is in), so that playing never queues up answers.
-  let momentFor = null; // the run a moment was asked of, while the core answers
+  let momentFor = null; // {job, time} asked, while the core answers
   function askMoment() {
     const { job, time } = state.get();
-    if (momentFor === job) return;
-    momentFor = job;
+    if (momentFor?.job === job) return;
+    momentFor = { job, time };
     link.send('moment', job, { time });
   }
 
