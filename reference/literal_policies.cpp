@@ -24,6 +24,7 @@ struct Processor {
     std::size_t finished = 0;
     std::int64_t switch_cost = 0;
     std::int64_t last = -1;  // ran the last unit; none yet
+    bool keep_standings = false;
 
     std::vector<std::size_t> in_tie_order;  // every position, by arrival, then input index
 
@@ -234,6 +235,8 @@ LiteralSchedule multilevel(Processor& cpu, std::vector<std::int32_t> const& quan
         return true;
     };
     auto const note = [&] {
+        if (!cpu.keep_standings)
+            return;
         auto& now = cpu.done.standings[cpu.clock];
         now.clear();
         for (std::size_t p = 0; p < n; ++p)
@@ -346,6 +349,8 @@ LiteralSchedule feedback(Processor& cpu, std::vector<std::int32_t> const& quanta
         return std::any_of(levels.begin(), levels.end(), [](auto const& l) { return !l.second.empty(); });
     };
     auto const note = [&] {
+        if (!cpu.keep_standings)
+            return;
         auto& now = cpu.done.standings[cpu.clock];
         now.clear();
         for (std::size_t p = 0; p < n; ++p)
@@ -430,11 +435,12 @@ bool higher_response_ratio(ProcessTable const& t, std::int64_t clock, std::size_
 }  // namespace
 
 std::optional<LiteralSchedule> literal_policy(ProcessTable const& table, std::vector<std::int32_t> const& entered,
-                                              Policy policy)
+                                              Policy policy, bool standings)
 {
     std::string_view const name = policy.entry->name;
     Processor cpu(table, entered);
     cpu.switch_cost = policy.switch_cost.value_or(0);
+    cpu.keep_standings = standings;
     if (name == "cpusched")
         return cpuscheds_rule(table);
     auto const& t = table;

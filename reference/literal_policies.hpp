@@ -19,8 +19,8 @@ struct LiteralSchedule {
     // mlfq's own: at each time a process that ran the unit before it gave
     // way unfinished, why (dropped, quantum, boosted or higher).
     std::map<std::int64_t, Why> gave_way;
-    // The feedback queues': each process's standing at each time the
-    // processor runs or switches, after all that happens at that time.
+    // The feedback queues', when asked for: each process's standing at each
+    // time the processor runs or switches, after all that happens then.
     std::map<std::int64_t, std::vector<Standing>> standings;
 };
 
@@ -32,6 +32,7 @@ struct LiteralSchedule {
 // the table's order.  Given a switching cost, each time the processor is
 // given to a process other than the one that ran the last unit, that many
 // switching units come first (none before the first run), through which
-// the choice made before them stands.
+// the choice made before them stands.  The feedback queues' standings are
+// kept only when asked for (`standings`): a table of them at every time.
 std::optional<LiteralSchedule> literal_policy(ProcessTable const& table, std::vector<std::int32_t> const& entered,
-                                              Policy policy);
+                                              Policy policy, bool standings = false);

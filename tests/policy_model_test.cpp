@@ -108,7 +108,7 @@ TEST(PolicyModel, FeedbackQueuesStandAsTheRulesSay)
                     return true;
                 });
                 auto const& trace = std::get<Trace>(traced);
-                auto const rules = literal_policy(trace.table, trace.entered, policy);
+                auto const rules = literal_policy(trace.table, trace.entered, policy, true);
                 for (auto const& [t, want] : rules->standings) {
                     auto const moment = moment_at(trace, steps, t);
                     auto const got = policy.entry->standings(trace, policy, t);
