@@ -71,6 +71,19 @@ struct Processor {
         finish_if_done(p);
     }
 
+    // The feedback queues' standings now, each process's as `of` gives
+    // it, where they are kept.
+    template <class Of>
+    void note_standings(Of const& of)
+    {
+        if (!keep_standings)
+            return;
+        auto& now = done.standings[clock];
+        now.clear();
+        for (std::size_t p = 0; p < table.size(); ++p)
+            now.push_back(of(p));
+    }
+
     // p, which has time left, is given the processor: if another ran the
     // last unit, the switch to p takes its units first, and `each_unit`
     // is called after each of them.
@@ -235,12 +248,9 @@ LiteralSchedule multilevel(Processor& cpu, std::vector<std::int32_t> const& quan
         return true;
     };
     auto const note = [&] {
-        if (!cpu.keep_standings)
-            return;
-        auto& now = cpu.done.standings[cpu.clock];
-        now.clear();
-        for (std::size_t p = 0; p < n; ++p)
-            now.push_back({static_cast<std::int64_t>(level[p]) + 1, quanta[level[p]], used[p]});
+        cpu.note_standings([&](std::size_t p) {
+            return Standing{static_cast<std::int64_t>(level[p]) + 1, quanta[level[p]], used[p]};
+        });
     };
     // The process running goes on after a boost only if it is then first.
     auto const go_on_if_first = [&] {
@@ -349,12 +359,7 @@ LiteralSchedule feedback(Processor& cpu, std::vector<std::int32_t> const& quanta
         return std::any_of(levels.begin(), levels.end(), [](auto const& l) { return !l.second.empty(); });
     };
     auto const note = [&] {
-        if (!cpu.keep_standings)
-            return;
-        auto& now = cpu.done.standings[cpu.clock];
-        now.clear();
-        for (std::size_t p = 0; p < n; ++p)
-            now.push_back({level[p], quantum_at(level[p]), 0});
+        cpu.note_standings([&](std::size_t p) { return Standing{level[p], quantum_at(level[p]), 0}; });
     };
     admit();
     while (cpu.finished < n) {
