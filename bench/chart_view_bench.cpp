@@ -8,11 +8,11 @@
 //
 //   build/bench/chart_view_bench
 
-#include "cpusched/input.hpp"
 #include "generate/random_set.hpp"
 #include "policies/simulate.hpp"
 #include "schedule/chart_view.hpp"
 #include "schedule/rounds_view.hpp"
+#include "table/read_table.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -110,6 +110,11 @@ std::string goal(PolicyRun const& run, bool crowded)
         return "-";  // cpusched's own rule, the measure
     if (run.policy.entry->name == "hrrn")
         return crowded ? "8" : "5";
+    // A boost every 100 units over some 5*10^8 units of crowded work gives
+    // ten turns or so each time, some 5*10^7 in all: its time follows those
+    // turns, which cpusched's rule has no counterpart of.
+    if (crowded && run.name.find("--boost") != std::string::npos)
+        return "-";
     if (crowded)
         return "4";
     if (run.policy.entry->name == "mlfq" || run.policy.entry->name == "feedback")

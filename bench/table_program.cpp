@@ -1,8 +1,8 @@
 #include "bench/table_program.hpp"
 
-#include "cpusched/input.hpp"
 #include "cpusched/report.hpp"
 #include "io/output.hpp"
+#include "table/read_table.hpp"
 
 #include <unistd.h>
 

@@ -5,7 +5,7 @@
 // the table with its report, filled in between by the program's own
 // fill_table().
 
-#include "cpusched/process_table.hpp"
+#include "table/process_table.hpp"
 
 // Fills WT and FT (and may reorder the rows).
 void fill_table(ProcessTable& table);

@@ -1,5 +1,5 @@
 #include "cpusched/dispatch.hpp"
-#include "cpusched/dispatch_engine.hpp"
+#include "policies/cpusched_engine.hpp"
 
 void dispatch(ProcessTable& table)
 {

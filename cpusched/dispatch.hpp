@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cpusched/process_table.hpp"
+#include "table/process_table.hpp"
 
 // Simulates one processor serving the table (in arrival order) in slices
 // of one time unit until every process has finished, and fills WT and FT.
@@ -12,5 +12,6 @@
 // none is, the same process again).  A process whose remainder is at most
 // one slice runs to its end, and then the next unfinished position in
 // table order follows.  When the process looked at has not arrived, the
-// clock jumps to its arrival.  The engine is in dispatch_engine.hpp.
+// clock jumps to its arrival.  The engine is in
+// core/policies/cpusched_engine.hpp.
 void dispatch(ProcessTable& table);

@@ -4,10 +4,10 @@
 
 #include "console/console.hpp"
 #include "cpusched/dispatch.hpp"
-#include "cpusched/input.hpp"
-#include "cpusched/order.hpp"
 #include "cpusched/report.hpp"
 #include "io/output.hpp"
+#include "table/order.hpp"
+#include "table/read_table.hpp"
 
 #include <new>
 #include <unistd.h>

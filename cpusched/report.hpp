@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cpusched/process_table.hpp"
 #include "io/output.hpp"
+#include "table/process_table.hpp"
 
 // Writes the result table: a rule line, the header, a rule line, one row
 // per process in table order with its turnaround time (waiting plus

@@ -7,10 +7,10 @@
 // no switching cost and with one made up from the last byte.
 
 #include "cpusched/dispatch.hpp"
-#include "cpusched/input.hpp"
-#include "cpusched/order.hpp"
 #include "reference/literal_rules.hpp"
 #include "reference/policy_check.hpp"
+#include "table/order.hpp"
+#include "table/read_table.hpp"
 
 #include <algorithm>
 #include <cstdint>

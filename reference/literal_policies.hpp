@@ -4,9 +4,9 @@
 // say: slow, and the reference the program's own policies are checked
 // against.
 
-#include "cpusched/process_table.hpp"
 #include "policies/policy.hpp"
 #include "reference/whole_timeline.hpp"
+#include "table/process_table.hpp"
 
 #include <cstdint>
 #include <map>

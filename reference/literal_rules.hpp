@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cpusched/process_table.hpp"
+#include "table/process_table.hpp"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cpusched/process_table.hpp"
 #include "policies/policy.hpp"
+#include "table/process_table.hpp"
 
 #include <cstdint>
 #include <initializer_list>

@@ -5,8 +5,8 @@
 // one-unit runs go p, q, p).  The timeline expanded unit by unit, for
 // comparing with a schedule followed slice by slice.
 
-#include "cpusched/process_table.hpp"
 #include "schedule/steps.hpp"
+#include "table/process_table.hpp"
 
 #include <cstdint>
 #include <limits>

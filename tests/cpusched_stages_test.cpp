@@ -4,11 +4,11 @@
 // step-by-step rules the engine is compared against elsewhere.
 
 #include "cpusched/dispatch.hpp"
-#include "cpusched/order.hpp"
 #include "cpusched/report.hpp"
 #include "io/output.hpp"
 #include "reference/literal_rules.hpp"
 #include "structures/position_set.hpp"
+#include "table/order.hpp"
 #include "tests/pairs.hpp"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // one and shown as the input that makes cpusched go wrong.
 
 #include "cpusched/dispatch.hpp"
-#include "cpusched/order.hpp"
 #include "reference/literal_rules.hpp"
+#include "table/order.hpp"
 #include "tests/generated_tables.hpp"
 #include "tests/pairs.hpp"
 

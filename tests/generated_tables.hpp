@@ -54,9 +54,16 @@ inline Pairs shrink(Pairs pairs, std::function<std::string(Pairs const&)> const&
 inline std::string as_input(ProcessTable const& table)
 {
     std::string text = std::to_string(table.size()) + "\n";
-    for (std::size_t p = 0; p < table.size(); ++p)
-        text += std::to_string(table.AT[p]) + " " + std::to_string(table.ET[p]) +
-                (table.PR.size() == table.size() ? " " + std::to_string(table.PR[p]) : "") + "\n";
+    for (std::size_t p = 0; p < table.size(); ++p) {
+        text += std::to_string(table.AT[p]);
+        text += ' ';
+        text += std::to_string(table.ET[p]);
+        if (table.PR.size() == table.size()) {
+            text += ' ';
+            text += std::to_string(table.PR[p]);
+        }
+        text += '\n';
+    }
     return text;
 }
 

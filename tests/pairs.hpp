@@ -2,7 +2,7 @@
 
 // Process tables written as (arrival, execution) pairs, for tests.
 
-#include "cpusched/process_table.hpp"
+#include "table/process_table.hpp"
 
 #include <utility>
 #include <vector>

@@ -2,8 +2,8 @@
 // that any change to their arithmetic shows; every value within its range
 // and read back by cpusched's reader; and the requests that are refused.
 
-#include "cpusched/input.hpp"
 #include "generate/random_set.hpp"
+#include "table/read_table.hpp"
 
 #include <gtest/gtest.h>
 

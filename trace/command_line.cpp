@@ -1,6 +1,6 @@
 #include "trace/command_line.hpp"
 
-#include "cpusched/input.hpp"
+#include "table/read_table.hpp"
 #include "writers/svg.hpp"
 
 #include <algorithm>

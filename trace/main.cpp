@@ -5,10 +5,10 @@
 
 #include "comparison/comparison.hpp"
 #include "console/console.hpp"
-#include "cpusched/input.hpp"
 #include "io/output.hpp"
 #include "policies/policy.hpp"
 #include "policies/simulate.hpp"
+#include "table/read_table.hpp"
 #include "trace/command_line.hpp"
 #include "writers/compare.hpp"
 #include "writers/csv.hpp"

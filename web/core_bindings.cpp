@@ -9,7 +9,6 @@
 // abort, after which the page drops the worker and starts a fresh one.
 
 #include "comparison/comparison.hpp"
-#include "cpusched/input.hpp"
 #include "cpusched/report.hpp"
 #include "generate/random_set.hpp"
 #include "io/output.hpp"
@@ -18,6 +17,7 @@
 #include "schedule/chart_view.hpp"
 #include "schedule/moment.hpp"
 #include "schedule/rounds_view.hpp"
+#include "table/read_table.hpp"
 #include "writers/compare.hpp"
 #include "writers/csv.hpp"
 #include "writers/process_names.hpp"

@@ -3,9 +3,9 @@
 // Each policy run over one process set, for a comparison: which policies,
 // under what settings, and each one's figures or why it has none.
 
-#include "cpusched/process_table.hpp"
 #include "io/result.hpp"
 #include "policies/policy.hpp"
+#include "table/process_table.hpp"
 #include "writers/summary.hpp"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cpusched/process_table.hpp"
 #include "policies/picking.hpp"
+#include "table/process_table.hpp"
 
 #include <algorithm>
 #include <cassert>

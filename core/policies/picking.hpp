@@ -12,11 +12,11 @@
 // processor takes that long to pass to a process other than the one that
 // ran the last unit (Switches).
 
-#include "cpusched/process_table.hpp"
 #include "policies/arrivals.hpp"
 #include "policies/policy.hpp"
 #include "schedule/steps.hpp"
 #include "schedule/trace.hpp"
+#include "table/process_table.hpp"
 
 #include <algorithm>
 #include <cassert>

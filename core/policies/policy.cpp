@@ -1,7 +1,7 @@
 #include "policies/policy.hpp"
 
-#include "cpusched/input.hpp"
 #include "policies/runs.hpp"
+#include "table/read_table.hpp"
 
 namespace {
 
@@ -210,8 +210,10 @@ std::string policy_name(Policy const& policy)
         return name;
     if (policy.quanta.empty())
         return name + ":" + std::string(policy.entry->parameter->also);
-    for (std::size_t i = 0; i < policy.quanta.size(); ++i)
-        name += (i == 0 ? ":" : ",") + std::to_string(policy.quanta[i]);
+    for (std::size_t i = 0; i < policy.quanta.size(); ++i) {
+        name += i == 0 ? ':' : ',';
+        name += std::to_string(policy.quanta[i]);
+    }
     return name;
 }
 
@@ -220,7 +222,8 @@ std::string policy_form(PolicyEntry const& entry)
     std::string form(entry.name);
     if (!entry.parameter)
         return form;
-    form += ":" + std::string(entry.parameter->form);
+    form += ':';
+    form += entry.parameter->form;
     return entry.parameter->also.empty() ? form : form + "|" + std::string(entry.parameter->also);
 }
 

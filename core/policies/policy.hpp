@@ -7,9 +7,9 @@
 // (policy.cpp), its literal model (reference/literal_policies.cpp) and its
 // cases in the tests.
 
-#include "cpusched/process_table.hpp"
 #include "schedule/step_recorder.hpp"
 #include "schedule/trace.hpp"
+#include "table/process_table.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -3,10 +3,10 @@
 // Each policy's runs, as its entry in the table (policy.cpp) names them;
 // each is defined in the policy's own file.
 
-#include "cpusched/process_table.hpp"
 #include "policies/policy.hpp"
 #include "schedule/step_recorder.hpp"
 #include "schedule/trace.hpp"
+#include "table/process_table.hpp"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "policies/simulate.hpp"
 
-#include "cpusched/order.hpp"
 #include "schedule/step_recorder.hpp"
+#include "table/order.hpp"
 
 #include <algorithm>
 #include <cassert>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "cpusched/process_table.hpp"
 #include "io/result.hpp"
 #include "policies/policy.hpp"
 #include "schedule/rounds_view.hpp"
 #include "schedule/trace.hpp"
+#include "table/process_table.hpp"
 
 #include <optional>
 #include <string>

@@ -3,8 +3,8 @@
 // What cpusched-trace reports: the table cpusched computes, with what the
 // processor did step by step and the figures that follow from it.
 
-#include "cpusched/process_table.hpp"
 #include "schedule/steps.hpp"
+#include "table/process_table.hpp"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "cpusched/input.hpp"
+#include "table/read_table.hpp"
 
 #include <algorithm>
 #include <cassert>

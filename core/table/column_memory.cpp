@@ -1,4 +1,4 @@
-#include "cpusched/column_memory.hpp"
+#include "table/column_memory.hpp"
 
 #if __has_include(<sys/mman.h>)
 #include <sys/mman.h>

@@ -1,4 +1,4 @@
-#include "cpusched/order.hpp"
+#include "table/order.hpp"
 #include "structures/position_set.hpp"
 #include "structures/rotating_queue.hpp"
 
@@ -59,11 +59,10 @@ std::uint32_t position_of(std::int64_t key) { return static_cast<std::uint32_t>(
 // so ties stay in position order.  Carrying ET along streams it through the
 // passes instead of fetching it from random places afterwards.
 //
-// The memory it works in, all of it taken over from the table or handed
-// on to it: the keys and their second buffer for the passes (each as large
-// as the FT and WT columns that dispatch() fills); and ET's second buffer,
-// which is AT's own, free while the keys hold the arrivals.  AT is empty
-// from the start of the sort until hand_over() writes it back.
+// The sort keeps its buffers to itself: the keys, their second buffer for
+// the passes, and ET's second buffer.  AT is let go while the keys hold the
+// arrivals, so that the sort's peak is no column more than it needs, and
+// write_arrivals() writes it anew from the keys.
 class ArrivalSort {
 public:
     ArrivalSort(std::vector<std::int32_t>& AT, std::vector<std::int32_t>& ET)
@@ -75,8 +74,7 @@ public:
             for (int pass = 0; pass < passes; ++pass)
                 ++counts(pass)[digit(keys_[p], pass)];
         }
-        ET_spare_ = std::move(AT);  // its values are overwritten, never cleared
-        AT.clear();
+        std::vector<std::int32_t>().swap(AT);
         for (int pass = 0; pass < passes; ++pass)
             sort_pass(pass);
         std::vector<std::size_t>().swap(counts_);  // freed: not needed while the groups rotate
@@ -84,21 +82,12 @@ public:
 
     Times const& keys() const { return keys_; }
 
-    // Writes AT back from the keys, in ET's second buffer, and hands the
-    // two key buffers on as FT and WT, a row each, holding whatever the
-    // sort left there: they save dispatch() touching as much fresh memory
-    // again, which costs more than filling it, and clearing what it is
-    // about to overwrite.  (The second buffer is fresh only where no pass
-    // needed it.)
-    void hand_over(ProcessTable& table)
+    // AT, in the sorted order, from the keys.
+    void write_arrivals(std::vector<std::int32_t>& AT) const
     {
-        table.AT = std::move(ET_spare_);
-        table.AT.resize(n_);
+        AT.resize(n_);
         for (std::size_t k = 0; k < n_; ++k)
-            table.AT[k] = arrival_of(keys_[k]);
-        spare_.resize(n_);
-        table.FT = std::move(keys_);
-        table.WT = std::move(spare_);
+            AT[k] = arrival_of(keys_[k]);
     }
 
 private:
@@ -259,7 +248,7 @@ void order(ProcessTable& table, std::vector<std::int32_t>* entered)
             (*entered)[k] = origin[position_of(sort.keys()[k])];
     }
     rotate_groups(sort.keys(), table.ET, entered);
-    sort.hand_over(table);
+    sort.write_arrivals(table.AT);
 }
 
 }  // namespace

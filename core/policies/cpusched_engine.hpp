@@ -3,10 +3,10 @@
 // The dispatcher's engine, with a listener for its steps: dispatch() runs
 // it with one that listens to nothing, which compiles away.
 
-#include "cpusched/process_table.hpp"
 #include "schedule/steps.hpp"
 #include "structures/remaining_times.hpp"
 #include "structures/unfinished.hpp"
+#include "table/process_table.hpp"
 
 #include <algorithm>
 #include <cassert>
@@ -202,8 +202,7 @@ template <StepListener Steps>
 void dispatch_with_steps(ProcessTable& table, Steps& steps)
 {
     std::size_t const n = table.size();
-    // order_by_arrival() leaves FT and WT a row each, so that they are
-    // neither allocated nor cleared again: a whole run writes every row.
+    // Not cleared: a whole run writes every row.
     table.FT.resize(n);
     table.WT.resize(n);
     if (n == 0)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cpusched/process_table.hpp"
 #include "io/result.hpp"
+#include "table/process_table.hpp"
 
 #include <string>
 #include <string_view>

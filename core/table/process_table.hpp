@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cpusched/column_memory.hpp"
+#include "table/column_memory.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -20,10 +20,8 @@ struct ProcessTable {
     // with priorities puts them in its order (by the permutation it hands
     // over).
     std::vector<std::int32_t> PR;
-    // Filled by dispatch().  order_by_arrival() hands its sort's two
-    // buffers over as these, a row each with no meaning yet, so that
-    // dispatch() clears nothing (and, where the sort made a pass, touches
-    // no fresh memory).
+    // The outcome, a row each, written by whoever runs the table (cpusched's
+    // dispatch, or a policy): the columns above are never written there.
     Times WT;  // waiting time
     Times FT;  // finish time
 

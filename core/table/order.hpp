@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cpusched/process_table.hpp"
+#include "table/process_table.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -10,8 +10,8 @@
 // exchanged with the pair at l when AT[p] < AT[l].  The ordering is not
 // stable; among equal arrivals it leaves exactly the arrangement that
 // exchange pass leaves, which decides both the rows' order and which of
-// simultaneous arrivals the dispatcher meets first.  FT and WT are left a
-// row each, meaning nothing yet, for dispatch() to fill.
+// simultaneous arrivals the dispatcher meets first.  WT and FT are left as
+// they were.
 void order_by_arrival(ProcessTable& table);
 
 // The same, and the permutation it applied: each position's index in the
