@@ -9,11 +9,6 @@
 // where to draw and what a tooltip says.
 'use strict';
 
-// Neighbouring rows in clearly different colours: the same categorical
-// palette as the SVG chart, by input line.
-const cpuschedPalette = ['#4e79a7', '#f28e2b', '#e15759', '#76b7b2', '#59a14f', '#edc948', '#b07aa1', '#ff9da7',
-  '#9c755f', '#bab0ac'];
-
 // The most processes that get a row each.
 const cpuschedChartRows = 100;
 
@@ -63,9 +58,11 @@ function cpuschedChartView(doc, frame, actions) {
   const top = 28; // the axis
   const row = 22;
   const lane = 44;
-  let shown = null; // what is drawn: {view, processes, end, time, plot: {width, height}}
+  // What is drawn: {view, processes, time, vocabulary, plot: {width, height}}, where the core's vocabulary
+  // names the items' kinds and gives each input line's colour, the SVG chart's.
+  let shown = null;
 
-  const colour = (name) => cpuschedPalette[(name - 1) % cpuschedPalette.length];
+  const colour = (name) => shown.vocabulary.palette[(name - 1) % shown.vocabulary.palette.length];
   const style = (name) => getComputedStyle(frame).getPropertyValue(name).trim();
 
   // The time at x pixels from the canvas's left edge, within the view.
@@ -90,7 +87,7 @@ function cpuschedChartView(doc, frame, actions) {
       else high = middle;
     }
     if (low >= starts.length || starts[low] > t) return null;
-    if (shown.rows && kinds[low] !== 1) {
+    if (shown.rows && kinds[low] !== shown.vocabulary.kinds.idle) {
       const wanted = Math.floor((y - top) / row) + 1;
       if (names[low] !== wanted) return null;
     }
@@ -100,11 +97,12 @@ function cpuschedChartView(doc, frame, actions) {
   // What an item is, in words: "P3 runs from 12 to 15".
   function describe(i) {
     const { starts, ends, kinds, names, busy } = shown.view.items;
+    const kind = shown.vocabulary.kinds;
     const span = ' from ' + starts[i] + ' to ' + ends[i];
     switch (kinds[i]) {
-      case 0: return 'P' + names[i] + ' runs' + span;
-      case 1: return 'idle' + span;
-      case 2: return 'switch to P' + names[i] + span;
+      case kind.run: return 'P' + names[i] + ' runs' + span;
+      case kind.idle: return 'idle' + span;
+      case kind.switching: return 'switch to P' + names[i] + span;
       default: return 'busy ' + Math.round((100 * busy[i]) / (ends[i] - starts[i])) + '%' + span + ', P' + names[i] +
         ' the longest';
     }
@@ -155,18 +153,19 @@ function cpuschedChartView(doc, frame, actions) {
     const items = view.items;
     if (items !== null) {
       const { starts, ends, kinds, names, busy } = items;
+      const kind = chart.vocabulary.kinds;
       for (let i = 0; i < starts.length; ++i) {
         const from = x(starts[i]);
         const to = Math.max(x(ends[i]), from + 1);
-        const y = rows && kinds[i] !== 1 ? top + (names[i] - 1) * row + 3 : top + 2;
-        const h = rows ? (kinds[i] === 1 ? chart.processes * row - 4 : row - 6) : lane - 4;
-        if (kinds[i] === 0) {
+        const y = rows && kinds[i] !== kind.idle ? top + (names[i] - 1) * row + 3 : top + 2;
+        const h = rows ? (kinds[i] === kind.idle ? chart.processes * row - 4 : row - 6) : lane - 4;
+        if (kinds[i] === kind.run) {
           c.fillStyle = colour(names[i]);
           c.fillRect(from, y, to - from, h);
-        } else if (kinds[i] === 1) {
+        } else if (kinds[i] === kind.idle) {
           c.fillStyle = style('--idle') || '#e4e4e4';
           c.fillRect(from, y, to - from, h);
-        } else if (kinds[i] === 2) {
+        } else if (kinds[i] === kind.switching) {
           c.fillStyle = '#666';
           c.fillRect(from, y + h / 3, to - from, h / 3);
         } else {
@@ -275,18 +274,18 @@ function cpuschedStackedCharts(doc, frame, actions) {
   const left = 150;
   const top = 28;
   const lane = 26;
-  let shown = null; // {charts, end, width}
+  let shown = null; // {charts, vocabulary, end, plot}: the core's vocabulary as the chart view's
 
-  const colour = (name) => cpuschedPalette[(name - 1) % cpuschedPalette.length];
+  const colour = (name) => shown.vocabulary.palette[(name - 1) % shown.vocabulary.palette.length];
   const style = (name) => getComputedStyle(frame).getPropertyValue(name).trim();
 
-  let last = null; // the charts drawn, to draw again when the scheme changes
+  let last = null; // the charts drawn and their vocabulary, to draw again when the scheme changes
   matchMedia('(prefers-color-scheme: dark)').addEventListener('change', () => {
-    if (last !== null) draw(last);
+    if (last !== null) draw(...last);
   });
 
-  function draw(charts) {
-    last = charts;
+  function draw(charts, vocabulary) {
+    last = [charts, vocabulary];
     shown = null;
     if (charts === null || charts.length === 0) {
       canvas.width = 0;
@@ -296,7 +295,7 @@ function cpuschedStackedCharts(doc, frame, actions) {
     const width = Math.max(frame.clientWidth, 320);
     const height = top + charts.length * lane + 8;
     const end = Math.max(1, ...charts.map((chart) => chart.makespan));
-    shown = { charts, end, plot: width - left - 12 };
+    shown = { charts, vocabulary, end, plot: width - left - 12 };
     const c = sized(canvas, width, height);
     const x = (t) => left + (t / end) * shown.plot;
     c.strokeStyle = style('--line') || '#ccc';
@@ -319,13 +318,14 @@ function cpuschedStackedCharts(doc, frame, actions) {
         const from = x(chart.starts[i]);
         const w = Math.max(x(chart.ends[i]) - from, 1);
         const kind = chart.kinds[i];
-        if (kind === 0) {
+        const kinds = vocabulary.kinds;
+        if (kind === kinds.run) {
           c.fillStyle = colour(chart.names[i]);
           c.fillRect(from, y, w, h);
-        } else if (kind === 1) {
+        } else if (kind === kinds.idle) {
           c.fillStyle = style('--idle') || '#e4e4e4';
           c.fillRect(from, y, w, h);
-        } else if (kind === 2) {
+        } else if (kind === kinds.switching) {
           c.fillStyle = '#666';
           c.fillRect(from, y + h / 3, w, h / 3);
         } else {
@@ -355,9 +355,10 @@ function cpuschedStackedCharts(doc, frame, actions) {
     if (i < 0) return chart.policy;
     const span = ' from ' + chart.starts[i] + ' to ' + chart.ends[i];
     const kind = chart.kinds[i];
-    return chart.policy + ': ' + (kind === 0 ? 'P' + chart.names[i] + ' runs' + span
-      : kind === 1 ? 'idle' + span
-      : kind === 2 ? 'switch to P' + chart.names[i] + span
+    const kinds = shown.vocabulary.kinds;
+    return chart.policy + ': ' + (kind === kinds.run ? 'P' + chart.names[i] + ' runs' + span
+      : kind === kinds.idle ? 'idle' + span
+      : kind === kinds.switching ? 'switch to P' + chart.names[i] + span
       : 'P' + chart.names[i] + ' and P' + chart.others[i] + ' alternate' + span);
   }
 

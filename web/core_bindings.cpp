@@ -63,6 +63,41 @@ constexpr std::uint32_t page_random_limit = 1'000'000;
 // The most processes whose figures the page lays out as a table of its own.
 constexpr std::size_t figures_limit = 2000;
 
+// What an item of a chart is, as view() and charts() number them: a run,
+// idle, a switch, a column of many stretches (view), or an alternation
+// (charts).
+enum class ChartKind : std::uint8_t { run, idle, switching, many, alternation };
+
+ChartKind kind_of(ChartItem::Kind kind)
+{
+    switch (kind) {
+    case ChartItem::Kind::run:
+        return ChartKind::run;
+    case ChartItem::Kind::idle:
+        return ChartKind::idle;
+    case ChartItem::Kind::switching:
+        return ChartKind::switching;
+    case ChartItem::Kind::mixed:
+        break;
+    }
+    return ChartKind::many;
+}
+
+ChartKind kind_of(Step::Kind kind)
+{
+    switch (kind) {
+    case Step::Kind::run:
+        return ChartKind::run;
+    case Step::Kind::idle:
+        return ChartKind::idle;
+    case Step::Kind::switching:
+        return ChartKind::switching;
+    case Step::Kind::alternate:
+        break;
+    }
+    return ChartKind::alternation;
+}
+
 // The lines of cpusched's table before its first row: a rule, the header,
 // a rule.
 constexpr std::size_t table_head_lines = 3;
@@ -126,20 +161,6 @@ std::string written(auto&& write)
     write(out);
     out.flush();
     return text;
-}
-
-// An integer in decimal: figures that may pass 2^53 cross to JavaScript
-// as text, which a Number would round.
-std::string decimal(Wide value)
-{
-    bool const negative = value < 0;
-    std::string digits;
-    do {
-        auto const digit = static_cast<int>(value % 10);
-        digits.insert(digits.begin(), static_cast<char>('0' + (negative ? -digit : digit)));
-        value /= 10;
-    } while (value != 0);
-    return negative ? "-" + digits : digits;
 }
 
 // Where each line of `text` starts, and its end.
@@ -430,12 +451,12 @@ public:
     // which only the policies that switch at a cost are compared, telling
     // progress("comparing", fraction) as each is done: {settings (each
     // policy's setting, as text, by the policy's name), boost (or null),
-    // switchCost (or null), rows: [{policy, processes, makespan, idle,
-    // switching, dispatches, waiting, turnaround, response}]}, each figure
-    // in decimal (switching null without a cost) and the last three {sum,
-    // largest}.  A policy whose schedule could run too long is a row
-    // {policy, whyNone} ("with a switching cost of C could run past ...")
-    // instead, and the comparison is refused only when every row is one.
+    // switchCost (or null), columns (the header's cells, as cpusched-trace
+    // --compare heads them), rows: [{policy, cells}]}, the cells as
+    // cpusched-trace writes them.  A policy whose schedule could run too
+    // long has {policy, cells: [its name], whyNone} ("with a switching cost
+    // of C could run past ...") instead, and the comparison is refused only
+    // when every row is one.
     val compare(val const& progress) const
     {
         if (!trace_)
@@ -447,32 +468,27 @@ public:
         });
         if (auto const* error = std::get_if<Error>(&compared))
             return refused(error->message);
+        auto const& all = std::get<std::vector<Compared>>(compared);
+        auto const text = comparison_text(all);
         val rows = val::array();
         std::string none;  // every row's refusal, for when no row has figures
         bool any = false;
-        for (auto const& [policy, summary, why_none] : std::get<std::vector<Compared>>(compared)) {
+        for (std::size_t r = 0; r < all.size(); ++r) {
+            auto const& [policy, summary, why_none] = all[r];
             val row = val::object();
             row.set("policy", policy_name(policy));
+            val cells = val::array();
+            for (auto const& cell : text.rows[r]) {
+                cells.call<void>("push", cell);
+                if (!summary)
+                    break;  // its name only
+            }
+            row.set("cells", cells);
             if (!summary) {
                 row.set("whyNone", why_none);
-                rows.call<void>("push", row);
                 none += (none.empty() ? "" : "; ") + policy_name(policy) + " " + why_none;
-                continue;
             }
-            any = true;
-            auto const& s = *summary;
-            row.set("processes", decimal(static_cast<Wide>(s.processes)));
-            row.set("makespan", decimal(s.makespan));
-            row.set("idle", decimal(s.idle));
-            row.set("switching", s.switching ? val(decimal(*s.switching)) : val::null());
-            row.set("dispatches", decimal(static_cast<Wide>(s.dispatches)));
-            for (auto [name, figure] : {std::pair{"waiting", &s.waiting}, std::pair{"turnaround", &s.turnaround},
-                                        std::pair{"response", &s.response}}) {
-                val both = val::object();
-                both.set("sum", decimal(figure->sum));
-                both.set("largest", decimal(figure->largest));
-                row.set(name, both);
-            }
+            any = any || summary.has_value();
             rows.call<void>("push", row);
         }
         if (!any && !none.empty())
@@ -485,13 +501,17 @@ public:
         answer.set("settings", settings);
         answer.set("boost", compare_.boost ? val(*compare_.boost) : val::null());
         answer.set("switchCost", policy_.switch_cost ? val(*policy_.switch_cost) : val::null());
+        val columns = val::array();
+        for (auto const& column : text.header)
+            columns.call<void>("push", column);
+        answer.set("columns", columns);
         answer.set("rows", rows);
         return answer;
     }
 
     // Every compared policy's schedule as a chart, on one time axis, for a
-    // set small enough to chart: {charts: [{policy, makespan, kinds (0 a
-    // run, 1 idle, 2 a switch, 4 an alternation), starts, ends, names (the
+    // set small enough to chart: {charts: [{policy, makespan, kinds (a
+    // ChartKind each: run, idle, switching or alternation), starts, ends, names (the
     // process's input line from 1, 0 for none), others (an alternation's
     // second process)}]}, or {charts: null} for a set with more processes,
     // or a schedule with more steps, than a chart shows.
@@ -519,10 +539,7 @@ public:
             auto const named = process_names(Naming::input, *trace);
             auto const name = [&](std::uint32_t p) { return static_cast<std::uint32_t>(named.number(p)); };
             for (auto const& step : steps) {
-                kinds.push_back(step.kind == Step::Kind::run         ? 0
-                                : step.kind == Step::Kind::idle      ? 1
-                                : step.kind == Step::Kind::switching ? 2
-                                                                     : 4);
+                kinds.push_back(static_cast<std::uint8_t>(kind_of(step.kind)));
                 starts.push_back(static_cast<double>(step.start));
                 ends.push_back(static_cast<double>(step.end));
                 names.push_back(step.kind == Step::Kind::idle ? 0 : name(step.p));
@@ -665,8 +682,8 @@ public:
     }
 
     // What happened from t0 to t1 (times, within the schedule), drawn
-    // `pixels` columns wide (see ChartView): {kinds (0 a run, 1 idle, 2 a
-    // switch, 3 a column of many), starts, ends, names (the process's input
+    // `pixels` columns wide (see ChartView): {kinds (a ChartKind each: run,
+    // idle, switching or many), starts, ends, names (the process's input
     // line from 1, 0 for none), busy}, each an array with an item a value.
     // The first view indexes the steps, or, where they were too many to
     // keep, counts the schedule afresh for its chart (round robin's).
@@ -708,7 +725,7 @@ public:
             if (item.kind != ChartItem::Kind::mixed)
                 if (auto const step = step_at(item.start); step && step->kind != Step::Kind::alternate)
                     std::tie(start, end) = std::pair{step->start, step->end};
-            kinds.push_back(static_cast<std::uint8_t>(item.kind));
+            kinds.push_back(static_cast<std::uint8_t>(kind_of(item.kind)));
             starts.push_back(static_cast<double>(start));
             ends.push_back(static_cast<double>(end));
             bool const named =
@@ -892,6 +909,28 @@ val process_rows(std::string const& text, bool priorities)
     return rows;
 }
 
+// What the page draws and lays out by: {kinds (each kind of chart item's
+// number, by name: run, idle, switching, many, alternation), palette (the
+// rows' colours, the SVG chart's), figuresLimit (the most processes whose
+// figures the page lays out as a table)}.
+val vocabulary()
+{
+    val kinds = val::object();
+    kinds.set("run", static_cast<int>(ChartKind::run));
+    kinds.set("idle", static_cast<int>(ChartKind::idle));
+    kinds.set("switching", static_cast<int>(ChartKind::switching));
+    kinds.set("many", static_cast<int>(ChartKind::many));
+    kinds.set("alternation", static_cast<int>(ChartKind::alternation));
+    val palette = val::array();
+    for (auto const colour : chart_palette)
+        palette.call<void>("push", std::string(colour));
+    val words = val::object();
+    words.set("kinds", kinds);
+    words.set("palette", palette);
+    words.set("figuresLimit", static_cast<double>(figures_limit));
+    return words;
+}
+
 // The policies a person chooses from: [{name, parameter (null, or {name,
 // form, range, compareText}: what it is given after its name), boosts,
 // switchesAtACost, summary, rule, needsPriorities}]; one that needs
@@ -1043,6 +1082,7 @@ EMSCRIPTEN_BINDINGS(cpusched)
         .function("view", &Session::view)
         .function("charts", &Session::charts);
     function("policies", &policies);
+    function("vocabulary", &vocabulary);
     function("processRows", &process_rows);
     function("costRefusal", &cost_refusal);
     function("settingRefusal", &setting_refusal_of);

@@ -675,7 +675,7 @@
     core = started;
     const policies = core.policies();
     makeSettingBoxes(policies);
-    state.change({ coreReady: true, policies, policy: policies[0].name });
+    state.change({ coreReady: true, policies, vocabulary: core.vocabulary(), policy: policies[0].name });
     if (processes.value === '' && state.get().opened === null) {
       const settings = cpuschedAddress.decode(location.hash);
       if (settings !== null && settings.error === undefined) {

@@ -43,13 +43,15 @@ const cpuschedProtocol = Object.freeze({
     // `cut`: the steps were more than `most`, too many to keep, and there
     // is no timeline.
     timeline: { fields: ['timeline', 'lines', 'head', 'charted', 'cut', 'most'] },
-    comparison: { fields: ['settings', 'boost', 'switchCost', 'rows'] },
+    // The comparison as cpusched-trace --compare writes it: `columns`, the
+    // header's cells, and each row's {policy, cells} (see Session.compare).
+    comparison: { fields: ['settings', 'boost', 'switchCost', 'columns', 'rows'] },
     // Every compared policy's chart, for a set small enough (see
     // Session.charts), or null.
     charts: { fields: ['charts'] },
     lines: { fields: ['name', 'from', 'text', 'names'] },
-    // Items in time order, each a stretch [starts, ends) of a kind (0 a
-    // run, 1 idle, 2 a switch, 3 a column of many), with its process's
+    // Items in time order, each a stretch [starts, ends) of a kind (named
+    // by the core's vocabulary: run, idle, switching, many), with its process's
     // name (its input line) and the units busy in it (see Session.view).
     view: { fields: ['t0', 't1', 'pixels', 'kinds', 'starts', 'ends', 'names', 'busy'] },
     download: { fields: ['name', 'blob'] },

@@ -9,6 +9,9 @@ const cpuschedInitialState = Object.freeze({
   workerReady: false, // the first worker's has
   unable: false, // the core cannot start in this browser: nothing is computed
   policies: [], // [{name, takesQuantum, switchesAtACost, summary, rule, needsPriorities}], from the core
+  // What the page draws and lays out by, from the core (see vocabulary in
+  // core_bindings.cpp): {kinds, palette, figuresLimit}.
+  vocabulary: null,
   policy: null, // the name chosen, once the policies are known
   opened: null, // {name, size, file}: a file (a Blob) too large for the text box, while it is the input
   priorities: false, // each process is read with its priority

@@ -1,40 +1,15 @@
 // What the page shows, drawn from its state (state.js): each view redraws
 // its part of the document when the fields it draws from have changed.
-// The views compute no figure: they lay out what the core gave, round its
-// exact sums to the means cpusched-trace shows, and turn its busy times
-// into shares to draw.  What a person does in
+// The views compute no figure: they lay out what the core gave, and turn
+// its busy times into shares to draw.  What a person does in
 // a part a view made (the process table, a long text scrolled) goes to
 // `actions`.
 'use strict';
 
-// The comparison's columns, as cpusched-trace --compare heads them, with
-// the switching time when the policies were given a switching cost.
-function cpuschedComparisonColumns(switching) {
-  return ['policy', 'mean waiting', 'largest waiting', 'mean turnaround', 'largest turnaround', 'mean response',
-    'largest response', 'makespan', 'idle', ...(switching ? ['switching'] : []), 'dispatches'];
-}
-
-// sum / count (decimal integers, sum at least 0) rounded to two decimals,
-// half up, as cpusched-trace writes a mean: exact at any size, in BigInt;
-// "-" for no process.
-function cpuschedMean(sum, count) {
-  const n = BigInt(count);
-  if (n === 0n) return '-';
-  const hundredths = (200n * BigInt(sum) + n) / (2n * n);
-  return String(hundredths / 100n) + '.' + String(hundredths % 100n).padStart(2, '0');
-}
-
-// One policy's cells in the comparison, in cpuschedComparisonColumns' order;
-// for a policy without figures, its name and why it has none.
+// One policy's cells in the comparison, as the core wrote them; for a
+// policy without figures, its name and why it has none.
 function cpuschedComparisonCells(row) {
-  if (row.whyNone !== undefined) return [row.policy, row.whyNone];
-  const largest = (figure) => (row.processes === '0' ? '-' : figure.largest);
-  const cells = [row.policy];
-  for (const figure of [row.waiting, row.turnaround, row.response]) {
-    cells.push(cpuschedMean(figure.sum, row.processes), largest(figure));
-  }
-  cells.push(row.makespan, row.idle, ...(row.switching === null ? [] : [row.switching]), row.dispatches);
-  return cells;
+  return row.whyNone === undefined ? row.cells : [row.policy, row.whyNone];
 }
 
 // The bundled examples to choose from: `examples` is [{file, title}].
@@ -463,7 +438,8 @@ function cpuschedViews(doc, actions) {
     table.hidden = !Array.isArray(rows);
     $('figures-note').textContent = state.table === null ? ''
       : Array.isArray(rows) ? 'Choose a heading to sort by it; again, to reverse.'
-      : 'This table is laid out for sets of up to 2000 processes; cpusched\'s table below holds every one.';
+      : 'This table is laid out for sets of up to ' + state.vocabulary.figuresLimit + ' processes; cpusched\'s ' +
+        'table below holds every one.';
     if (!Array.isArray(rows)) return;
     const columns = cpuschedFigureColumns.filter(([key]) => key !== 'priority' || rows[0]?.priority !== null);
     const { column, descending } = state.sort;
@@ -524,7 +500,7 @@ function cpuschedViews(doc, actions) {
       return;
     }
     const head = table.tHead.insertRow();
-    const header = cpuschedComparisonColumns(c.switchCost !== null);
+    const header = c.columns;
     for (const column of header) {
       const cell = doc.createElement('th');
       cell.scope = 'col';
@@ -563,7 +539,7 @@ function cpuschedViews(doc, actions) {
         line.append(cell);
       });
     });
-    drawMeans(c.rows.filter((row) => row.whyNone === undefined));
+    drawMeans(c.columns, c.rows.filter((row) => row.whyNone === undefined));
     const stale = c.id !== state.job;
     $('comparison').classList.toggle('stale', stale);
     $('comparison-note').textContent = (stale ? 'Out of date: every policy is being compared again. ' : '') +
@@ -573,8 +549,8 @@ function cpuschedViews(doc, actions) {
   }
 
   // A bar chart of the mean waiting, turnaround and response of every
-  // policy, drawn from the comparison's figures.
-  function drawMeans(rows) {
+  // policy, drawn from the comparison's cells under `columns`.
+  function drawMeans(columns, rows) {
     const svgNs = 'http://www.w3.org/2000/svg';
     const make = (name, attributes, text) => {
       const element = doc.createElementNS(svgNs, name);
@@ -582,9 +558,8 @@ function cpuschedViews(doc, actions) {
       if (text !== undefined) element.textContent = text;
       return element;
     };
-    const figures = [['waiting', 'mean waiting', '#1f77b4'], ['turnaround', 'mean turnaround', '#ff7f0e'],
-      ['response', 'mean response', '#2ca02c']];
-    const means = rows.map((row) => figures.map(([key]) => cpuschedMean(row[key].sum, row.processes)));
+    const figures = [['mean waiting', '#1f77b4'], ['mean turnaround', '#ff7f0e'], ['mean response', '#2ca02c']];
+    const means = rows.map((row) => figures.map(([name]) => row.cells[columns.indexOf(name)]));
     const largest = Math.max(1e-9, ...means.flat().map((mean) => (mean === '-' ? 0 : Number(mean))));
     const label = 150;
     const width = 640;
@@ -594,14 +569,14 @@ function cpuschedViews(doc, actions) {
     const svg = make('svg', { viewBox: `0 0 ${width + 80} ${height}`, width: width + 80, height, role: 'img',
       'aria-labelledby': 'means-title' });
     svg.append(make('title', { id: 'means-title' }, 'Mean waiting, turnaround and response of every policy'));
-    figures.forEach(([, name, colour], f) => {
+    figures.forEach(([name, colour], f) => {
       svg.append(make('rect', { x: label + f * 150, y: 6, width: 10, height: 10, fill: colour }));
       svg.append(make('text', { x: label + f * 150 + 14, y: 15 }, name));
     });
     rows.forEach((row, r) => {
       const y = 26 + r * group;
       svg.append(make('text', { x: 0, y: y + group / 2 }, row.policy));
-      figures.forEach(([, name, colour], f) => {
+      figures.forEach(([name, colour], f) => {
         const mean = means[r][f];
         const length = mean === '-' ? 0 : (Number(mean) / largest) * (width - label);
         const rect = make('rect', { x: label, y: y + f * bar, width: Math.max(length, 0.5), height: bar - 2,
@@ -635,6 +610,7 @@ function cpuschedViews(doc, actions) {
       view: { t0: state.chart.t0, t1: state.chart.t1, items },
       processes: state.results.processes,
       time: state.results.svg !== '' ? state.time : null,
+      vocabulary: state.vocabulary,
     });
     $('chart-selection').textContent = state.selected;
   }
@@ -645,7 +621,7 @@ function cpuschedViews(doc, actions) {
     const charts = state.charts?.charts ?? null;
     $('stacked').hidden = charts === null || state.results === null;
     $('stacked').classList.toggle('stale', state.charts !== null && state.charts.id !== state.job);
-    if (!$('stacked').hidden) stacked.draw(charts);
+    if (!$('stacked').hidden) stacked.draw(charts, state.vocabulary);
   }
 
   function drawTime(state) {

@@ -3,6 +3,7 @@
 #include "writers/csv.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -71,17 +72,26 @@ std::vector<std::string> cells(Compared const& row, std::vector<Column> const& c
 
 }  // namespace
 
-void write_comparison(std::vector<Compared> const& rows, Output& out)
+ComparisonText comparison_text(std::vector<Compared> const& rows)
 {
     auto const columns = columns_of(rows);
-    std::vector<std::vector<std::string>> lines(1);
+    ComparisonText text;
     for (auto const& column : columns)
-        lines[0].push_back(column.header);
+        text.header.push_back(column.header);
     for (auto const& row : rows)
-        lines.push_back(cells(row, columns));
-    std::vector<std::size_t> width(columns.size());
+        text.rows.push_back(cells(row, columns));
+    return text;
+}
+
+void write_comparison(std::vector<Compared> const& rows, Output& out)
+{
+    auto table = comparison_text(rows);
+    std::size_t const columns = table.header.size();
+    std::vector<std::vector<std::string>> lines(1, std::move(table.header));
+    std::move(table.rows.begin(), table.rows.end(), std::back_inserter(lines));
+    std::vector<std::size_t> width(columns);
     for (auto const& line : lines)
-        for (std::size_t c = 0; c < columns.size(); ++c)
+        for (std::size_t c = 0; c < columns; ++c)
             width[c] = std::max(width[c], line[c].size());
     // The policy to the left, the figures to the right, two spaces apart;
     // where a row has no figures, why, from where they would start.
@@ -91,7 +101,7 @@ void write_comparison(std::vector<Compared> const& rows, Output& out)
         if (l > 0 && !rows[l - 1].summary) {
             text += "  " + rows[l - 1].why_none;
         } else {
-            for (std::size_t c = 1; c < columns.size(); ++c)
+            for (std::size_t c = 1; c < columns; ++c)
                 text += std::string(2 + width[c] - line[c].size(), ' ') + line[c];
         }
         out.put(text);

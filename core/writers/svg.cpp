@@ -68,14 +68,8 @@ private:
     std::int64_t span_;
 };
 
-// A colour for each row from a categorical palette, so that neighbouring
-// rows are never alike; the palette repeats every ten rows.
-std::string_view colour(std::uint32_t index)
-{
-    constexpr std::string_view palette[] = {"#4e79a7", "#f28e2b", "#e15759", "#76b7b2", "#59a14f",
-                                            "#edc948", "#b07aa1", "#ff9da7", "#9c755f", "#bab0ac"};
-    return palette[index % std::size(palette)];
-}
+// A colour for each row, repeating every ten rows.
+std::string_view colour(std::uint32_t index) { return chart_palette[index % std::size(chart_palette)]; }
 
 // A round step for the axis: 1, 2 or 5 times a power of ten, giving at
 // most ten steps over the span.

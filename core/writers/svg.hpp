@@ -15,6 +15,11 @@
 constexpr std::size_t chart_limit = 500;
 constexpr std::size_t chart_step_limit = 10000;
 
+// The rows' colours, a categorical palette, so that neighbouring rows are
+// never alike: row k (from 0) takes colour k modulo ten.
+inline constexpr std::string_view chart_palette[] = {"#4e79a7", "#f28e2b", "#e15759", "#76b7b2", "#59a14f",
+                                                     "#edc948", "#b07aa1", "#ff9da7", "#9c755f", "#bab0ac"};
+
 // Why a schedule of `processes` processes and `steps` whole steps gets no
 // chart, as every front end says it ("the schedule has more than 10000
 // steps, more than a chart shows legibly"); empty when the chart is drawn.
