@@ -91,7 +91,7 @@ ProcessTable million()
     request.execution_high = 100;
     request.key = 1;
     auto const text = std::get<std::string>(random_set_text(request));
-    return std::get<ProcessTable>(read_process_table(text, nullptr, Fields::pairs));
+    return std::get<ProcessTable>(read_process_table(text, nullptr, Fields{}));
 }
 
 RoundsView counted_chart(ProcessTable const& table)

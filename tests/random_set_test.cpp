@@ -85,7 +85,7 @@ TEST(RandomSet, KeepsEveryValueInItsRangeAndReadsBackAsWritten)
         ASSERT_TRUE(std::holds_alternative<std::string>(made));
         auto const& text = std::get<std::string>(made);
         std::size_t rest = 0;
-        auto const read = read_process_table(text, &rest, request.priority ? Fields::with_priority : Fields::pairs);
+        auto const read = read_process_table(text, &rest, Fields{.priority = request.priority.has_value()});
         ASSERT_TRUE(std::holds_alternative<ProcessTable>(read)) << std::get<Error>(read).message;
         auto const& table = std::get<ProcessTable>(read);
         ASSERT_EQ(table.size(), request.count);

@@ -39,7 +39,7 @@ int refuse_chart(std::string const& why) { return fail(program, why + "; --csv g
 // writes what its format asks for.
 int trace(Request const& request, Output& out)
 {
-    auto input = read_process_table(STDIN_FILENO, request.given.priority ? Fields::with_priority : Fields::pairs);
+    auto input = read_process_table(STDIN_FILENO, Fields{.priority = request.given.priority});
     if (auto const* error = std::get_if<Error>(&input))
         return fail(program, error->message);
     auto& entered = std::get<ProcessTable>(input);

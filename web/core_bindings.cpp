@@ -252,7 +252,7 @@ public:
         ran_ = true;
         given_.priority = priorities;
         std::size_t rest = 0;
-        auto input = read_process_table(input_, &rest, priorities ? Fields::with_priority : Fields::pairs);
+        auto input = read_process_table(input_, &rest, Fields{.priority = priorities});
         bool ignored = false;
         for (std::size_t i = rest; i < input_.size() && !ignored; ++i)
             ignored = !std::isspace(static_cast<unsigned char>(input_[i]));
@@ -893,7 +893,7 @@ private:
 // when `priorities`, or null when the text is refused.
 val process_rows(std::string const& text, bool priorities)
 {
-    auto input = read_process_table(text, nullptr, priorities ? Fields::with_priority : Fields::pairs);
+    auto input = read_process_table(text, nullptr, Fields{.priority = priorities});
     if (std::holds_alternative<Error>(input))
         return val::null();
     auto const& table = std::get<ProcessTable>(input);
@@ -1040,7 +1040,7 @@ bool warm_up(double part)
         text += std::to_string(x % (10 * count)) + ' ' + std::to_string((x >> 8) % 1000) + ' ' +
                 std::to_string((x >> 20) % 8) + '\n';
     }
-    auto input = read_process_table(text, nullptr, Fields::with_priority);
+    auto input = read_process_table(text, nullptr, Fields{.priority = true});
     if (auto* entered = std::get_if<ProcessTable>(&input)) {
         std::vector<Step> steps;
         Policy policy{&table[index], {}, std::nullopt, std::nullopt};

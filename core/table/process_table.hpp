@@ -20,6 +20,14 @@ struct ProcessTable {
     // with priorities puts them in its order (by the permutation it hands
     // over).
     std::vector<std::int32_t> PR;
+    // Bursts, as entered: read only when asked for (cpusched-trace
+    // --bursts), and otherwise empty.  Each process's bursts c1 i1 c2 ...
+    // cB (CPU bursts, with the I/O bursts between them) in one column, the
+    // process entered k-th (from 0) holding bursts[BS[k]] up to
+    // bursts[BS[k + 1]].  The ordering leaves them in input order, as PR.
+    // ET is then each process's first CPU burst.
+    std::vector<std::int32_t> bursts;
+    std::vector<std::int64_t> BS;
     // The outcome, a row each, written by whoever runs the table (cpusched's
     // dispatch, or a policy): the columns above are never written there.
     Times WT;  // waiting time

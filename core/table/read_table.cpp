@@ -221,9 +221,11 @@ std::size_t first_room(std::optional<std::size_t> input_size, std::size_t count,
     return std::min(count, std::max(*input_size / (2 * numbers), least));
 }
 
-// The processes as pairs or, `with_priority`, as triples: one loop made
-// twice, so that reading pairs pays nothing for the third number.
-template <bool with_priority>
+// The processes, each its arrival time, then its execution time or, with
+// bursts, its burst count and bursts, then its priority where asked for:
+// one loop made for each form, so that reading pairs pays nothing for the
+// others.
+template <bool with_priority, bool with_bursts>
 Result<ProcessTable> read_processes(NumberReader& in, std::optional<std::size_t> input_size)
 {
     using Got = NumberReader::Got;
@@ -233,30 +235,58 @@ Result<ProcessTable> read_processes(NumberReader& in, std::optional<std::size_t>
     if (n < 0)
         return Error{"process count: must not be negative, got " + std::to_string(n)};
 
-    // Memory follows the pairs that can really arrive, never the count
+    // Memory follows the processes that can really arrive, never the count
     // alone, and ends at exactly the count.
     ProcessTable table;
     auto const count = static_cast<std::size_t>(n);
     std::size_t const first_size = first_room(input_size, count, with_priority ? 3 : 2);
     // A number of process p (counted from 0), as messages name it; made
     // only for a message, never for every process read.
-    auto const field = [](std::size_t p, char const* what) { return "process " + std::to_string(p + 1) + ": " + what; };
-    // Input cut short with priorities is most often a set without them:
-    // the reminder of what each process holds says where the numbers went.
-    auto const unread = [&](std::size_t p, Got got, char const* what) {
+    auto const field = [](std::size_t p, std::string const& what) {
+        return "process " + std::to_string(p + 1) + ": " + what;
+    };
+    auto const burst = [](std::int64_t k) { return "burst " + std::to_string(k + 1); };
+    // Input cut short with priorities or bursts is most often a set in
+    // another form: the reminder of what each process holds says where the
+    // numbers went.
+    auto const unread = [&](std::size_t p, Got got, std::string const& what) {
+        char const* const each = with_bursts && with_priority
+                                     ? ", each an arrival time, a burst count, its bursts and a priority"
+                                 : with_bursts   ? ", each an arrival time, a burst count and its bursts"
+                                 : with_priority ? ", each an arrival time, an execution time and a priority"
+                                                 : "";
         return Error{describe(in, got, field(p, what),
                               "input ended after " + std::to_string(p) + " of " + std::to_string(n) +
-                                  (n == 1 ? " process" : " processes") +
-                                  (with_priority ? ", each an arrival time, an execution time and a priority" : ""))};
+                                  (n == 1 ? " process" : " processes") + each)};
     };
+    if constexpr (with_bursts)
+        table.BS.push_back(0);
     for (std::size_t p = 0; p < count; ++p) {
         std::int32_t arrival = 0, execution = 0;
         if (auto got = in.next(arrival); got != Got::number)
             return unread(p, got, "arrival time");
-        if (auto got = in.next(execution); got != Got::number)
-            return unread(p, got, "execution time");
-        if (execution < 0)
-            return Error{field(p, "execution time") + ": must not be negative, got " + std::to_string(execution)};
+        if constexpr (with_bursts) {
+            std::int32_t bursts = 0;
+            if (auto got = in.next(bursts); got != Got::number)
+                return unread(p, got, "burst count");
+            if (bursts < 1)
+                return Error{field(p, "burst count") + ": must be at least 1, got " + std::to_string(bursts)};
+            for (std::int64_t k = 0; k < 2 * std::int64_t{bursts} - 1; ++k) {
+                std::int32_t length = 0;
+                if (auto got = in.next(length); got != Got::number)
+                    return unread(p, got, burst(k));
+                if (length < 0)
+                    return Error{field(p, burst(k)) + ": must not be negative, got " + std::to_string(length)};
+                table.bursts.push_back(length);
+            }
+            execution = table.bursts[static_cast<std::size_t>(table.BS.back())];
+            table.BS.push_back(static_cast<std::int64_t>(table.bursts.size()));
+        } else {
+            if (auto got = in.next(execution); got != Got::number)
+                return unread(p, got, "execution time");
+            if (execution < 0)
+                return Error{field(p, "execution time") + ": must not be negative, got " + std::to_string(execution)};
+        }
         std::int32_t priority = 0;
         if constexpr (with_priority)
             if (auto got = in.next(priority); got != Got::number)
@@ -267,6 +297,8 @@ Result<ProcessTable> read_processes(NumberReader& in, std::optional<std::size_t>
             table.ET.reserve(grown);
             if constexpr (with_priority)
                 table.PR.reserve(grown);
+            if constexpr (with_bursts)
+                table.BS.reserve(grown + 1);
             // The room beyond the rows read is not touched yet.
             for (auto const* column : {&table.AT, &table.ET, &table.PR})
                 advise_huge_pages(column->data() + column->size(),
@@ -282,8 +314,10 @@ Result<ProcessTable> read_processes(NumberReader& in, std::optional<std::size_t>
 
 Result<ProcessTable> read_processes(NumberReader& in, std::optional<std::size_t> input_size, Fields fields)
 {
-    return fields == Fields::with_priority ? read_processes<true>(in, input_size)
-                                           : read_processes<false>(in, input_size);
+    if (fields.bursts)
+        return fields.priority ? read_processes<true, true>(in, input_size)
+                               : read_processes<false, true>(in, input_size);
+    return fields.priority ? read_processes<true, false>(in, input_size) : read_processes<false, false>(in, input_size);
 }
 
 }  // namespace

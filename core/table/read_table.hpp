@@ -6,16 +6,22 @@
 #include <string>
 #include <string_view>
 
-// What each process is in the input: an (arrival, execution) pair, as
-// cpusched reads it, or a triple with its priority after them (PR).
-enum class Fields { pairs, with_priority };
+// What each process is in the input after its arrival time: its execution
+// time, as cpusched reads it, or, with `bursts`, a burst count B and its
+// bursts c1 i1 c2 ... cB (CPU bursts with the I/O bursts between them);
+// with `priority`, its priority last (PR).
+struct Fields {
+    bool priority = false;
+    bool bursts = false;
+};
 
-// Reads the count and then one (arrival, execution) pair per process, in
-// the order entered, or one triple with `Fields::with_priority`.  Numbers
-// are tokens between white space (space, tab, newline, carriage return,
-// vertical tab, form feed): an optional sign and decimal digits, nothing
-// glued to them.  Every malformed, missing, negative (count or execution
-// time) or out-of-range number is refused, as is running out of memory.
+// Reads the count and then each process's numbers, in the order entered.
+// Numbers are tokens between white space (space, tab, newline, carriage
+// return, vertical tab, form feed): an optional sign and decimal digits,
+// nothing glued to them.  Every malformed, missing, negative (count,
+// execution time, burst) or out-of-range number is refused, as is a burst
+// count below 1, or running out of memory.  With bursts, ET holds each
+// process's first CPU burst, and `bursts` and BS all of them.
 //
 // From a descriptor, reading stops at the byte after the last number
 // needed, which must be white space or the end of input, so an
@@ -27,12 +33,11 @@ enum class Fields { pairs, with_priority };
 // been read and is gone; a terminal hands over one line at a time, so the
 // rest of the line that holds the last number is taken, and nothing after
 // it.
-Result<ProcessTable> read_process_table(int fd, Fields fields = Fields::pairs);
+Result<ProcessTable> read_process_table(int fd, Fields fields = {});
 
 // The same from text in memory; what follows the last number needed is
 // left unread (`rest`, when asked for, is where it starts).
-Result<ProcessTable> read_process_table(std::string_view text, std::size_t* rest = nullptr,
-                                        Fields fields = Fields::pairs);
+Result<ProcessTable> read_process_table(std::string_view text, std::size_t* rest = nullptr, Fields fields = {});
 
 // Text from the user, quoted for a message: at most 24 bytes, with "..."
 // when there was more; '"' and '\' as \" and \\, and every byte that is not
