@@ -52,6 +52,22 @@ TEST(RandomSet, GivesThePinnedTextForAKey)
          "3\n-81932881 565798388 607567\n-229867028 1369994395 -193027350\n"
          "-1622854943 1226222396 -1043756349\n"},
         {"no processes", {.key = 7}, "0\n"},
+        {"bursts",
+         {.count = 4,
+          .arrival_high = 9,
+          .execution_low = 1,
+          .execution_high = 5,
+          .key = 42,
+          .bursts = BurstRanges{.count_low = 1, .count_high = 3, .io_low = 0, .io_high = 4}},
+         "4\n3 2 4 4 1\n2 2 4 0 5\n7 2 4 0 2\n0 3 2 2 4 2 2\n"},
+        {"bursts with priorities",
+         {.count = 3,
+          .arrival_high = 9,
+          .execution_high = 5,
+          .priority = std::pair{-1, 1},
+          .key = 9,
+          .bursts = BurstRanges{.count_low = 2, .count_high = 2, .io_low = 1, .io_high = 1}},
+         "3\n8 2 0 1 5 -1\n8 2 1 1 4 -1\n1 2 5 1 5 -1\n"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,6 +138,39 @@ TEST(RandomSet, KeepsEveryValueInItsRangeAndReadsBackAsWritten)
     }
 }
 
+TEST(RandomSet, MakesBurstsInTheirRangesThatReadBack)
+{
+    for (std::uint64_t key = 0; key < 50; ++key) {
+        RandomSetRequest const request{.count = 100,
+                                       .arrival_low = -5,
+                                       .arrival_high = 50,
+                                       .execution_low = 0,
+                                       .execution_high = 3,
+                                       .priority = key % 2 ? std::optional(std::pair{-2, 2}) : std::nullopt,
+                                       .key = key,
+                                       .bursts =
+                                           BurstRanges{.count_low = 1, .count_high = 4, .io_low = 0, .io_high = 6}};
+        SCOPED_TRACE("key " + std::to_string(key));
+        auto const text = std::get<std::string>(random_set_text(request));
+        auto const read =
+            read_process_table(text, nullptr, Fields{.priority = request.priority.has_value(), .bursts = true});
+        ASSERT_TRUE(std::holds_alternative<ProcessTable>(read)) << std::get<Error>(read).message;
+        auto const& table = std::get<ProcessTable>(read);
+        ASSERT_EQ(table.size(), request.count);
+        for (std::size_t p = 0; p < table.size(); ++p) {
+            auto const length = table.BS[p + 1] - table.BS[p];
+            EXPECT_EQ(length % 2, 1);
+            EXPECT_GE(length, 1);
+            EXPECT_LE(length, 7);  // 4 CPU bursts, 3 I/O bursts
+            for (auto k = table.BS[p]; k < table.BS[p + 1]; ++k) {
+                bool const cpu = (k - table.BS[p]) % 2 == 0;
+                EXPECT_GE(table.bursts[static_cast<std::size_t>(k)], 0);
+                EXPECT_LE(table.bursts[static_cast<std::size_t>(k)], cpu ? 3 : 6);
+            }
+        }
+    }
+}
+
 TEST(RandomSet, RefusesEmptyRangesNegativeTimesAndTooManyProcesses)
 {
     struct Case {
@@ -136,6 +185,17 @@ TEST(RandomSet, RefusesEmptyRangesNegativeTimesAndTooManyProcesses)
         {{.count = random_set_limit + 1}, "process count: 10000001 is more than 10000000"},
         {{.count = UINT32_MAX}, "process count: 4294967295 is more than 10000000"},
         {{.count = random_set_limit}, nullptr},
+        {{.count = 1, .execution_low = -1, .bursts = BurstRanges{}}, "CPU bursts: must not be negative, got -1"},
+        {{.count = 1, .bursts = BurstRanges{.count_low = 0}}, "burst counts: must be at least 1, got 0"},
+        {{.count = 1, .bursts = BurstRanges{.count_low = 3, .count_high = 2}},
+         "burst counts: 3 to 2 is an empty range"},
+        {{.count = 1, .bursts = BurstRanges{.io_low = -1}}, "I/O bursts: must not be negative, got -1"},
+        {{.count = 1, .bursts = BurstRanges{.io_low = 2, .io_high = 1}}, "I/O bursts: 2 to 1 is an empty range"},
+        {{.count = 2'000'001, .bursts = BurstRanges{.count_high = 5}},
+         "bursts: 2000001 processes of up to 5 CPU bursts each may be more than 10000000 in all"},
+        {{.count = 1, .bursts = BurstRanges{.count_high = INT32_MAX}},
+         "bursts: 1 process of up to 2147483647 CPU bursts each may be more than 10000000 in all"},
+        {{.count = 2'000'000, .bursts = BurstRanges{.count_high = 5}}, nullptr},
         {{.count = 1, .arrival_low = 3, .arrival_high = 3, .execution_low = 0, .priority = std::pair{-1, -1}}, nullptr},
     };
     for (auto const& c : cases) {

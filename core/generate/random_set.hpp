@@ -16,9 +16,13 @@
 // A value in [low, high] is low + (draw mod (high - low + 1)), the span
 // taken in 64 bits (at most 2^32).  For each process in turn, its arrival
 // time is drawn, then its execution time, then its priority when one is
-// asked for.  The text is the count on its first line, then a line a
-// process, "AT ET" or "AT ET PR", the numbers in decimal ("-" before a
-// negative one) separated by single spaces, every line ending in "\n".
+// asked for.  With bursts, its execution time is replaced by its count of
+// CPU bursts B, then its bursts in order, c1 i1 c2 ... cB, each CPU burst
+// drawn in the execution range and each I/O burst in its own.  The text is
+// the count on its first line, then a line a process, "AT ET" or "AT ET
+// PR", or "AT B c1 i1 ... cB" with its priority last where asked for, the
+// numbers in decimal ("-" before a negative one) separated by single
+// spaces, every line ending in "\n".
 
 #include "io/output.hpp"
 #include "io/result.hpp"
@@ -28,19 +32,31 @@
 #include <string>
 #include <utility>
 
-// The most processes a set is made of.
+// The most processes a set is made of, and the most CPU bursts its
+// processes may have in all (count times the most each may have).
 inline constexpr std::uint32_t random_set_limit = 10'000'000;
+inline constexpr std::uint64_t random_burst_limit = 10'000'000;
+
+// A set's bursts: each process's count of CPU bursts in [count_low,
+// count_high] (at least 1), its I/O bursts in [io_low, io_high] (never
+// negative).
+struct BurstRanges {
+    std::int32_t count_low = 1, count_high = 1;
+    std::int32_t io_low = 0, io_high = 0;
+};
 
 // What to make: `count` processes, each with an arrival time in
 // [arrival_low, arrival_high], an execution time in [execution_low,
-// execution_high] (never negative, as cpusched reads them) and, when
-// `priority` holds a range (low, high), a priority in it.
+// execution_high] (never negative, as cpusched reads them; with `bursts`,
+// each CPU burst in that range) and, when `priority` holds a range (low,
+// high), a priority in it.
 struct RandomSetRequest {
     std::uint32_t count = 0;
     std::int32_t arrival_low = 0, arrival_high = 0;
     std::int32_t execution_low = 0, execution_high = 0;
     std::optional<std::pair<std::int32_t, std::int32_t>> priority = std::nullopt;
     std::uint64_t key = 0;
+    std::optional<BurstRanges> bursts = std::nullopt;
 };
 
 // The next draw of the definition above, from `state`, which it advances.
@@ -54,8 +70,9 @@ constexpr std::uint64_t splitmix64(std::uint64_t& state)
 }
 
 // Why no set can be made for `request`, or nothing when one can: a range
-// whose low end is above its high end, an execution time below 0, or a
-// count above random_set_limit.
+// whose low end is above its high end, an execution time or burst below 0,
+// a burst count below 1, a count above random_set_limit, or more CPU bursts
+// than random_burst_limit.
 std::optional<Error> random_set_refusal(RandomSetRequest const& request);
 
 // Writes the set's text to `out` (a failure to write is out's own, see
