@@ -1,9 +1,13 @@
 // The rules of processes that alternate CPU and I/O bursts, followed unit
 // by unit (reference/literal_policies.hpp), on worked examples whose
-// schedules were found by hand.
+// schedules were found by hand; and the policies that take bursts against
+// those rules on generated sets.
 
+#include "generate/random_set.hpp"
+#include "policies/simulate.hpp"
 #include "reference/literal_policies.hpp"
 #include "reference/whole_timeline.hpp"
+#include "table/read_table.hpp"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +124,93 @@ TEST(BurstsModel, FeedbackQueuesKeepTheLevelALeaverLeft)
     // feedback: a return comes back to its level with a fresh quantum.
     EXPECT_EQ(schedule({{0, {1, 1, 3}}, {0, {4}}}, "feedback:2"),
               "0-1 P1, 1-3 P2, 3-5 P1, 5-7 P2, 7-8 P1, finishes 8 7");
+}
+
+// Where `policy` and its rules part on the set `text` (bursts, with
+// priorities), or "" where they agree: the timeline unit by unit, and each
+// finish.
+std::string burst_disagreement(std::string const& text, Policy const& policy)
+{
+    auto read = read_process_table(text, nullptr, Fields{.priority = true, .bursts = true});
+    if (!std::holds_alternative<ProcessTable>(read))
+        return "unread: " + std::get<Error>(read).message;
+    auto& entered = std::get<ProcessTable>(read);
+    std::vector<Step> steps;
+    auto const listed = simulate(entered, policy, [&](Step const& step) {
+        steps.push_back(step);
+        return true;
+    });
+    if (!std::holds_alternative<Trace>(listed))
+        return "no trace";
+    auto const& trace = std::get<Trace>(listed);
+    auto const& t = trace.table;
+    Bursts bursts;  // in table order
+    for (std::size_t p = 0; p < t.size(); ++p) {
+        auto const k = static_cast<std::size_t>(trace.entered[p]);
+        bursts.emplace_back(t.bursts.begin() + t.BS[k], t.bursts.begin() + t.BS[k + 1]);
+    }
+    auto const rules = literal_policy(t, trace.entered, policy, false, &bursts);
+    if (!rules)
+        return "no model";
+    if (auto const problem = wholeness_problem(steps); !problem.empty())
+        return problem;
+    if (expand(steps) != rules->units)
+        return "timeline";
+    for (std::size_t p = 0; p < t.size(); ++p)
+        if (t.FT[p] != rules->FT[p])
+            return "finish of position " + std::to_string(p) + ": " + std::to_string(t.FT[p]) + ", the rules " +
+                   std::to_string(rules->FT[p]);
+    return "";
+}
+
+// The set's text without process `leave` (from 0).
+std::string without(std::string const& text, std::size_t leave)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    std::string shorter = std::to_string(lines.size() - 2) + "\n";
+    for (std::size_t l = 1; l < lines.size(); ++l)
+        if (l - 1 != leave)
+            shorter += lines[l] + "\n";
+    return shorter;
+}
+
+TEST(BurstsModel, PoliciesThatTakeBurstsFollowTheRules)
+{
+    for (char const* name : {"fcfs", "sjf", "ljf", "priority", "srtf", "preemptive-priority"}) {
+        for (std::int32_t cost : {0, 1, 3}) {
+            auto policy = parse_policy(name);
+            ASSERT_TRUE(policy);
+            if (cost > 0)
+                policy->switch_cost = cost;
+            SCOPED_TRACE(std::string(name) + " --switch " + std::to_string(cost));
+            for (std::uint64_t key = 0; key < 400; ++key) {
+                RandomSetRequest const request{
+                    .count = static_cast<std::uint32_t>(1 + key % 7),
+                    .arrival_low = key % 5 == 0 ? -3 : 0,
+                    .arrival_high = static_cast<std::int32_t>(key % 12),
+                    .execution_low = 0,
+                    .execution_high = key % 3 == 0 ? 2 : 6,
+                    .priority = std::pair{-2, 2},
+                    .key = key,
+                    .bursts = BurstRanges{.count_low = 1, .count_high = 4, .io_low = 0, .io_high = key % 2 ? 3 : 9}};
+                auto text = std::get<std::string>(random_set_text(request));
+                auto problem = burst_disagreement(text, *policy);
+                if (problem.empty())
+                    continue;
+                // The fewest processes that still part, for the message.
+                for (std::size_t p = 0; p + 1 < std::stoul(text);)
+                    if (auto const shorter = without(text, p); !burst_disagreement(shorter, *policy).empty())
+                        text = shorter;
+                    else
+                        ++p;
+                ADD_FAILURE() << burst_disagreement(text, *policy) << " on\n" << text;
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace

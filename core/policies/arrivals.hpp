@@ -33,6 +33,23 @@ public:
     // The next arrival's time, or the largest time when none is left.
     std::int64_t next_time_or_never() const { return empty() ? std::numeric_limits<std::int64_t>::max() : next_time(); }
 
+    // The next arrival's position; there must be one.
+    std::uint32_t next_position() const
+    {
+        assert(!empty());
+        return group_[taken_];
+    }
+
+    // Hands `admit` the next arrival; there must be one.
+    template <class Admit>
+    void admit_one(Admit&& admit)
+    {
+        assert(!empty());
+        admit(group_[taken_++]);
+        if (empty())
+            load_group();
+    }
+
     // Hands `admit` every position that has arrived by `clock`, in order.
     template <class Admit>
     void admit_until(std::int64_t clock, Admit&& admit)

@@ -26,7 +26,7 @@ class Feedback {
 public:
     static constexpr bool preemptive = true;
 
-    Feedback(ProcessTable const& table, Policy const& policy)
+    Feedback(ProcessTable const& table, textbook::CurrentBursts const&, Policy const& policy)
         : quantum_(policy.quanta.empty() ? 0 : policy.quanta.front()), left_(table.ET), level_(table.size(), 0),
           waiting_(table.size())
     {
@@ -175,8 +175,9 @@ private:
 void run_feedback(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy,
                   RecordedSteps& steps)
 {
-    Feedback ready(table, policy);
-    textbook::run_by_picking(table, entered, ready, policy.switch_cost.value_or(0), steps);
+    textbook::CurrentBursts bursts(table, entered);  // none: feedback takes no bursts yet
+    Feedback ready(table, bursts, policy);
+    textbook::run_by_picking(table, entered, ready, bursts, policy.switch_cost.value_or(0), steps);
 }
 
 std::vector<Standing> feedback_standings(Trace const& trace, Policy const& policy, std::int64_t t)

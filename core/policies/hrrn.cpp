@@ -32,6 +32,7 @@ private:
 
 void run_hrrn(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy, RecordedSteps& steps)
 {
+    textbook::CurrentBursts bursts(table, entered);  // none: hrrn takes no bursts yet
     HighestRatioRunsToEnd ready(table);
-    textbook::run_by_picking(table, entered, ready, policy.switch_cost.value_or(0), steps);
+    textbook::run_by_picking(table, entered, ready, bursts, policy.switch_cost.value_or(0), steps);
 }

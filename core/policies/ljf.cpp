@@ -1,5 +1,6 @@
-// Longest job first: whenever the processor is free, the arrived process
-// with the largest execution time runs to its end.
+// Longest job first: whenever the processor is free, the ready process
+// with the largest execution time (CPU burst, with bursts) runs it to its
+// end.
 
 #include "policies/least_first.hpp"
 #include "policies/runs.hpp"
@@ -8,6 +9,9 @@ void run_ljf(ProcessTable& table, std::vector<std::int32_t> const& entered, Poli
 {
     // The least key is the longest: execution times run from 0 to
     // 2^31 - 1, so their distance from 2^31 - 1 is a key in range.
-    textbook::LeastKeyRunsToEnd ready(table, [&](std::uint32_t p) { return std::int64_t{0x7fffffff} - table.ET[p]; });
-    textbook::run_by_picking(table, entered, ready, policy.switch_cost.value_or(0), steps);
+    textbook::CurrentBursts bursts(table, entered);
+    auto const key_of = [&](std::uint32_t p) { return std::int64_t{0x7fffffff} - bursts.length(p); };
+    textbook::run_least_first(table, entered, bursts, policy.switch_cost.value_or(0), steps, [&](auto waiting) {
+        return textbook::LeastKeyRunsToEnd(std::move(waiting), bursts, key_of);
+    });
 }

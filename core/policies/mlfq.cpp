@@ -34,7 +34,7 @@ class Levels {
 public:
     static constexpr bool preemptive = true;
 
-    Levels(ProcessTable const& table, Policy const& policy)
+    Levels(ProcessTable const& table, textbook::CurrentBursts const&, Policy const& policy)
         : table_(table), quanta_(policy.quanta), boost_(policy.boost.value_or(0)), left_(table.ET),
           level_(table.size(), 0), used_(table.size(), 0), epoch_(table.size(), 0), waiting_(table.size())
     {
@@ -303,8 +303,9 @@ private:
 
 void run_mlfq(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy, RecordedSteps& steps)
 {
-    Levels ready(table, policy);
-    textbook::run_by_picking(table, entered, ready, policy.switch_cost.value_or(0), steps);
+    textbook::CurrentBursts bursts(table, entered);  // none: mlfq takes no bursts yet
+    Levels ready(table, bursts, policy);
+    textbook::run_by_picking(table, entered, ready, bursts, policy.switch_cost.value_or(0), steps);
 }
 
 std::vector<Standing> mlfq_standings(Trace const& trace, Policy const& policy, std::int64_t t)

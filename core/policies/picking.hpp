@@ -10,9 +10,13 @@
 // When nothing that has arrived is unfinished, the clock jumps to the next
 // arrival: an idle step with none waiting.  Given a switching cost, the
 // processor takes that long to pass to a process other than the one that
-// ran the last unit (Switches).
+// ran the last unit (Switches).  With bursts (bursts.hpp), each CPU burst
+// is as a process's execution time here, joined at the process's arrival
+// or its return from I/O, which go by the time they join, then by input
+// index (Joins).
 
 #include "policies/arrivals.hpp"
+#include "policies/bursts.hpp"
 #include "policies/policy.hpp"
 #include "schedule/steps.hpp"
 #include "schedule/trace.hpp"
@@ -201,16 +205,17 @@ Why why_yielded(Ready const& ready)
 
 // Fills FT of a table in cpusched's order, whose positions were entered at
 // the input indices `entered`: picks among the ready processes whenever
-// the processor is free or, preemptive, a process arrives (or has arrived
-// during a switch), or else jumps to the next arrival.  Each switch costs
+// the processor is free or, preemptive, a process joins (or has joined
+// during a switch), or else jumps to the next join.  Each switch costs
 // `switch_cost`.  Each step says why it began: the processor was free
-// (arrived), the one before finished, or it gave way unfinished, in the
-// policy's terms.  Stops when `steps` no longer listens.
+// (arrived), the one before finished or went away for I/O, or it gave way
+// unfinished, in the policy's terms.  `bursts` are the ones the ready
+// processes read theirs from.  Stops when `steps` no longer listens.
 template <ReadyProcesses Ready, StepListener Steps>
-void run_by_picking(ProcessTable& t, std::vector<std::int32_t> const& entered, Ready& ready, std::int64_t switch_cost,
-                    Steps& steps)
+void run_by_picking(ProcessTable& t, std::vector<std::int32_t> const& entered, Ready& ready, CurrentBursts& bursts,
+                    std::int64_t switch_cost, Steps& steps)
 {
-    Arrivals arrivals(t, entered);
+    Joins arrivals(t, entered);
     Switches switches(switch_cost);
     std::int64_t clock = 0;
     // Why the next pick gets the processor, unless `cut`: the process that
@@ -218,7 +223,19 @@ void run_by_picking(ProcessTable& t, std::vector<std::int32_t> const& entered, R
     Why why = Why::arrived;
     bool cut = false;
     std::uint32_t last = 0;
-    for (std::size_t finished = 0; finished < t.size() && steps.go_on();) {
+    std::size_t finished = 0;
+    // p's current CPU burst has ended: its last finishes it, any other
+    // sends it away for I/O.  Why the next pick gets the processor.
+    auto const end_burst = [&](std::uint32_t p) {
+        if (auto const back = bursts.ended(p, clock)) {
+            arrivals.away(p, *back);
+            return Why::io;
+        }
+        t.FT[p] = clock;
+        ++finished;
+        return Why::finished;
+    };
+    while (finished < t.size() && steps.go_on()) {
         arrivals.admit_until(clock, [&](std::uint32_t p) { ready.admit(p); });
         if (ready.empty()) {
             idle_until(clock, arrivals.next_time(), steps);
@@ -226,10 +243,9 @@ void run_by_picking(ProcessTable& t, std::vector<std::int32_t> const& entered, R
             continue;
         }
         auto const [p, left] = ready.pick(clock);
-        if (left == 0) {  // finishes as it is picked, and tells nothing
+        if (left == 0) {  // its burst ends as it is picked, and tells nothing
             ready.ran(0);
-            t.FT[p] = clock;
-            ++finished;
+            end_burst(p);
             continue;
         }
         Why const began = switches.to(p, !cut ? why : p == last ? Why::goes_on : why_yielded(ready), clock, steps);
@@ -244,9 +260,7 @@ void run_by_picking(ProcessTable& t, std::vector<std::int32_t> const& entered, R
                     clock += turns->units;
                     last = turns->units % 2 ? p : turns->q;
                     if (auto const ended = ready.alternated(turns->units)) {
-                        t.FT[*ended] = clock;
-                        ++finished;
-                        why = Why::finished;
+                        why = end_burst(*ended);
                         cut = false;
                     }
                     continue;
@@ -261,9 +275,7 @@ void run_by_picking(ProcessTable& t, std::vector<std::int32_t> const& entered, R
         ready.ran(units);
         last = p;
         if (units == left) {
-            t.FT[p] = clock;
-            ++finished;
-            why = Why::finished;
+            why = end_burst(p);
             cut = false;
         }
     }
@@ -287,9 +299,10 @@ template <class Ready>
 std::vector<Standing> standings_at(Trace const& trace, Policy const& policy, std::int64_t t)
 {
     ProcessTable table = trace.table;  // the run writes its finishes
-    Ready ready(table, policy);
+    CurrentBursts bursts(table, trace.entered);
+    Ready ready(table, bursts, policy);
     UntilPast until{t};
-    run_by_picking(table, trace.entered, ready, policy.switch_cost.value_or(0), until);
+    run_by_picking(table, trace.entered, ready, bursts, policy.switch_cost.value_or(0), until);
     return ready.standings(t);
 }
 

@@ -10,6 +10,9 @@ void run_priority(ProcessTable& table, std::vector<std::int32_t> const& entered,
                   RecordedSteps& steps)
 {
     assert(table.PR.size() == table.size());
-    textbook::LeastKeyRunsToEnd ready(table, [&](std::uint32_t p) { return textbook::urgency_key(table.PR[p]); });
-    textbook::run_by_picking(table, entered, ready, policy.switch_cost.value_or(0), steps);
+    textbook::CurrentBursts bursts(table, entered);
+    auto const key_of = [&](std::uint32_t p) { return textbook::urgency_key(table.PR[p]); };
+    textbook::run_least_first(table, entered, bursts, policy.switch_cost.value_or(0), steps, [&](auto waiting) {
+        return textbook::LeastKeyRunsToEnd(std::move(waiting), bursts, key_of);
+    });
 }

@@ -23,6 +23,7 @@ enum class Why : std::uint8_t {
     finished,     // the one before finished
     switched,     // the switch to it has ended
     idle,         // no process is ready to run
+    io,           // the one before went away for I/O
 };
 
 // A reason's name, as the page's step-through is told it: "took-over".
@@ -30,7 +31,7 @@ constexpr std::string_view why_name(Why why)
 {
     constexpr std::string_view names[] = {"goes-on",     "arrived",  "took-over", "first-again", "shorter",
                                           "more-urgent", "higher",   "quantum",   "dropped",     "boosted",
-                                          "finished",    "switched", "idle"};
+                                          "finished",    "switched", "idle",      "io"};
     return names[static_cast<std::size_t>(why)];
 }
 

@@ -1,0 +1,148 @@
+#pragma once
+
+// Processes that alternate CPU bursts with I/O bursts (ProcessTable::bursts),
+// as the picking loop follows them.  A process's CPU burst that is not its
+// last sends it away for the I/O burst after it, on a device of its own, and
+// it joins the ready processes again when that ends, for its next CPU burst.
+// Without bursts a process's one CPU burst is ET, joined at its arrival.
+
+#include "policies/arrivals.hpp"
+#include "table/process_table.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+namespace textbook {
+
+// Each position's current CPU burst: its length, and when it joined the
+// ready processes (its arrival, for the first).
+// Invariant: with bursts, next_[p] indexes p's I/O burst after its current
+// CPU burst in table.bursts, or its end when the current is its last.
+class CurrentBursts {
+public:
+    CurrentBursts(ProcessTable const& table, std::vector<std::int32_t> const& entered)
+        : table_(table), lengths_(&table.ET)
+    {
+        if (table.BS.empty())
+            return;
+        std::size_t const n = table.size();
+        own_lengths_ = table.ET;
+        lengths_ = &own_lengths_;
+        joined_.assign(table.AT.begin(), table.AT.end());
+        next_.resize(n);
+        end_.resize(n);
+        for (std::size_t p = 0; p < n; ++p) {
+            auto const k = static_cast<std::size_t>(entered[p]);
+            next_[p] = table.BS[k] + 1;
+            end_[p] = table.BS[k + 1];
+        }
+    }
+
+    bool any() const { return !next_.empty(); }
+
+    // The length of p's current CPU burst: what the policies' keys are of.
+    std::vector<std::int32_t> const& lengths() const { return *lengths_; }
+    std::int32_t length(std::uint32_t p) const { return (*lengths_)[p]; }
+    // When p's current burst joined the ready processes.
+    std::int64_t joined(std::uint32_t p) const { return any() ? joined_[p] : table_.AT[p]; }
+
+    // p's current CPU burst has ended at `time`: when p joins again, for its
+    // next one, or nothing when it was its last.
+    std::optional<std::int64_t> ended(std::uint32_t p, std::int64_t time)
+    {
+        if (!any() || next_[p] == end_[p])
+            return std::nullopt;
+        auto const k = static_cast<std::size_t>(next_[p]);
+        std::int64_t const back = time + table_.bursts[k];
+        own_lengths_[p] = table_.bursts[k + 1];
+        joined_[p] = back;
+        next_[p] += 2;
+        return back;
+    }
+
+private:
+    ProcessTable const& table_;
+    std::vector<std::int32_t> const* lengths_;  // ET, or own_lengths_ with bursts
+    std::vector<std::int32_t> own_lengths_;
+    std::vector<std::int64_t> joined_, next_, end_;
+};
+
+// The processes that join the ready processes, in the order the textbook
+// policies break ties in: by the time they join, then by input index.
+// Arrivals come from the table in arrival order; returns from I/O from a
+// heap of those away.  Arrivals before 0 are admitted at 0, in the order of
+// their arrival times, before any return.
+class Joins {
+public:
+    Joins(ProcessTable const& table, std::vector<std::int32_t> const& entered)
+        : arrivals_(table, entered), entered_(entered)
+    {
+    }
+
+    bool empty() const { return arrivals_.empty() && away_.empty(); }
+
+    // The next join's time; there must be one.
+    std::int64_t next_time() const
+    {
+        assert(!empty());
+        if (away_.empty())
+            return arrivals_.next_time();
+        std::int64_t const back = std::get<0>(away_.front());
+        return arrivals_.empty() ? back : std::min(back, arrivals_.next_time());
+    }
+
+    // The next join's time, or the largest time when none is left.
+    std::int64_t next_time_or_never() const { return empty() ? std::numeric_limits<std::int64_t>::max() : next_time(); }
+
+    // p is away for I/O until `back`.
+    void away(std::uint32_t p, std::int64_t back)
+    {
+        away_.push_back({back, entered_[p], p});
+        std::push_heap(away_.begin(), away_.end(), later);
+    }
+
+    // Hands `admit` every process that joins by `clock`, in order.
+    template <class Admit>
+    void admit_until(std::int64_t clock, Admit&& admit)
+    {
+        if (away_.empty()) {  // arrivals alone: no merging
+            arrivals_.admit_until(clock, admit);
+            return;
+        }
+        while (!empty() && next_time() <= clock) {
+            bool const returns = !away_.empty() && (arrivals_.empty() || returns_first());
+            if (!returns) {
+                arrivals_.admit_one(admit);
+                continue;
+            }
+            std::pop_heap(away_.begin(), away_.end(), later);
+            std::uint32_t const p = std::get<2>(away_.back());
+            away_.pop_back();
+            admit(p);
+        }
+    }
+
+private:
+    using Away = std::tuple<std::int64_t, std::int32_t, std::uint32_t>;  // back, input index, position
+    static bool later(Away const& a, Away const& b) { return a > b; }
+
+    // Whether the first return goes before the next arrival: by time, then
+    // input index.
+    bool returns_first() const
+    {
+        auto const& [back, index, p] = away_.front();
+        std::uint32_t const next = arrivals_.next_position();
+        return std::pair{back, index} < std::pair{arrivals_.next_time(), entered_[next]};
+    }
+
+    Arrivals arrivals_;
+    std::vector<std::int32_t> const& entered_;
+    std::vector<Away> away_;  // a heap, the first return at the front
+};
+
+}  // namespace textbook
