@@ -179,13 +179,21 @@ std::string without(std::string const& text, std::size_t leave)
 
 TEST(BurstsModel, PoliciesThatTakeBurstsFollowTheRules)
 {
-    for (char const* name : {"fcfs", "sjf", "ljf", "priority", "srtf", "preemptive-priority"}) {
+    std::vector<std::pair<char const*, std::optional<std::int32_t>>> const policies{
+        {"fcfs", {}},       {"sjf", {}},        {"ljf", {}},
+        {"priority", {}},   {"srtf", {}},       {"preemptive-priority", {}},
+        {"mlfq:1,2,4", {}}, {"mlfq:3,1,2", {}}, {"mlfq:1,2,4", 5},
+        {"mlfq:2,3", 2},    {"mlfq:1,1", 1},    {"mlfq:2", {}},
+        {"feedback:1", {}}, {"feedback:2", {}}, {"feedback:2^i", {}}};
+    for (auto const& [name, boost] : policies) {
         for (std::int32_t cost : {0, 1, 3}) {
             auto policy = parse_policy(name);
             ASSERT_TRUE(policy);
             if (cost > 0)
                 policy->switch_cost = cost;
-            SCOPED_TRACE(std::string(name) + " --switch " + std::to_string(cost));
+            policy->boost = boost;
+            SCOPED_TRACE(std::string(name) + (boost ? " --boost " + std::to_string(*boost) : "") + " --switch " +
+                         std::to_string(cost));
             for (std::uint64_t key = 0; key < 400; ++key) {
                 RandomSetRequest const request{
                     .count = static_cast<std::uint32_t>(1 + key % 7),

@@ -26,13 +26,18 @@ class Feedback {
 public:
     static constexpr bool preemptive = true;
 
-    Feedback(ProcessTable const& table, textbook::CurrentBursts const&, Policy const& policy)
-        : quantum_(policy.quanta.empty() ? 0 : policy.quanta.front()), left_(table.ET), level_(table.size(), 0),
-          waiting_(table.size())
+    Feedback(ProcessTable const& table, textbook::CurrentBursts const& bursts, Policy const& policy)
+        : bursts_(bursts), quantum_(policy.quanta.empty() ? 0 : policy.quanta.front()), left_(table.ET),
+          level_(table.size(), 0), waiting_(table.size())
     {
     }
 
-    void admit(std::uint32_t p) { join(0, p); }
+    // An arrival joins level 0; a return from I/O the level it left.
+    void admit(std::uint32_t p)
+    {
+        left_[p] = bursts_.length(p);
+        join(level_[p], p);
+    }
 
     bool empty() const { return waiting_.empty() && !returning_; }
 
@@ -133,11 +138,27 @@ public:
         return std::nullopt;
     }
 
+    // The quanta it ran through, before the last, each dropped it a level
+    // (the last's end is settled at the next pick); one that goes away for
+    // I/O leaves at the level it has then, and a burst ended short of the
+    // turn's last quantum ends no quantum after it.
     void ran(std::int64_t units)
     {
-        level_[picked_] += drops_;  // the last quantum's end is settled at the next pick
         left_[picked_] -= static_cast<std::int32_t>(units);
         returning_ = left_[picked_] > 0;
+        std::int64_t drops = drops_;
+        if (!returning_ && drops > 0) {
+            std::int64_t const level = level_[picked_];
+            if (quantum_ > 0) {
+                drops = std::min(drops, (units - 1) / quantum_);
+            } else {
+                std::int64_t ended = 0, through = 0;  // quanta that end before the last unit
+                while (ended < drops && through + quantum_at(level + ended) < units)
+                    through += quantum_at(level + ended++);
+                drops = ended;
+            }
+        }
+        level_[picked_] += drops;
     }
 
 private:
@@ -154,6 +175,7 @@ private:
         return std::int64_t{1} << std::min<std::int64_t>(level, 62);
     }
 
+    textbook::CurrentBursts const& bursts_;
     std::int64_t quantum_;  // 0: 2^i at level i
     std::vector<std::int32_t> left_;
     std::vector<std::int64_t> level_;
@@ -175,7 +197,7 @@ private:
 void run_feedback(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy,
                   RecordedSteps& steps)
 {
-    textbook::CurrentBursts bursts(table, entered);  // none: feedback takes no bursts yet
+    textbook::CurrentBursts bursts(table, entered);
     Feedback ready(table, bursts, policy);
     textbook::run_by_picking(table, entered, ready, bursts, policy.switch_cost.value_or(0), steps);
 }

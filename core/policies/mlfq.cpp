@@ -34,19 +34,24 @@ class Levels {
 public:
     static constexpr bool preemptive = true;
 
-    Levels(ProcessTable const& table, textbook::CurrentBursts const&, Policy const& policy)
-        : table_(table), quanta_(policy.quanta), boost_(policy.boost.value_or(0)), left_(table.ET),
+    Levels(ProcessTable const& table, textbook::CurrentBursts const& bursts, Policy const& policy)
+        : bursts_(bursts), quanta_(policy.quanta), boost_(policy.boost.value_or(0)), left_(table.ET),
           level_(table.size(), 0), used_(table.size(), 0), epoch_(table.size(), 0), waiting_(table.size())
     {
         assert(!quanta_.empty());
     }
 
+    // An arrival enters level 1 with a fresh allotment; a return from I/O
+    // the level it left, with what it used there, unless a boost has come
+    // since it was placed.
     void admit(std::uint32_t p)
     {
-        std::int64_t const epoch = epoch_before(std::max<std::int64_t>(table_.AT[p], 0));
+        std::int64_t const epoch = epoch_before(std::max<std::int64_t>(bursts_.joined(p), 0));
         bring_to(epoch);
-        place(p, epoch, 0, 0);
-        waiting_.push_back(0, p);
+        left_[p] = bursts_.length(p);
+        if (epoch_[p] < epoch)
+            place(p, epoch, 0, 0);
+        waiting_.push_back(level(p), p);
     }
 
     bool empty() const { return waiting_.empty() && !returning_; }
@@ -118,8 +123,10 @@ public:
         place(other, epoch, levels() - 1, 0);
         waiting_.push_back(bottom(), other);
         place(last, epoch, levels() - 1, 1);  // its allotment used, settled as any turn's end
-        if (left_[last] == 0)
+        if (left_[last] == 0) {
+            used_[last] = 0;  // gone through its burst: the bottom keeps it, with a fresh allotment
             return last;
+        }
         picked_ = last;
         returning_ = true;
         return std::nullopt;
@@ -148,17 +155,22 @@ public:
     // boost came, or a level above it was waiting.
     Why yielded() const { return yielded_; }
 
+    // What the pick used of its allotment, and where that leaves it.  One
+    // through its burst stands nowhere, and leaves at the level its units
+    // leave it: one that used its allotment up drops with the unit that
+    // ends its burst.
     void ran(std::int64_t units)
     {
         std::uint32_t const p = picked_;
         left_[p] -= static_cast<std::int32_t>(units);
-        if (left_[p] == 0) {
-            boosted_.reset();  // finished: it stands nowhere
-            return;
-        }
-        returning_ = true;
+        bool const through = left_[p] == 0;
+        returning_ = !through;
         if (boosted_) {
             used_[p] = 1;
+            if (through) {
+                boosted_.reset();
+                drop_if_used(p);
+            }
             return;
         }
         // Through the ends of its allotments, and the boosts, that it ran
@@ -179,6 +191,8 @@ public:
             used = used == 0 ? quanta_[level(p)] : used;
         }
         used_[p] = used;
+        if (through)
+            drop_if_used(p);
     }
 
 private:
@@ -210,6 +224,16 @@ private:
     }
 
     std::size_t bottom() const { return quanta_.size() - 1; }
+
+    // p, gone through its burst, drops a level (or stays at the bottom)
+    // with a fresh allotment if it has used its own up.
+    void drop_if_used(std::uint32_t p)
+    {
+        if (used_[p] == quanta_[level(p)]) {
+            level_[p] = std::min(level_[p] + 1, levels() - 1);
+            used_[p] = 0;
+        }
+    }
 
     // The lists brought up to `epoch`: the boosts since they were last
     // applied put every level after the top one, in order.  A process
@@ -267,7 +291,7 @@ private:
         return true;
     }
 
-    ProcessTable const& table_;
+    textbook::CurrentBursts const& bursts_;
     std::vector<std::int32_t> const& quanta_;
     std::int64_t boost_;  // 0: none
     std::vector<std::int32_t> left_;
@@ -303,7 +327,7 @@ private:
 
 void run_mlfq(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy, RecordedSteps& steps)
 {
-    textbook::CurrentBursts bursts(table, entered);  // none: mlfq takes no bursts yet
+    textbook::CurrentBursts bursts(table, entered);
     Levels ready(table, bursts, policy);
     textbook::run_by_picking(table, entered, ready, bursts, policy.switch_cost.value_or(0), steps);
 }
