@@ -39,6 +39,10 @@ struct Processor {
         : table(t), entered(e), bursts(b), left(t.size()), burst(t.size(), 0), joined(t.AT.begin(), t.AT.end()),
           started(t.size(), false)
     {
+        assert(!b || b->size() == t.size());
+        for (std::size_t p = 0; b && p < t.size(); ++p)
+            assert((*b)[p].size() % 2 == 1 &&
+                   std::ranges::none_of((*b)[p], [](std::int32_t burst) { return burst < 0; }));
         done.FT.assign(t.size(), -1);
         done.bursts.resize(t.size());
         for (std::size_t p = 0; p < t.size(); ++p) {

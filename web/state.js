@@ -41,7 +41,10 @@ const cpuschedInitialState = Object.freeze({
   table: null, // cpusched's table: {table, lines, head, names, figures}
   timeline: null, // {timeline, lines, head, charted, cut, most}
   lines: {}, // windows of the long texts, by name: {name, from, text, names}
-  comparison: null, // every policy's figures: {quantum, switchCost, rows}
+  // Every policy's figures, as the core wrote them: {settings, boost,
+  // switchCost, columns, rows: [{policy, cells, whyNone (for a row without
+  // figures)}]}.
+  comparison: null,
   charts: null, // every compared policy's chart, {id, charts}, when the set is small enough
   sort: { column: 'name', descending: false }, // the order of the table of each process's figures
   chart: null, // the time in view on the chart, {t0, t1}, while the run's steps are kept

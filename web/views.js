@@ -559,7 +559,12 @@ function cpuschedViews(doc, actions) {
       return element;
     };
     const figures = [['mean waiting', '#1f77b4'], ['mean turnaround', '#ff7f0e'], ['mean response', '#2ca02c']];
-    const means = rows.map((row) => figures.map(([name]) => row.cells[columns.indexOf(name)]));
+    const at = figures.map(([name]) => {
+      const column = columns.indexOf(name);
+      if (column < 0) throw new Error('the comparison has no column ' + JSON.stringify(name));
+      return column;
+    });
+    const means = rows.map((row) => at.map((column) => row.cells[column]));
     const largest = Math.max(1e-9, ...means.flat().map((mean) => (mean === '-' ? 0 : Number(mean))));
     const label = 150;
     const width = 640;

@@ -35,21 +35,23 @@ public:
     static constexpr bool preemptive = true;
 
     Levels(ProcessTable const& table, textbook::CurrentBursts const& bursts, Policy const& policy)
-        : bursts_(bursts), quanta_(policy.quanta), boost_(policy.boost.value_or(0)), left_(table.ET),
-          level_(table.size(), 0), used_(table.size(), 0), epoch_(table.size(), 0), waiting_(table.size())
+        : bursts_(bursts), fresh_returns_(policy.entry->name == "rr"), quanta_(policy.quanta),
+          boost_(policy.boost.value_or(0)), left_(table.ET), level_(table.size(), 0), used_(table.size(), 0),
+          epoch_(table.size(), 0), waiting_(table.size())
     {
         assert(!quanta_.empty());
     }
 
     // An arrival enters level 1 with a fresh allotment; a return from I/O
     // the level it left, with what it used there, unless a boost has come
-    // since it was placed.
+    // since it was placed (or this is round robin, which gives a return a
+    // whole quantum).
     void admit(std::uint32_t p)
     {
         std::int64_t const epoch = epoch_before(std::max<std::int64_t>(bursts_.joined(p), 0));
         bring_to(epoch);
         left_[p] = bursts_.length(p);
-        if (epoch_[p] < epoch)
+        if (epoch_[p] < epoch || fresh_returns_)
             place(p, epoch, 0, 0);
         waiting_.push_back(level(p), p);
     }
@@ -292,6 +294,7 @@ private:
     }
 
     textbook::CurrentBursts const& bursts_;
+    bool const fresh_returns_;  // round robin: one level, a return with a fresh quantum
     std::vector<std::int32_t> const& quanta_;
     std::int64_t boost_;  // 0: none
     std::vector<std::int32_t> left_;

@@ -142,13 +142,9 @@ Simulation simulate(ProcessTable entered, Policy policy, StepSink const& on_step
         std::size_t const n = t.size();
         trace.first_run.assign(n, 0);
         trace.runs.assign(n, 0);
-        if (!entry.fills_waiting) {
-            // The run fills FT only: WT's memory makes room for its own
-            // until WT is filled, below.
-            Times().swap(t.WT);
-            t.FT.assign(n, 0);
-        }
-        if (entry.counted && !on_step) {
+        if (!entry.fills_waiting)
+            t.FT.assign(n, 0);                            // the run fills FT only; WT is filled below
+        if (entry.counted && !on_step && t.BS.empty()) {  // counting takes no bursts yet
             entry.counted(trace, policy);
         } else {
             StepRecorder recorder(trace, on_step);

@@ -82,9 +82,12 @@ public:
 
     Times const& keys() const { return keys_; }
 
-    // AT, in the sorted order, from the keys.
-    void write_arrivals(std::vector<std::int32_t>& AT) const
+    // AT, in the sorted order, from the keys; the passes' buffers are let
+    // go first.
+    void write_arrivals(std::vector<std::int32_t>& AT)
     {
+        Times().swap(spare_);
+        std::vector<std::int32_t>().swap(ET_spare_);
         AT.resize(n_);
         for (std::size_t k = 0; k < n_; ++k)
             AT[k] = arrival_of(keys_[k]);
