@@ -35,7 +35,8 @@ public:
     // An arrival joins level 0; a return from I/O the level it left.
     void admit(std::uint32_t p)
     {
-        left_[p] = bursts_.length(p);
+        if (bursts_.any())
+            left_[p] = bursts_.length(p);
         join(level_[p], p);
     }
 

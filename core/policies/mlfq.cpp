@@ -50,7 +50,8 @@ public:
     {
         std::int64_t const epoch = epoch_before(std::max<std::int64_t>(bursts_.joined(p), 0));
         bring_to(epoch);
-        left_[p] = bursts_.length(p);
+        if (bursts_.any())
+            left_[p] = bursts_.length(p);
         if (epoch_[p] < epoch || fresh_returns_)
             place(p, epoch, 0, 0);
         waiting_.push_back(level(p), p);
@@ -167,6 +168,10 @@ public:
         left_[p] -= static_cast<std::int32_t>(units);
         bool const through = left_[p] == 0;
         returning_ = !through;
+        if (through && !bursts_.any()) {
+            boosted_.reset();  // finished: it stands nowhere
+            return;
+        }
         if (boosted_) {
             used_[p] = 1;
             if (through) {
