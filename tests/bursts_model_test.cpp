@@ -48,10 +48,33 @@ std::string burst_disagreement(std::string const& text, Policy const& policy)
         return problem;
     if (expand(steps) != rules->units)
         return "timeline";
-    for (std::size_t p = 0; p < t.size(); ++p)
+    auto const column = [](char const* name, std::size_t p, std::int64_t got, std::int64_t want) {
+        return std::string(name) + " of position " + std::to_string(p) + ": " + std::to_string(got) + ", the rules " +
+               std::to_string(want);
+    };
+    auto const [first_run, runs, dispatches, idle, switching] = figures_of(rules->units, rules->FT);
+    for (std::size_t p = 0; p < t.size(); ++p) {
+        std::int64_t cpu = 0, io = 0;
+        for (std::size_t k = 0; k < bursts[p].size(); ++k)
+            (k % 2 == 0 ? cpu : io) += bursts[p][k];
+        if (trace.cpu[p] != cpu || trace.io[p] != io)
+            return column("CPU and I/O time", p, trace.cpu[p] * 1000 + trace.io[p], cpu * 1000 + io);
         if (t.FT[p] != rules->FT[p])
-            return "finish of position " + std::to_string(p) + ": " + std::to_string(t.FT[p]) + ", the rules " +
-                   std::to_string(rules->FT[p]);
+            return column("finish", p, t.FT[p], rules->FT[p]);
+        if (t.WT[p] != rules->FT[p] - t.AT[p] - cpu - io)
+            return column("waiting", p, t.WT[p], rules->FT[p] - t.AT[p] - cpu - io);
+        if (trace.first_run[p] != first_run[p])
+            return column("first run", p, trace.first_run[p], first_run[p]);
+        if (trace.runs[p] != runs[p])
+            return column("runs", p, trace.runs[p], runs[p]);
+    }
+    if (trace.dispatches != dispatches)
+        return "dispatches: " + std::to_string(trace.dispatches) + ", the rules " + std::to_string(dispatches);
+    if (trace.idle != idle)
+        return "idle: " + std::to_string(trace.idle) + ", the rules " + std::to_string(idle);
+    if (trace.switching != (policy.switch_cost ? std::optional{switching} : std::nullopt))
+        return "switching: " + std::to_string(trace.switching.value_or(-1)) + ", the rules " +
+               std::to_string(switching);
     return "";
 }
 

@@ -78,13 +78,14 @@ struct PolicyEntry {
 
     std::string_view name;  // as --policy takes it, with ":" and its parameter after it if it has one
     std::optional<Parameter> parameter = std::nullopt;
-    bool boosts = false;       // takes --boost S: every S units, every process back to the top level
-    bool preemptive;           // may take the processor from a process before its end
-    bool switches_at_a_cost;   // can be given a cost for passing from one process to another
-    PolicyNeeds needs;         // what it reads of each process
-    std::string_view summary;  // one line, for --help and the page: "first come, first served"
-    std::string_view note;     // what --help adds on its rules, or nothing
-    std::string_view rule;     // the rule in a sentence, for a person choosing a policy on the page
+    bool boosts = false;        // takes --boost S: every S units, every process back to the top level
+    bool preemptive;            // may take the processor from a process before its end
+    bool switches_at_a_cost;    // can be given a cost for passing from one process to another
+    bool takes_bursts = false;  // follows processes through CPU bursts with I/O between them
+    PolicyNeeds needs;          // what it reads of each process
+    std::string_view summary;   // one line, for --help and the page: "first come, first served"
+    std::string_view note;      // what --help adds on its rules, or nothing
+    std::string_view rule;      // the rule in a sentence, for a person choosing a policy on the page
     WaitingKey key = WaitingKey::time_left;
     Listed listed;
     Counted counted = nullptr;

@@ -23,6 +23,19 @@ std::vector<std::int32_t> in_order(std::vector<std::int32_t> const& column, std:
 }
 
 // A trace of `entered` in cpusched's order, its figures yet to be found.
+// Each process's CPU and I/O time, by position, from its bursts.
+void add_up_bursts(Trace& trace)
+{
+    auto const& t = trace.table;
+    trace.cpu.assign(t.size(), 0);
+    trace.io.assign(t.size(), 0);
+    for (std::size_t p = 0; p < t.size(); ++p) {
+        auto const k = static_cast<std::size_t>(trace.entered[p]);
+        for (auto b = t.BS[k]; b < t.BS[k + 1]; ++b)
+            ((b - t.BS[k]) % 2 == 0 ? trace.cpu : trace.io)[p] += t.bursts[static_cast<std::size_t>(b)];
+    }
+}
+
 Trace ordered(ProcessTable entered)
 {
     Trace trace;
@@ -69,10 +82,13 @@ std::optional<Error> too_long(ProcessTable const& entered, Policy policy)
 std::uint64_t most_turns(ProcessTable const& entered, Policy const& policy)
 {
     auto const& parameter = policy.entry->parameter;
-    if (!parameter || policy.entry->counted != nullptr)
+    if (!parameter || (policy.entry->counted != nullptr && entered.BS.empty()))
         return 0;
     __extension__ typedef __int128 Wide;
-    Wide const n = static_cast<Wide>(entered.size());
+    // With bursts each CPU burst counts as a process would, and a
+    // schedule's span takes in the I/O too.
+    Wide const n =
+        static_cast<Wide>(entered.BS.empty() ? entered.size() : (entered.bursts.size() + entered.size()) / 2);
     Wide turns = 3 * n + 1, latest = 0, earliest = 0, busy = 0;
     // Each process's allotments' or quanta's ends: above the bottom level
     // one a level, then one every bottom allotment (every least one, where
@@ -80,12 +96,22 @@ std::uint64_t most_turns(ProcessTable const& entered, Policy const& policy)
     auto const& q = policy.quanta;
     std::int64_t const upper = q.empty() ? 0 : static_cast<std::int64_t>(q.size()) - 1;
     std::int64_t const each = q.empty() ? 1 : policy.boost ? *std::min_element(q.begin(), q.end()) : q.back();
-    for (std::size_t p = 0; p < entered.size(); ++p) {
-        std::int64_t const execution = entered.ET[p];
+    auto const burst = [&](std::int64_t execution) {
         turns += q.empty() ? std::min<std::int64_t>(execution, 63) : upper + (execution + each - 1) / each;
+        busy += execution;
+    };
+    for (std::size_t p = 0; p < entered.size(); ++p) {
         latest = std::max<Wide>(latest, entered.AT[p]);
         earliest = std::min<Wide>(earliest, entered.AT[p]);
-        busy += execution;
+        if (entered.BS.empty()) {
+            burst(entered.ET[p]);
+            continue;
+        }
+        for (auto b = entered.BS[p]; b < entered.BS[p + 1]; ++b)
+            if ((b - entered.BS[p]) % 2 == 0)
+                burst(entered.bursts[static_cast<std::size_t>(b)]);
+            else
+                busy += entered.bursts[static_cast<std::size_t>(b)];
     }
     if (policy.boost) {
         Wide const span = latest - earliest + busy + busy * policy.switch_cost.value_or(0);
@@ -103,19 +129,33 @@ std::optional<std::string> turns_because(ProcessTable const& entered, Policy con
 
 std::optional<std::string> too_long_because(ProcessTable const& entered, Policy policy)
 {
-    if (!policy.switch_cost || *policy.switch_cost == 0)
+    bool const costly = policy.switch_cost && *policy.switch_cost > 0;
+    if (!costly && entered.BS.empty())
         return std::nullopt;  // 2^31 processes of 2^31 units from 2^31 end within 2^63
+    // A schedule is busy, switching, or idle until an arrival or a return
+    // from I/O: a switch may come before each CPU burst's units.
     __extension__ typedef __int128 Wide;
     Wide latest = 0, earliest = 0, busy = 0, switches = 0;
     for (std::size_t p = 0; p < entered.size(); ++p) {
         latest = std::max<Wide>(latest, entered.AT[p]);
         earliest = std::min<Wide>(earliest, entered.AT[p]);
-        busy += entered.ET[p];
-        switches += most_switches(policy, entered.ET[p]);
+        if (entered.BS.empty()) {
+            busy += entered.ET[p];
+            switches += most_switches(policy, entered.ET[p]);
+            continue;
+        }
+        for (auto b = entered.BS[p]; b < entered.BS[p + 1]; ++b) {
+            std::int32_t const burst = entered.bursts[static_cast<std::size_t>(b)];
+            busy += burst;
+            if ((b - entered.BS[p]) % 2 == 0)
+                switches += most_switches(policy, burst);
+        }
     }
-    Wide const bound = latest - earliest + busy + switches * *policy.switch_cost;
+    Wide const bound = latest - earliest + busy + switches * policy.switch_cost.value_or(0);
     if (bound <= std::numeric_limits<std::int64_t>::max())
         return std::nullopt;
+    if (!costly)
+        return std::string("could run past time 2^63 - 1");
     return "with a switching cost of " + std::to_string(*policy.switch_cost) + " could run past time 2^63 - 1";
 }
 
@@ -132,6 +172,8 @@ Simulation simulate(ProcessTable entered, Policy policy, StepSink const& on_step
     PolicyEntry const& entry = *policy.entry;
     assert(!policy.switch_cost || entry.switches_at_a_cost);
     assert(!policy.boost || entry.boosts);
+    if (!entered.BS.empty() && !entry.takes_bursts)
+        return Error{policy_name(policy) + " takes no bursts"};
     if (auto refusal = too_long(entered, policy))
         return *refusal;
     try {
@@ -142,6 +184,8 @@ Simulation simulate(ProcessTable entered, Policy policy, StepSink const& on_step
         std::size_t const n = t.size();
         trace.first_run.assign(n, 0);
         trace.runs.assign(n, 0);
+        if (!t.BS.empty())
+            add_up_bursts(trace);
         if (!entry.fills_waiting)
             t.FT.assign(n, 0);                            // the run fills FT only; WT is filled below
         if (entry.counted && !on_step && t.BS.empty()) {  // counting takes no bursts yet
@@ -167,6 +211,9 @@ Simulation simulate(ProcessTable entered, Policy policy, StepSink const& on_step
             for (std::size_t p = 0; p < n; ++p)
                 t.WT[p] = t.FT[p] - t.AT[p] - t.ET[p];
         }
+        if (!t.BS.empty())  // waiting is what is neither running nor away for I/O
+            for (std::size_t p = 0; p < n; ++p)
+                t.WT[p] = t.FT[p] - t.AT[p] - trace.cpu[p] - trace.io[p];
         return trace;
     } catch (std::bad_alloc const&) {
         return out_of_memory();

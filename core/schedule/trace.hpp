@@ -21,6 +21,10 @@ struct Trace {
     // Time spent passing the processor from one process to another, when
     // the policy was given a cost for it (--switch).
     std::optional<std::int64_t> switching;
+    // With bursts, each process's CPU time (the sum of its CPU bursts) and
+    // I/O time (of its I/O bursts), by position; otherwise empty: ET is its
+    // CPU time, and it has none in I/O.
+    std::vector<std::int64_t> cpu, io;
 };
 
 // Where each whole step (whole_steps.hpp) goes as it happens, in time
