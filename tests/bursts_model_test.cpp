@@ -102,7 +102,7 @@ struct Entered {
 bool takes_bursts(Policy const& policy)
 {
     std::string_view const name = policy.entry->name;
-    return name != "hrrn" && name != "cpusched";
+    return name != "cpusched";
 }
 
 // The runs, as "0-2 P1, 2-4 P2", a switch as "s", idle stretches as "-";
@@ -243,7 +243,8 @@ TEST(BurstsModel, PoliciesThatTakeBurstsFollowTheRules)
         {"mlfq:1,2,4", {}}, {"mlfq:3,1,2", {}}, {"mlfq:1,2,4", 5},
         {"mlfq:2,3", 2},    {"mlfq:1,1", 1},    {"mlfq:2", {}},
         {"feedback:1", {}}, {"feedback:2", {}}, {"feedback:2^i", {}},
-        {"rr:1", {}},       {"rr:2", {}},       {"rr:3", {}}};
+        {"rr:1", {}},       {"rr:2", {}},       {"rr:3", {}},
+        {"hrrn", {}}};
     for (auto const& [name, boost] : policies) {
         for (std::int32_t cost : {0, 1, 3}) {
             auto policy = parse_policy(name);

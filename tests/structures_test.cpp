@@ -130,24 +130,30 @@ TEST(RemainingTimes, MatchesAVectorSearchedByAScan)
 // asked, never going back.  Any part of a stream is a stream too.
 struct RatioStep {
     bool admit;
-    std::int32_t arrival, execution;  // an admission's
-    std::int64_t time;                // a pick's
+    std::int64_t arrival;    // an admission's: when it joined
+    std::int32_t execution;  // an admission's
+    std::int64_t time;       // a pick's
 };
 
 __extension__ typedef __int128 Wide;
 
 // The rank of the highest (t - arrival + execution) / execution among the
-// waiting, by a scan: one of no execution time first, ties to the lower rank.
+// waiting, by a scan: one of no execution time first, ties to the earlier
+// arrival, then to the lower rank.
 std::size_t highest_ratio_by_scan(std::vector<RatioStep> const& waiting, std::int64_t t)
 {
     std::size_t best = 0;
     for (std::size_t r = 1; r < waiting.size(); ++r) {
         auto const &p = waiting[r], &q = waiting[best];
+        bool const equal = p.execution == 0 || q.execution == 0 ? (p.execution == 0) == (q.execution == 0)
+                                                                : (Wide{t} - p.arrival + p.execution) * q.execution ==
+                                                                      (Wide{t} - q.arrival + q.execution) * p.execution;
         bool const higher =
             p.execution == 0 || q.execution == 0
                 ? p.execution == 0 && q.execution != 0
                 : (Wide{t} - p.arrival + p.execution) * q.execution > (Wide{t} - q.arrival + q.execution) * p.execution;
-        if (higher)
+        // Equal ratios: the earlier arrival, then the lower rank.
+        if (higher || (equal && p.arrival < q.arrival))
             best = r;
     }
     return best;
@@ -166,7 +172,7 @@ std::string ratio_disagreement(std::vector<RatioStep> const& stream)
     for (std::size_t s = 0; s < stream.size(); ++s) {
         if (stream[s].admit) {
             std::uint32_t const p = admissions - 1 - admitted++;
-            tournament.admit(p, stream[s].arrival, stream[s].execution);
+            tournament.admit(p, stream[s].arrival, stream[s].execution, static_cast<std::int32_t>(admitted));
             waiting.push_back(stream[s]);
             which.push_back(p);
         } else if (!waiting.empty()) {
@@ -260,6 +266,14 @@ TEST(RatioTournament, PicksWhatAScanPicks)
          [&] {
              return one_of({0, 1, high - 1, high, between(0, high)});
          }},
+        {"joins near 2^62, as returns from I/O late in a schedule", std::int64_t{1} << 62,
+         [&] {
+             return one_of({0, 1, between(0, 5)});
+         },
+         [&](std::int64_t now) { return now - between(0, 6); },
+         [&] {
+             return one_of({0, 1, 2, high - 1, high, between(0, 5)});
+         }},
     };
     for (auto const& shape : shapes) {
         SCOPED_TRACE(shape.name);
@@ -275,8 +289,7 @@ TEST(RatioTournament, PicksWhatAScanPicks)
                     stream.push_back({false, 0, 0, now});
                     --waiting;
                 } else {
-                    stream.push_back({true, static_cast<std::int32_t>(shape.arrival(now)),
-                                      static_cast<std::int32_t>(shape.execution()), 0});
+                    stream.push_back({true, shape.arrival(now), static_cast<std::int32_t>(shape.execution()), 0});
                     ++admitted;
                     ++waiting;
                 }

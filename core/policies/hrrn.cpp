@@ -1,6 +1,7 @@
-// Highest response ratio next: whenever the processor is free, the arrived
+// Highest response ratio next: whenever the processor is free, the ready
 // process with the largest (waiting + execution) / execution runs to its
-// end; one of no execution time goes first.
+// end, where with bursts the execution is its CPU burst's and the waiting
+// is since that burst joined; one of no execution time goes first.
 
 #include "policies/picking.hpp"
 #include "policies/runs.hpp"
@@ -12,9 +13,13 @@ class HighestRatioRunsToEnd {
 public:
     static constexpr bool preemptive = false;
 
-    explicit HighestRatioRunsToEnd(ProcessTable const& table) : table_(table), waiting_(table.size()) {}
+    HighestRatioRunsToEnd(ProcessTable const& table, textbook::CurrentBursts const& bursts,
+                          std::vector<std::int32_t> const& entered)
+        : bursts_(bursts), entered_(entered), waiting_(table.size())
+    {
+    }
 
-    void admit(std::uint32_t p) { waiting_.admit(p, table_.AT[p], table_.ET[p]); }
+    void admit(std::uint32_t p) { waiting_.admit(p, bursts_.joined(p), bursts_.length(p), entered_[p]); }
     bool empty() const { return waiting_.empty(); }
     textbook::Picked pick(std::int64_t clock)
     {
@@ -24,15 +29,16 @@ public:
     void ran(std::int64_t) { waiting_.remove_best(); }
 
 private:
-    ProcessTable const& table_;
-    RatioTournament waiting_;
+    textbook::CurrentBursts const& bursts_;
+    std::vector<std::int32_t> const& entered_;
+    RatioTournament waiting_;  // ties to the earlier join, then the earlier input line
 };
 
 }  // namespace
 
 void run_hrrn(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy, RecordedSteps& steps)
 {
-    textbook::CurrentBursts bursts(table, entered);  // none: hrrn takes no bursts yet
-    HighestRatioRunsToEnd ready(table);
+    textbook::CurrentBursts bursts(table, entered);
+    HighestRatioRunsToEnd ready(table, bursts, entered);
     textbook::run_by_picking(table, entered, ready, bursts, policy.switch_cost.value_or(0), steps);
 }

@@ -70,6 +70,7 @@ constexpr PolicyEntry table[] = {
     {.name = "hrrn",
      .preemptive = false,
      .switches_at_a_cost = true,
+     .takes_bursts = true,
      .needs = {},
      .summary = "highest response ratio next, not preemptive",
      .note = "hrrn's ratio is (waiting + execution) / execution, the highest for no execution time",
