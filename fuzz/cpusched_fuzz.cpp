@@ -4,7 +4,9 @@
 // step-by-step rules to finish quickly, the engine must agree with them,
 // and so must every policy of cpusched-trace with its own rules (those
 // that read priorities given ones made up from the bytes' numbers), with
-// no switching cost and with one made up from the last byte.
+// no switching cost and with one made up from the last byte.  The same
+// bytes read as processes with CPU and I/O bursts and priorities must give
+// every policy that takes bursts the schedule its rules give.
 
 #include "cpusched/dispatch.hpp"
 #include "reference/literal_rules.hpp"
@@ -62,10 +64,42 @@ void check_schedule(ProcessTable const& entered, ProcessTable const& done)
     }
 }
 
+// The bytes as processes with bursts and priorities, where they read as
+// such and the rules, a unit at a time over the whole table, stay quick.
+void check_bursts(std::uint8_t const* data, std::size_t size)
+{
+    auto input = read_process_table(std::string_view(reinterpret_cast<char const*>(data), size), nullptr,
+                                    Fields{.priority = true, .bursts = true});
+    auto* entered = std::get_if<ProcessTable>(&input);
+    if (!entered)
+        return;
+    std::int64_t units = 0, last_arrival = 0;
+    for (auto burst : entered->bursts)
+        units += burst;
+    for (auto arrival : entered->AT)
+        last_arrival = std::max<std::int64_t>(last_arrival, arrival);
+    std::int32_t const cost = data[size - 1] % 4;
+    auto const n = static_cast<std::int64_t>(entered->size());
+    if (n * ((units + last_arrival) * (1 + cost) + static_cast<std::int64_t>(entered->bursts.size())) > 200'000)
+        return;
+    for (Policy policy : every_policy({1, 2, 5})) {
+        if (!policy.entry->takes_bursts)
+            continue;
+        if (!burst_disagreement(*entered, policy).empty())
+            std::abort();
+        policy.switch_cost = cost;
+        if (!burst_disagreement(*entered, policy).empty())
+            std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
+    if (size > 0)
+        check_bursts(data, size);
+
     int fd = memfd_create("input", 0);
     if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size) || lseek(fd, 0, SEEK_SET) != 0)
         std::abort();

@@ -16,6 +16,13 @@
 // against the same policy listed.
 std::string policy_disagreement(ProcessTable const& entered, Policy policy);
 
+// The same for processes with bursts (`entered` read with its bursts, and
+// priorities where `policy` reads them), against the rules unit by unit
+// with bursts: the timeline whole and unit by unit, each process's CPU and
+// I/O time, finish, waiting, first run and stretches, the dispatches, the
+// idle and the switching time.
+std::string burst_disagreement(ProcessTable const& entered, Policy const& policy);
+
 // The table with a priority for each process (PR) if `policy` reads one,
 // else as it is: made up from each process's numbers and input index, as a
 // fixed random stream would give them, mostly from -3 to 3 (so with ties

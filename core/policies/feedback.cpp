@@ -44,6 +44,7 @@ public:
 
     textbook::Picked pick(std::int64_t)
     {
+        drops_ = 0;  // the turn's to set: a pick with nothing to run takes none, and drops nowhere
         if (returning_) {
             returning_ = false;
             if (waiting_.empty())

@@ -26,6 +26,7 @@
 #include <cassert>
 #include <concepts>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -223,6 +224,7 @@ void run_by_picking(ProcessTable& t, std::vector<std::int32_t> const& entered, R
     Why why = Why::arrived;
     bool cut = false;
     std::uint32_t last = 0;
+    std::int64_t last_end = std::numeric_limits<std::int64_t>::min();  // when `last` ran its last unit
     std::size_t finished = 0;
     // p's current CPU burst has ended: its last finishes it, any other
     // sends it away for I/O.  Why the next pick gets the processor.
@@ -245,7 +247,9 @@ void run_by_picking(ProcessTable& t, std::vector<std::int32_t> const& entered, R
         auto const [p, left] = ready.pick(clock);
         if (left == 0) {  // its burst ends as it is picked, and tells nothing
             ready.ran(0);
-            end_burst(p);
+            Why const ended = end_burst(p);
+            if (p == last && last_end == clock)
+                why = ended;  // the one that ran up to now is through now: that is why the next runs
             continue;
         }
         Why const began = switches.to(p, !cut ? why : p == last ? Why::goes_on : why_yielded(ready), clock, steps);
@@ -259,6 +263,7 @@ void run_by_picking(ProcessTable& t, std::vector<std::int32_t> const& entered, R
                                 turns->why});
                     clock += turns->units;
                     last = turns->units % 2 ? p : turns->q;
+                    last_end = clock;
                     if (auto const ended = ready.alternated(turns->units)) {
                         why = end_burst(*ended);
                         cut = false;
@@ -274,6 +279,7 @@ void run_by_picking(ProcessTable& t, std::vector<std::int32_t> const& entered, R
         run(p, clock, units, began, steps);
         ready.ran(units);
         last = p;
+        last_end = clock;
         if (units == left) {
             why = end_burst(p);
             cut = false;

@@ -223,6 +223,8 @@ Simulation simulate(ProcessTable entered, Policy policy, StepSink const& on_step
 std::variant<RoundsView, Error> chart_counted(ProcessTable entered, Policy policy)
 {
     assert(policy.entry->charted != nullptr);
+    if (!entered.BS.empty())
+        return Error{policy_name(policy) + " is charted from its counting, which takes no bursts"};
     if (auto refusal = too_long(entered, policy))
         return *refusal;
     try {
