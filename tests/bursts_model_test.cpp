@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,30 +86,31 @@ std::string schedule(std::vector<Entered> const& set, std::string_view policy_te
     if (!done)
         return "";
     if (takes_bursts(*policy)) {
-        std::string text = std::to_string(set.size()) + "\n";
+        std::ostringstream text;
+        text << set.size() << "\n";
         for (auto const& process : set) {
-            text += std::to_string(process.arrival) + " " + std::to_string(process.bursts.size() / 2 + 1);
+            text << process.arrival << " " << process.bursts.size() / 2 + 1;
             for (auto const burst : process.bursts)
-                text += " " + std::to_string(burst);
-            text += " " + std::to_string(process.priority) + "\n";
+                text << " " << burst;
+            text << " " << process.priority << "\n";
         }
-        EXPECT_EQ(burst_disagreement(text, *policy), "") << text;
+        EXPECT_EQ(burst_disagreement(text.str(), *policy), "") << text.str();
     }
-    std::string text;
+    std::ostringstream text;
     auto const name = [](std::int64_t unit) {
-        return unit == switch_unit ? std::string("s") : unit < 0 ? std::string("-") : "P" + std::to_string(unit + 1);
+        return unit == switch_unit ? std::string("s") : unit < 0 ? std::string("-") : 'P' + std::to_string(unit + 1);
     };
     for (std::size_t u = 0; u < done->units.size();) {
         std::size_t end = u + 1;
         while (end < done->units.size() && name(done->units[end]) == name(done->units[u]))
             ++end;
-        text += std::to_string(u) + "-" + std::to_string(end) + " " + name(done->units[u]) + ", ";
+        text << u << "-" << end << " " << name(done->units[u]) << ", ";
         u = end;
     }
-    text += "finishes";
+    text << "finishes";
     for (auto const finish : done->FT)
-        text += " " + std::to_string(finish);
-    return text;
+        text << " " << finish;
+    return text.str();
 }
 
 // P1: CPU 5, I/O 2, CPU 3; P2: CPU 2; P3: CPU 8.

@@ -42,8 +42,10 @@ TEST(PolicyTable, EveryNameReadsBackAsItIsPrinted)
     // A list where the parameter is one, of at most its length; a form of
     // its own only where declared.
     std::string sixteen = "mlfq:1";
-    for (int level = 2; level <= 16; ++level)
-        sixteen += "," + std::to_string(level);
+    for (int level = 2; level <= 16; ++level) {
+        sixteen += ',';
+        sixteen += std::to_string(level);
+    }
     struct Case {
         std::string name;
         std::vector<std::int32_t> quanta;  // none: refused
