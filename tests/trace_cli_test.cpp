@@ -11,7 +11,17 @@
 #include <algorithm>
 #include <filesystem>
 #include <random>
+// g++ 12 at -O2 takes a std::function inside libstdc++'s own <regex> for
+// one that may be used uninitialized: a false positive of the compiler,
+// in the library's code, not this file's.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #include <sstream>
 
 namespace {
