@@ -46,7 +46,6 @@ public:
     bool any() const { return !next_.empty(); }
 
     // The length of p's current CPU burst: what the policies' keys are of.
-    std::vector<std::int32_t> const& lengths() const { return *lengths_; }
     std::int32_t length(std::uint32_t p) const { return (*lengths_)[p]; }
     // When p's current burst joined the ready processes.
     std::int64_t joined(std::uint32_t p) const { return any() ? joined_[p] : table_.AT[p]; }
