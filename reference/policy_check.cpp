@@ -5,6 +5,7 @@
 #include "reference/literal_rules.hpp"
 #include "reference/whole_timeline.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <string>
@@ -198,10 +199,13 @@ std::string policy_disagreement(ProcessTable const& entered, Policy policy)
 std::string burst_disagreement(ProcessTable const& entered, Policy const& policy)
 {
     std::vector<Step> steps;
-    auto const listed = simulate(entered, policy, [&](Step const& step) {
-        steps.push_back(step);
-        return true;
-    });
+    auto const listed = simulate(
+        entered, policy,
+        [&](Step const& step) {
+            steps.push_back(step);
+            return true;
+        },
+        true);
     if (!std::holds_alternative<Trace>(listed))
         return "no trace";
     auto const& trace = std::get<Trace>(listed);
@@ -245,6 +249,48 @@ std::string burst_disagreement(ProcessTable const& entered, Policy const& policy
     if (trace.switching != (policy.switch_cost ? std::optional{switching} : std::nullopt))
         return "switching: " + std::to_string(trace.switching.value_or(-1)) + ", the rules " +
                std::to_string(switching);
+    // Each CPU burst's run, by input index, and the responses' figures.
+    std::vector<std::size_t> position(t.size());
+    for (std::size_t p = 0; p < t.size(); ++p)
+        position[static_cast<std::size_t>(trace.entered[p])] = p;
+    std::size_t r = 0;
+    std::uint64_t count = 0;
+    __extension__ __int128 sum = 0;
+    std::int64_t largest = 0;
+    for (std::size_t k = 0; k < t.size(); ++k)
+        for (std::size_t b = 0; b < rules->bursts[position[k]].size(); ++b, ++r) {
+            auto const& want = rules->bursts[position[k]][b];
+            auto const& got = trace.burst_runs.at(r);
+            if (got.ready != want.ready || got.first_run != want.first_run || got.end != want.end)
+                return "burst " + std::to_string(b) + " of input " + std::to_string(k) + ": ready, first run, end " +
+                       std::to_string(got.ready) + " " + std::to_string(got.first_run) + " " + std::to_string(got.end) +
+                       ", the rules " + std::to_string(want.ready) + " " + std::to_string(want.first_run) + " " +
+                       std::to_string(want.end);
+            ++count;
+            sum += want.first_run - want.ready;
+            largest = std::max(largest, want.first_run - want.ready);
+        }
+    if (r != trace.burst_runs.size())
+        return "burst runs: " + std::to_string(trace.burst_runs.size()) + ", the rules " + std::to_string(r);
+    auto const& response = trace.burst_response;
+    if (response.count != count || response.sum != sum || response.largest != largest)
+        return "response per burst: count, sum, largest " + std::to_string(response.count) + " " +
+               std::to_string(static_cast<std::int64_t>(response.sum)) + " " + std::to_string(response.largest) +
+               ", the rules " + std::to_string(count) + " " + std::to_string(static_cast<std::int64_t>(sum)) + " " +
+               std::to_string(largest);
+    // An idle step counts the processes away for I/O when it begins: those
+    // whose CPU burst, not their last, has ended and whose next has not joined.
+    for (auto const& step : steps) {
+        if (step.kind != Step::Kind::idle)
+            continue;
+        std::uint32_t away = 0;
+        for (auto const& runs : rules->bursts)
+            for (std::size_t b = 0; b + 1 < runs.size(); ++b)
+                away += runs[b].end <= step.start && step.start < runs[b + 1].ready;
+        if (step.away != away)
+            return "idle from " + std::to_string(step.start) + ": " + std::to_string(step.away) +
+                   " in I/O, the rules " + std::to_string(away);
+    }
     return "";
 }
 

@@ -103,7 +103,7 @@ inline std::string wholeness_problem(std::vector<Step> const& steps)
         if (a.kind == Kind::switching || b.kind == Kind::switching)
             continue;
         if (a.kind == Kind::idle || b.kind == Kind::idle) {
-            if (a.kind == b.kind && a.waiting == b.waiting)
+            if (a.kind == b.kind && a.waiting == b.waiting && a.away == b.away)
                 return at + " goes on with the idle step before it";
             continue;
         }

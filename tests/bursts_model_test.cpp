@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <sstream>
@@ -190,6 +191,61 @@ TEST(BurstsModel, FeedbackQueuesKeepTheLevelALeaverLeft)
     // feedback: a return comes back to its level with a fresh quantum.
     EXPECT_EQ(schedule({{0, {1, 1, 3}}, {0, {4}}}, "feedback:2"),
               "0-1 P1, 1-3 P2, 3-5 P1, 5-7 P2, 7-8 P1, finishes 8 7");
+}
+
+// One CPU burst each is the plain input: the same steps and figures, in
+// both ways the policies follow the processes (with bursts, ties among the
+// ready go by when each joined, kept apart from arrival order).
+TEST(BurstsModel, OneBurstEachIsThePlainInput)
+{
+    for (char const* name : {"fcfs", "sjf", "ljf", "priority", "srtf", "preemptive-priority", "hrrn", "rr:1", "rr:3",
+                             "mlfq:1,2,4", "feedback:1", "feedback:2^i"})
+        for (std::int32_t cost : {0, 2}) {
+            auto policy = parse_policy(name);
+            ASSERT_TRUE(policy);
+            if (cost > 0)
+                policy->switch_cost = cost;
+            SCOPED_TRACE(std::string(name) + " --switch " + std::to_string(cost));
+            for (std::uint64_t key = 0; key < 150; ++key) {
+                RandomSetRequest const request{.count = static_cast<std::uint32_t>(key % 9),
+                                               .arrival_low = key % 4 == 0 ? -3 : 0,
+                                               .arrival_high = static_cast<std::int32_t>(key % 15),
+                                               .execution_low = 0,
+                                               .execution_high = key % 2 ? 3 : 8,
+                                               .priority = std::pair{-2, 2},
+                                               .key = key};
+                std::istringstream plain_text(std::get<std::string>(random_set_text(request)));
+                std::ostringstream burst_text;
+                std::size_t n = 0;
+                plain_text >> n;
+                burst_text << n << "\n";
+                for (std::size_t p = 0; p < n; ++p) {
+                    std::int64_t at = 0, et = 0, pr = 0;
+                    plain_text >> at >> et >> pr;
+                    burst_text << at << " 1 " << et << " " << pr << "\n";
+                }
+                auto const run = [&](std::string const& text, bool bursts, std::vector<Step>& steps) {
+                    auto read = read_process_table(text, nullptr, Fields{.priority = true, .bursts = bursts});
+                    return std::get<Trace>(simulate(std::get<ProcessTable>(read), *policy, [&](Step const& step) {
+                        steps.push_back(step);
+                        return true;
+                    }));
+                };
+                std::vector<Step> plain_steps, burst_steps;
+                auto const plain = run(plain_text.str(), false, plain_steps);
+                auto const burst = run(burst_text.str(), true, burst_steps);
+                auto const& a = plain.table;
+                auto const& b = burst.table;
+                bool const same = a.FT == b.FT && a.WT == b.WT && plain.first_run == burst.first_run &&
+                                  plain.runs == burst.runs && plain.dispatches == burst.dispatches &&
+                                  plain.idle == burst.idle && plain.switching == burst.switching &&
+                                  std::equal(a.ET.begin(), a.ET.end(), burst.cpu.begin(), burst.cpu.end()) &&
+                                  burst.io == std::vector<std::int64_t>(n, 0) &&
+                                  expand(plain_steps) == expand(burst_steps) &&
+                                  plain_steps.size() == burst_steps.size();
+                ASSERT_TRUE(same) << "on\n" << burst_text.str();
+            }
+        }
 }
 
 TEST(BurstsModel, PoliciesThatTakeBurstsFollowTheRules)

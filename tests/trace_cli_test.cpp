@@ -378,6 +378,53 @@ TEST(Trace, PriorityAndLongestFirstPoliciesFollowTheirRules)
         expect_timeline_and_csv(c);
 }
 
+TEST(Trace, FollowsProcessesThroughTheirBursts)
+{
+    // P1: CPU 5, I/O 2, CPU 3; P2: CPU 2; P3: CPU 8.
+    std::string const input = "3\n0 2 5 2 3\n1 1 2\n2 1 8\n";
+    auto rr = run_program(program, {.input = input, .args = {"--bursts", "--policy", "rr:2"}});
+    EXPECT_EQ(rr.out, console_text("start\tend\twhat\n0\t2\trun 0\n2\t4\trun 1\n4\t6\trun 2\n6\t8\trun 0\n"
+                                   "8\t10\trun 2\n10\t11\trun 0\n11\t13\trun 2\n13\t15\trun 0\n15\t17\trun 2\n"
+                                   "17\t18\trun 0\n\n"
+                                   "processes: 3\nmakespan: 18\nbusy time: 18\nI/O time: 2\nidle time: 0\n"
+                                   "utilisation: 100.00%\nthroughput: 0.17 per unit\nmean waiting: 5.33\n"
+                                   "largest waiting: 8\nmean turnaround: 12.00\nlargest turnaround: 18\n"
+                                   "mean response: 1.00\nlargest response: 2\nmean response per burst: 0.75\n"
+                                   "largest response per burst: 2\ndispatches: 10\n"));
+    EXPECT_EQ(rr.status, 0);
+    // srtf: 0-1 P1, 1-3 P2, 3-7 P1 (I/O until 9), 7-9 P3, 9-12 P1, 12-18 P3.
+    auto srtf = run_program(program, {.input = input, .args = {"--bursts", "--policy", "srtf", "--csv"}});
+    EXPECT_EQ(srtf.out, csv_text("position,entered,arrival,execution,waiting,finish,turnaround,first_run,response,"
+                                 "runs,io,bursts\n0,0,0,8,2,12,12,0,0,3,2,2\n1,1,1,2,0,3,2,1,0,1,0,1\n"
+                                 "2,2,2,8,8,18,16,7,5,2,0,1\n"));
+    auto bursts = run_program(program, {.input = input, .args = {"--bursts", "--csv-bursts", "--policy=srtf"}});
+    EXPECT_EQ(bursts.out, csv_text("entered,burst,ready,first_run,end,waiting\n0,0,0,0,7,2\n0,1,9,9,12,0\n"
+                                   "1,0,1,1,3,0\n2,0,2,7,18,8\n"));
+    auto mlfq = run_program(program, {.input = input, .args = {"--bursts", "--policy", "mlfq:1,2,4", "--csv"}});
+    EXPECT_EQ(mlfq.out, csv_text("position,entered,arrival,execution,waiting,finish,turnaround,first_run,response,"
+                                 "runs,io,bursts\n0,0,0,8,8,18,18,0,0,5,2,2\n1,1,1,2,3,6,5,1,0,2,0,1\n"
+                                 "2,2,2,8,7,17,15,2,0,4,0,1\n"));
+    // With priorities last; cpusched's rule has no row in a comparison.
+    auto compared = run_program(
+        program, {.input = "2\n0 2 1 5 1 7\n0 1 1 3\n", .args = {"--compare", "--csv", "--bursts", "--priorities"}});
+    EXPECT_EQ(compared.out, csv_text("policy,mean_waiting,largest_waiting,mean_turnaround,largest_turnaround,"
+                                     "mean_response,largest_response,makespan,idle,dispatches\n"
+                                     "fcfs,0.50,1,4.50,7,0.50,1,7,4,3\nsjf,0.50,1,4.50,7,0.50,1,7,4,3\n"
+                                     "srtf,0.50,1,4.50,7,0.50,1,7,4,3\nrr:1,0.50,1,4.50,7,0.50,1,7,4,3\n"
+                                     "ljf,0.50,1,4.50,7,0.50,1,7,4,3\nhrrn,0.50,1,4.50,7,0.50,1,7,4,3\n"
+                                     "\"mlfq:1,2,4\",0.50,1,4.50,7,0.50,1,7,4,3\n"
+                                     "feedback:1,0.50,1,4.50,7,0.50,1,7,4,3\n"
+                                     "priority,0.50,1,4.50,8,0.50,1,8,5,2\n"
+                                     "preemptive-priority,0.50,1,4.50,8,0.50,1,8,5,2\n"));
+    EXPECT_EQ(compared.status, 0);
+    // The processor idles while P1 is in I/O, and pays a switch back to it.
+    auto idle = run_program(
+        program, {.input = "2\n0 2 1 5 1\n0 1 1\n", .args = {"--bursts", "--policy", "fcfs", "--switch", "1"}});
+    EXPECT_EQ(idle.out.substr(0, idle.out.find(console_text("\n\n"))),
+              console_text("start\tend\twhat\n0\t1\trun 0\n1\t2\tswitch\n2\t3\trun 1\n"
+                           "3\t6\tidle (0 waiting, 1 in I/O)\n6\t7\tswitch\n7\t8\trun 0"));
+}
+
 TEST(Trace, PrioritiesChangeNoOtherPolicysFigures)
 {
     // The same processes with and without a priority each: every other
@@ -566,8 +613,12 @@ TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
 {
     std::string const usage = "usage: cpusched-trace [--priorities] [--policy NAME [--switch C] [--boost S]]\n"
                               "           [--csv | --svg | --summary] [--names input|position] < processes\n"
-                              "       cpusched-trace --compare [--priorities] [--quantum Q] [--quanta Q1,...]\n"
-                              "           [--boost S] [--switch C] [--csv] [--names input|position] < processes\n";
+                              "       cpusched-trace --bursts --policy NAME [--priorities] [--switch C]\n"
+                              "           [--boost S] [--csv | --csv-bursts | --svg | --summary]\n"
+                              "           [--names input|position] < processes\n"
+                              "       cpusched-trace --compare [--priorities] [--bursts] [--quantum Q]\n"
+                              "           [--quanta Q1,...] [--boost S] [--switch C] [--csv]\n"
+                              "           [--names input|position] < processes\n";
     std::string const version = "cpusched-trace " CPUSCHED_VERSION "\n";
     // The first of --help, --version or an error decides.
     struct Answer {
@@ -704,6 +755,34 @@ TEST(Trace, TakesItsArgumentsInOrderAndRefusesWhatItCannotDo)
          "2 0 1 1 1",
          "cpusched-trace: input ended after 1 of 2 processes, each an arrival time, an execution time and a "
          "priority\n",
+         1},
+        // Bursts go with the policies that follow I/O; cpusched's rule has
+        // none, and a process's fields are named where they fail.
+        {{"--bursts"},
+         "1 0 1 5",
+         "cpusched-trace: --bursts: cpusched has no rule for I/O; choose a --policy\n" + usage,
+         2},
+        {{"--policy", "cpusched", "--bursts", "--csv"},
+         "1 0 1 5",
+         "cpusched-trace: --bursts: cpusched has no rule for I/O\n" + usage,
+         2},
+        {{"--csv-bursts", "--policy", "fcfs"}, "1 0 1", "cpusched-trace: --csv-bursts goes with --bursts\n" + usage, 2},
+        {{"--compare", "--bursts", "--csv-bursts"},
+         "1 0 1 5",
+         "cpusched-trace: --compare and --csv-bursts exclude each other\n" + usage,
+         2},
+        {{"--bursts", "--policy", "rr:2"},
+         "2\n0 2 5 2 3\n1 3 1 1 x 1 1\n",
+         "cpusched-trace: process 2: burst 3: expected a whole number, got \"x\"\n",
+         1},
+        {{"--bursts", "--priorities", "--policy", "priority"},
+         "2\n0 2 5 2 3 1\n1 1 2\n",
+         "cpusched-trace: input ended after 1 of 2 processes, each an arrival time, a burst count, its bursts and a "
+         "priority\n",
+         1},
+        {{"--bursts", "--policy", "fcfs", "--summary"},
+         "1 0 0",
+         "cpusched-trace: process 1: burst count: must be at least 1, got 0\n",
          1},
         // Pairs given where triples are read: the numbers run out.
         {{"--priorities", "--policy", "priority"},

@@ -159,6 +159,12 @@ public:
                 refuse("--boost: " + policy_name(request_.policy) + " has no boost; " + names_boosting() + " has one");
             request_.policy.boost = settings.boost;
         }
+        if (request_.action == Request::Action::run && request_.given.bursts && !request_.compare &&
+            !request_.policy.entry->takes_bursts)
+            refuse("--bursts: " + policy_name(request_.policy) + " has no rule for I/O" +
+                   (request_.policy_given ? "" : "; choose a --policy"));
+        if (request_.action == Request::Action::run && request_.format == Format::burst_csv && !request_.given.bursts)
+            refuse("--csv-bursts goes with --bursts");
         PolicyNeeds const needs = request_.policy.entry->needs;
         if (request_.action == Request::Action::run && !needs.met_by(request_.given))
             refuse("--policy: " + policy_name(request_.policy) + " needs " + options_for(needs, request_.given));
@@ -176,15 +182,17 @@ private:
             request_.action = Request::Action::help;
         } else if (arg == "--version") {
             request_.action = Request::Action::version;
-        } else if (arg == "--csv" || arg == "--svg" || arg == "--summary") {
+        } else if (arg == "--csv" || arg == "--csv-bursts" || arg == "--svg" || arg == "--summary") {
             choose_format(arg);
         } else if (arg == "--priorities") {
             request_.given.priority = true;
+        } else if (arg == "--bursts") {
+            request_.given.bursts = true;
         } else if (arg == "--compare") {
             request_.compare = true;
             if (request_.policy_given)
                 exclusive("--compare", "--policy");
-            else if (request_.format == Format::svg || request_.format == Format::summary)
+            else if (request_.format != Format::timeline && request_.format != Format::csv)
                 exclusive("--compare", request_.format_option);
         } else if (std::string_view name; is_option(arg, "--policy", name)) {
             if (request_.action == Request::Action::refuse)
@@ -245,7 +253,10 @@ private:
 
     void choose_format(std::string_view option)
     {
-        Format const asked = option == "--csv" ? Format::csv : option == "--svg" ? Format::svg : Format::summary;
+        Format const asked = option == "--csv"          ? Format::csv
+                             : option == "--csv-bursts" ? Format::burst_csv
+                             : option == "--svg"        ? Format::svg
+                                                        : Format::summary;
         if (request_.format != Format::timeline && request_.format != asked) {
             exclusive(request_.format_option, option);
             return;
@@ -306,11 +317,17 @@ void write_help(Output& out)
             "  (no option)    a timeline of what ran when, then a summary\n"
             "  --summary      the summary alone\n"
             "  --csv          one CSV record a process\n"
+            "  --csv-bursts   one CSV record a CPU burst (with --bursts)\n"
             "  --svg          a Gantt chart (at most " +
             std::to_string(chart_limit) + " processes and " + std::to_string(chart_step_limit) +
             " steps)\n"
             "  --priorities   read each process as three whole numbers: arrival, execution\n"
             "                 and priority (lower is more urgent)\n"
+            "  --bursts       read each process as its arrival, a count B of CPU bursts, and\n"
+            "                 its bursts, CPU and I/O in turn: AT B c1 i1 c2 ... cB (then\n"
+            "                 its priority, with --priorities); every process has a device\n"
+            "                 of its own, and joins the ready processes again when its I/O\n"
+            "                 ends; under every policy but the default\n"
             "  --policy NAME  share it by another policy (the rows stay cpusched's):\n" +
             policy_help() +
             "  --names input  name the processes P1, P2, ... by their place in the input in\n"

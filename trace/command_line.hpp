@@ -15,10 +15,14 @@
 
 inline constexpr char usage[] = "usage: cpusched-trace [--priorities] [--policy NAME [--switch C] [--boost S]]\n"
                                 "           [--csv | --svg | --summary] [--names input|position] < processes\n"
-                                "       cpusched-trace --compare [--priorities] [--quantum Q] [--quanta Q1,...]\n"
-                                "           [--boost S] [--switch C] [--csv] [--names input|position] < processes\n";
+                                "       cpusched-trace --bursts --policy NAME [--priorities] [--switch C]\n"
+                                "           [--boost S] [--csv | --csv-bursts | --svg | --summary]\n"
+                                "           [--names input|position] < processes\n"
+                                "       cpusched-trace --compare [--priorities] [--bursts] [--quantum Q]\n"
+                                "           [--quanta Q1,...] [--boost S] [--switch C] [--csv]\n"
+                                "           [--names input|position] < processes\n";
 
-enum class Format { timeline, csv, svg, summary };
+enum class Format { timeline, csv, burst_csv, svg, summary };
 
 // What the command line asks for.  Arguments are taken in order, as GNU
 // tools take them: the first of --help, --version or an error decides.
@@ -34,7 +38,7 @@ struct Request {
     // (--boost), which the chosen policy takes too.
     CompareSettings settings;
     Naming naming = Naming::position;  // how the timeline and the chart name the processes (--names)
-    PolicyNeeds given;                 // what the input carries besides arrival and execution (--priorities)
+    PolicyNeeds given;                 // what the input carries besides arrival and execution (--priorities, --bursts)
     std::string error;                 // why, when refused
 };
 

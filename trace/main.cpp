@@ -39,7 +39,8 @@ int refuse_chart(std::string const& why) { return fail(program, why + "; --csv g
 // writes what its format asks for.
 int trace(Request const& request, Output& out)
 {
-    auto input = read_process_table(STDIN_FILENO, Fields{.priority = request.given.priority});
+    bool const bursts = request.given.bursts;
+    auto input = read_process_table(STDIN_FILENO, Fields{.priority = request.given.priority, .bursts = bursts});
     if (auto const* error = std::get_if<Error>(&input))
         return fail(program, error->message);
     auto& entered = std::get<ProcessTable>(input);
@@ -66,6 +67,10 @@ int trace(Request const& request, Output& out)
     Format const format = request.format;
     if (format == Format::svg && entered.size() > chart_limit)
         return refuse_chart(chart_refusal(entered.size(), 0));
+    // A chart draws each I/O stretch as well as the steps.
+    std::size_t const io_stretches = format == Format::svg && bursts ? chart_io_stretches(entered) : 0;
+    if (io_stretches > chart_step_limit)
+        return refuse_chart(chart_refusal(0, io_stretches));
     if (auto const refusal = too_long(entered, request.policy))
         return fail(program, refusal->message);  // before a line of the timeline
     std::vector<Step> steps;                     // kept for the chart only
@@ -79,25 +84,26 @@ int trace(Request const& request, Output& out)
         }
         write_timeline_header(out);
         on_step = [&](Step const& step) {
-            write_step(step, out, names);
+            write_step(step, out, names, bursts);
             return out.good();  // a timeline that cannot be written is not worked out
         };
     } else if (format == Format::svg) {
         on_step = [&](Step const& step) {
-            if (steps.size() == chart_step_limit)
+            if (steps.size() + io_stretches == chart_step_limit)
                 return false;
             steps.push_back(step);
             return true;
         };
     }
-    auto traced = simulate(std::move(entered), request.policy, on_step);
+    bool const keep_burst_runs = format == Format::burst_csv || format == Format::svg;
+    auto traced = simulate(std::move(entered), request.policy, on_step, keep_burst_runs);
     if (auto const* error = std::get_if<Error>(&traced))
         return fail(program, error->message);
     if (std::holds_alternative<Stopped>(traced)) {
         // The chart's sink stops at a step past those it keeps; the
         // timeline's only once writing has failed.
         if (format == Format::svg)
-            return refuse_chart(chart_refusal(0, steps.size() + 1));
+            return refuse_chart(chart_refusal(0, steps.size() + io_stretches + 1));
         assert(!out.good());
         return flush_output(program, out);
     }
@@ -112,6 +118,9 @@ int trace(Request const& request, Output& out)
         break;
     case Format::csv:
         write_csv(result, out, request.given.priority);
+        break;
+    case Format::burst_csv:
+        write_burst_csv(result, out);
         break;
     case Format::svg:
         write_svg(result, summarise(result), steps, policy_title(request.policy), out,

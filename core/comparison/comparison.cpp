@@ -35,7 +35,8 @@ std::vector<Policy> compared_policies(CompareSettings const& settings, PolicyNee
 {
     std::vector<Policy> policies;
     for (auto const& entry : policy_table()) {
-        if (!entry.needs.met_by(given) || (settings.switch_cost && !entry.switches_at_a_cost))
+        if (!entry.needs.met_by(given) || (settings.switch_cost && !entry.switches_at_a_cost) ||
+            (given.bursts && !entry.takes_bursts))
             continue;
         Policy policy{&entry, {}, settings.switch_cost, entry.boosts ? settings.boost : std::nullopt};
         if (entry.parameter) {

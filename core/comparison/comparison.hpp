@@ -36,7 +36,8 @@ std::string setting_of(CompareSettings const& settings, Parameter const& paramet
 std::string compare_refusal(CompareSettings const& settings);
 
 // The policies compared for an input that carries what `given` says: every
-// one whose needs it meets, in the table's order, each under its setting;
+// one whose needs it meets (and that takes bursts, if it carries them), in
+// the table's order, each under its setting;
 // given a switching cost, only those that switch at a cost, each under it.
 // `settings` must set every parameter (compare_refusal()).
 std::vector<Policy> compared_policies(CompareSettings const& settings, PolicyNeeds given = {});

@@ -7,6 +7,7 @@
 // Without bursts a process's one CPU burst is ET, joined at its arrival.
 
 #include "policies/arrivals.hpp"
+#include "schedule/steps.hpp"
 #include "table/process_table.hpp"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ namespace textbook {
 class CurrentBursts {
 public:
     CurrentBursts(ProcessTable const& table, std::vector<std::int32_t> const& entered)
-        : table_(table), lengths_(&table.ET)
+        : table_(table), entered_(entered), lengths_(&table.ET)
     {
         if (table.BS.empty())
             return;
@@ -36,6 +37,7 @@ public:
         joined_.assign(table.AT.begin(), table.AT.end());
         next_.resize(n);
         end_.resize(n);
+        first_run_.assign(n, not_run);
         for (std::size_t p = 0; p < n; ++p) {
             auto const k = static_cast<std::size_t>(entered[p]);
             next_[p] = table.BS[k] + 1;
@@ -50,12 +52,35 @@ public:
     // When p's current burst joined the ready processes.
     std::int64_t joined(std::uint32_t p) const { return any() ? joined_[p] : table_.AT[p]; }
 
+    // p's first unit of its current burst may begin at `time`, after any
+    // switch to it.
+    void runs(std::uint32_t p, std::int64_t time)
+    {
+        if (any() && first_run_[p] == not_run)
+            first_run_[p] = time;
+    }
+
+    // Which of p's CPU bursts is its current one, from 0.
+    std::uint32_t number(std::uint32_t p) const
+    {
+        auto const k = static_cast<std::size_t>(entered_[p]);
+        return static_cast<std::uint32_t>((next_[p] - 1 - table_.BS[k]) / 2);
+    }
+
+    // The run of p's current CPU burst, ending at `time`: with a first run
+    // then if it never ran (a burst of 0).
+    BurstRun run_of(std::uint32_t p, std::int64_t time) const
+    {
+        return {joined_[p], first_run_[p] == not_run ? time : first_run_[p], time};
+    }
+
     // p's current CPU burst has ended at `time`: when p joins again, for its
     // next one, or nothing when it was its last.
     std::optional<std::int64_t> ended(std::uint32_t p, std::int64_t time)
     {
         if (!any() || next_[p] == end_[p])
             return std::nullopt;
+        first_run_[p] = not_run;
         auto const k = static_cast<std::size_t>(next_[p]);
         std::int64_t const back = time + table_.bursts[k];
         own_lengths_[p] = table_.bursts[k + 1];
@@ -65,10 +90,14 @@ public:
     }
 
 private:
+    static constexpr std::int64_t not_run = std::numeric_limits<std::int64_t>::min();
+
     ProcessTable const& table_;
+    std::vector<std::int32_t> const& entered_;
     std::vector<std::int32_t> const* lengths_;  // ET, or own_lengths_ with bursts
     std::vector<std::int32_t> own_lengths_;
     std::vector<std::int64_t> joined_, next_, end_;
+    std::vector<std::int64_t> first_run_;  // of the current burst, or not_run
 };
 
 // The processes that join the ready processes, in the order the textbook
@@ -84,6 +113,9 @@ public:
     }
 
     bool empty() const { return arrivals_.empty() && away_.empty(); }
+
+    // How many processes are away for I/O.
+    std::uint32_t away_count() const { return static_cast<std::uint32_t>(away_.size()); }
 
     // The next join's time; there must be one.
     std::int64_t next_time() const

@@ -34,10 +34,10 @@
 namespace textbook {
 
 template <StepListener Steps>
-void idle_until(std::int64_t& clock, std::int64_t to, Steps& steps)
+void idle_until(std::int64_t& clock, std::int64_t to, Steps& steps, std::uint32_t away = 0)
 {
     if (to > clock)
-        steps.step({Step::Kind::idle, clock, to, 0, 0, 0, Why::idle});
+        steps.step({Step::Kind::idle, clock, to, 0, 0, 0, Why::idle, Why::goes_on, Why::goes_on, away});
     clock = std::max(clock, to);
 }
 
@@ -229,6 +229,9 @@ void run_by_picking(ProcessTable& t, std::vector<std::int32_t> const& entered, R
     // p's current CPU burst has ended: its last finishes it, any other
     // sends it away for I/O.  Why the next pick gets the processor.
     auto const end_burst = [&](std::uint32_t p) {
+        if constexpr (HearsBursts<Steps>)
+            if (bursts.any())
+                steps.burst(p, bursts.number(p), bursts.run_of(p, clock));
         if (auto const back = bursts.ended(p, clock)) {
             arrivals.away(p, *back);
             return Why::io;
@@ -240,7 +243,7 @@ void run_by_picking(ProcessTable& t, std::vector<std::int32_t> const& entered, R
     while (finished < t.size() && steps.go_on()) {
         arrivals.admit_until(clock, [&](std::uint32_t p) { ready.admit(p); });
         if (ready.empty()) {
-            idle_until(clock, arrivals.next_time(), steps);
+            idle_until(clock, arrivals.next_time(), steps, arrivals.away_count());
             why = Why::arrived;
             continue;
         }
@@ -256,11 +259,13 @@ void run_by_picking(ProcessTable& t, std::vector<std::int32_t> const& entered, R
         cut = true;
         if (!steps.go_on())
             break;  // stopped on the switch: p is picked, and has not run
+        bursts.runs(p, clock);
         if constexpr (Alternates<Ready>) {
             if (!switches.costly())
                 if (auto const turns = ready.alternation(clock, arrivals.next_time_or_never())) {
                     steps.step({Step::Kind::alternate, clock, clock + turns->units, p, turns->q, 0, began, turns->why,
                                 turns->why});
+                    bursts.runs(turns->q, clock + 1);
                     clock += turns->units;
                     last = turns->units % 2 ? p : turns->q;
                     last_end = clock;

@@ -21,9 +21,12 @@
 class RoundsView;  // schedule/rounds_view.hpp
 
 // What a policy reads of each process besides its arrival and execution
-// times, or what an input carries: `priority`, the table's PR column.
+// times, or what an input carries: `priority`, the table's PR column;
+// `bursts`, CPU bursts with I/O between them, which an input may carry for
+// the policies that take them (PolicyEntry::takes_bursts) and none needs.
 struct PolicyNeeds {
     bool priority = false;
+    bool bursts = false;
 
     // Whether what `given` carries is all these needs ask for.
     bool met_by(PolicyNeeds given) const { return !priority || given.priority; }

@@ -167,7 +167,7 @@ std::vector<std::int32_t> arrival_order(ProcessTable const& entered)
     return order_by_arrival_with_origins(copy);
 }
 
-Simulation simulate(ProcessTable entered, Policy policy, StepSink const& on_step)
+Simulation simulate(ProcessTable entered, Policy policy, StepSink const& on_step, bool keep_burst_runs)
 {
     PolicyEntry const& entry = *policy.entry;
     assert(!policy.switch_cost || entry.switches_at_a_cost);
@@ -184,8 +184,11 @@ Simulation simulate(ProcessTable entered, Policy policy, StepSink const& on_step
         std::size_t const n = t.size();
         trace.first_run.assign(n, 0);
         trace.runs.assign(n, 0);
-        if (!t.BS.empty())
+        if (!t.BS.empty()) {
             add_up_bursts(trace);
+            if (keep_burst_runs)  // every process has one CPU burst more than I/O bursts
+                trace.burst_runs.resize((t.bursts.size() + n) / 2);
+        }
         if (!entry.fills_waiting)
             t.FT.assign(n, 0);                            // the run fills FT only; WT is filled below
         if (entry.counted && !on_step && t.BS.empty()) {  // counting takes no bursts yet

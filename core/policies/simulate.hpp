@@ -65,9 +65,11 @@ std::vector<std::int32_t> arrival_order(ProcessTable const& entered);
 
 // Orders the processes as entered, as cpusched does, and shares the
 // processor among them by `policy`, handing the steps to `on_step`.  The
-// rows are cpusched's for every policy.  Running out of memory comes back
-// as an Error, as does a schedule that could run too long (too_long()).
-Simulation simulate(ProcessTable entered, Policy policy, StepSink const& on_step);
+// rows are cpusched's for every policy.  With bursts, the trace keeps each
+// CPU burst's run if `keep_burst_runs`.  Running out of memory comes back
+// as an Error, as does a schedule that could run too long (too_long()), or
+// bursts for a policy that takes none.
+Simulation simulate(ProcessTable entered, Policy policy, StepSink const& on_step, bool keep_burst_runs = false);
 
 // The chart of the schedule simulate() counts without its steps, for a
 // policy that has `charted` (round robin), however many steps it has; an

@@ -4,6 +4,7 @@
 #include "schedule/trace.hpp"
 #include "schedule/whole_steps.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 // Hands each whole step to a sink and counts what it tells into a Trace:
@@ -45,6 +46,23 @@ public:
         case Step::Kind::switching:
             break;  // its time follows from the dispatches (simulate.cpp)
         }
+    }
+
+    // Position p's CPU burst k has run: its response counts, and its run is
+    // kept when the trace keeps them (burst_runs sized to every CPU burst).
+    void burst(std::uint32_t p, std::uint32_t k, BurstRun const& run)
+    {
+        auto& response = trace_.burst_response;
+        ++response.count;
+        response.sum += run.first_run - run.ready;
+        response.largest = std::max(response.largest, run.first_run - run.ready);
+        if (trace_.burst_runs.empty())
+            return;
+        // Input index i's values c1 i1 ... cB start at BS[i], and each
+        // process before it has one CPU burst more than I/O bursts.
+        auto const i = static_cast<std::size_t>(trace_.entered[p]);
+        auto const before = static_cast<std::size_t>(trace_.table.BS[i]) + i;
+        trace_.burst_runs[before / 2 + k] = run;
     }
 
 private:

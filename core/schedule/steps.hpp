@@ -49,6 +49,7 @@ struct Step {
     // where one reason holds for them all (goes_on where they differ).  A
     // unit after the other's end began for that (finished), whatever these say.
     Why q_why = Why::goes_on, p_why = Why::goes_on;
+    std::uint32_t away = 0;  // idle, with bursts: processes away for I/O
 };
 // Whatever listens to a schedule: it is handed every step, and asked
 // whether it still listens.  A schedule tells the stretches from time 0 to
@@ -67,6 +68,21 @@ concept StepListener = requires(Listener& listener, Listener const& asked, Step 
     {
         asked.go_on()
         } -> std::same_as<bool>;
+};
+
+// One CPU burst's run, with bursts: when it joined the ready processes,
+// when its first unit began (after any switch; when it was picked, for a
+// burst of 0) and when it ended.
+struct BurstRun {
+    std::int64_t ready = 0, first_run = 0, end = 0;
+};
+
+// A listener that is also told each CPU burst's run as the burst ends:
+// burst(p, k, run), for position p's CPU burst k (from 0).
+template <class Listener>
+concept HearsBursts = requires(Listener& listener, std::uint32_t p, std::uint32_t k, BurstRun const& run)
+{
+    listener.burst(p, k, run);
 };
 
 // Listens to nothing and never stops a schedule; compiles away.

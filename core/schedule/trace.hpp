@@ -25,6 +25,16 @@ struct Trace {
     // I/O time (of its I/O bursts), by position; otherwise empty: ET is its
     // CPU time, and it has none in I/O.
     std::vector<std::int64_t> cpu, io;
+    // With bursts, the response of each CPU burst (its first run less when
+    // it joined the ready processes): their count, sum and largest.
+    struct {
+        std::uint64_t count = 0;
+        __extension__ __int128 sum = 0;
+        std::int64_t largest = 0;
+    } burst_response;
+    // With bursts, when asked for (simulate()), each CPU burst's run, by
+    // input index and then by burst.
+    std::vector<BurstRun> burst_runs;
 };
 
 // Where each whole step (whole_steps.hpp) goes as it happens, in time

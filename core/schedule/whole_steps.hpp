@@ -10,7 +10,7 @@
 // - a run is a maximal stretch of one process;
 // - an alternation is three or more one-unit stretches of two processes in
 //   turn (p, q, p, ...), as long as the turns go on; it may end on either;
-// - idle stretches in a row with the same number waiting are one;
+// - idle stretches in a row with the same numbers waiting and away are one;
 // - a switch is a step of its own, and ends whatever was before it.
 // So no two neighbouring steps could be told as one, and no three one-unit
 // runs in a row go p, q, p.  A whole step keeps why its first unit began,
@@ -40,7 +40,7 @@ public:
         case Step::Kind::idle:
             close_open();
             close_group();
-            if (idle_held_ && idle_.waiting == s.waiting) {
+            if (idle_held_ && idle_.waiting == s.waiting && idle_.away == s.away) {
                 idle_.end = s.end;
             } else {
                 hand_on_idle();
@@ -72,6 +72,14 @@ public:
             break;
         }
         }
+    }
+
+    // A CPU burst's run is no step: it goes straight on, to a `Next` that
+    // hears them.
+    void burst(std::uint32_t p, std::uint32_t k, BurstRun const& run)
+    {
+        if constexpr (HearsBursts<Next>)
+            next_.burst(p, k, run);
     }
 
     // The schedule goes on as long as `Next` listens.

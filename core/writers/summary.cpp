@@ -16,11 +16,21 @@ Summary summarise(Trace const& trace)
         figure.sum += value;
         figure.largest = std::max(figure.largest, value);
     };
+    bool const bursts = !trace.cpu.empty();
+    if (bursts) {
+        s.io = 0;
+        s.cpu_bursts = trace.burst_response.count;
+        s.burst_response = {trace.burst_response.sum, trace.burst_response.largest};
+    }
     for (std::size_t p = 0; p < t.size(); ++p) {
+        std::int64_t const cpu = bursts ? trace.cpu[p] : t.ET[p];
+        std::int64_t const io = bursts ? trace.io[p] : 0;
         s.makespan = std::max(s.makespan, t.FT[p]);
-        s.busy += t.ET[p];
+        s.busy += cpu;
+        if (bursts)
+            *s.io += io;
         add(s.waiting, t.WT[p]);
-        add(s.turnaround, t.WT[p] + t.ET[p]);
+        add(s.turnaround, t.WT[p] + cpu + io);
         add(s.response, trace.first_run[p] - t.AT[p]);
     }
     return s;
@@ -54,6 +64,8 @@ void write_summary(Summary const& s, Output& out)
     value("processes", static_cast<std::int64_t>(s.processes));
     value("makespan", s.makespan);
     value("busy time", s.busy);
+    if (s.io)
+        value("I/O time", *s.io);
     value("idle time", s.idle);
     if (s.switching)
         value("switching time", *s.switching);
@@ -64,6 +76,12 @@ void write_summary(Summary const& s, Output& out)
         ratio(("mean " + std::string(what)).c_str(), figure->sum, n, 1, "");
         name(("largest " + std::string(what)).c_str());
         put_largest(out, *figure, s.processes);
+        out.put("\n");
+    }
+    if (s.io) {
+        ratio("mean response per burst", s.burst_response.sum, static_cast<Wide>(s.cpu_bursts), 1, "");
+        name("largest response per burst");
+        put_largest(out, s.burst_response, s.cpu_bursts);
         out.put("\n");
     }
     value("dispatches", static_cast<std::int64_t>(s.dispatches));

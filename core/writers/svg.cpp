@@ -90,7 +90,7 @@ constexpr std::int64_t width = label_width + chart_width + 40;
 
 std::int64_t height(std::int64_t rows) { return top + rows * row + 24; }
 
-void put_opening(Chart& chart, std::int64_t rows)
+void put_opening(Chart& chart, std::int64_t rows, bool io)
 {
     chart.put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"");
     chart.number(width);
@@ -98,7 +98,11 @@ void put_opening(Chart& chart, std::int64_t rows)
     chart.number(height(rows));
     chart.put("\" font-family=\"sans-serif\" font-size=\"12\">\n");
     chart.put("<defs><pattern id=\"alternating\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
-              "patternTransform=\"rotate(45)\"><rect width=\"3\" height=\"6\" fill=\"#555\"/></pattern></defs>\n");
+              "patternTransform=\"rotate(45)\"><rect width=\"3\" height=\"6\" fill=\"#555\"/></pattern>");
+    if (io)
+        chart.put("<pattern id=\"io\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\"><circle cx=\"2\" "
+                  "cy=\"2\" r=\"1\" fill=\"#555\"/></pattern>");
+    chart.put("</defs>\n");
     chart.put("<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n");
 }
 
@@ -157,18 +161,21 @@ void put_axis(Chart& chart, std::int64_t span, std::int64_t rows)
 }
 
 // Idle stretches, shaded across every row; drawn first, under the bars.
-void put_idle(Chart& chart, std::vector<Step> const& steps, std::int64_t rows)
+// With bursts (`io`), the processes away for I/O are counted in the title.
+void put_idle(Chart& chart, std::vector<Step> const& steps, std::int64_t rows, bool io)
 {
     for (auto const& st : steps)
         if (st.kind == Step::Kind::idle)
             chart.bar("idle", st.start, st.end, top, rows * row, "#e4e4e4",
-                      "idle " + time_span(st.start, st.end) + " (" + std::to_string(st.waiting) + " waiting)");
+                      "idle " + time_span(st.start, st.end) + " (" + std::to_string(st.waiting) + " waiting" +
+                          (io ? ", " + std::to_string(st.away) + " in I/O)" : ")"));
 }
 
 // A label for each row: the process drawn there, its arrival and
-// execution time.
-void put_labels(Chart& chart, ProcessTable const& t, ProcessNames names)
+// execution time (with bursts, its CPU and I/O time).
+void put_labels(Chart& chart, Trace const& trace, ProcessNames names)
 {
+    auto const& t = trace.table;
     std::vector<std::uint32_t> in_row(t.size());
     for (std::uint32_t p = 0; p < t.size(); ++p)
         in_row[names.row(p)] = p;
@@ -180,8 +187,15 @@ void put_labels(Chart& chart, ProcessTable const& t, ProcessNames names)
         chart.put(names.name(p));
         chart.put(": arrival ");
         chart.number(t.AT[p]);
-        chart.put(", execution ");
-        chart.number(t.ET[p]);
+        if (trace.cpu.empty()) {
+            chart.put(", execution ");
+            chart.number(t.ET[p]);
+        } else {
+            chart.put(", CPU ");
+            chart.number(trace.cpu[p]);
+            chart.put(", I/O ");
+            chart.number(trace.io[p]);
+        }
         chart.put("</text>\n");
     }
 }
@@ -210,7 +224,37 @@ void put_bars(Chart& chart, std::vector<Step> const& steps, ProcessNames names)
     }
 }
 
+// Each process's I/O stretches in its row, dotted, under half its height:
+// from the end of a CPU burst to the return for the next.
+void put_io(Chart& chart, Trace const& trace, ProcessNames names)
+{
+    auto const& t = trace.table;
+    std::vector<std::uint32_t> position(t.size());
+    for (std::uint32_t p = 0; p < t.size(); ++p)
+        position[static_cast<std::size_t>(trace.entered[p])] = p;
+    std::size_t r = 0;
+    for (std::size_t k = 0; k < t.size(); ++k, ++r) {
+        std::uint32_t const p = position[k];
+        std::int64_t const y = top + static_cast<std::int64_t>(names.row(p)) * row + row / 2;
+        for (auto b = t.BS[k] + 1; b < t.BS[k + 1]; b += 2, ++r) {
+            auto const from = trace.burst_runs[r].end, to = trace.burst_runs[r + 1].ready;
+            if (from < to)
+                chart.bar("io", from, to, y, row / 2 - bar_inset, "url(#io)",
+                          names.name(p) + " in I/O " + time_span(from, to));
+        }
+    }
+}
+
 }  // namespace
+
+std::size_t chart_io_stretches(ProcessTable const& entered)
+{
+    std::size_t stretches = 0;
+    for (std::size_t k = 0; k < entered.size(); ++k)
+        for (auto b = entered.BS[k] + 1; b < entered.BS[k + 1]; b += 2)
+            stretches += entered.bursts[static_cast<std::size_t>(b)] > 0;
+    return stretches;
+}
 
 void write_svg(Trace const& trace, Summary const& summary, std::vector<Step> const& steps, std::string_view policy,
                Output& out, ProcessNames names)
@@ -219,11 +263,13 @@ void write_svg(Trace const& trace, Summary const& summary, std::vector<Step> con
     auto const rows = static_cast<std::int64_t>(trace.table.size());
     std::int64_t const span = summary.makespan > 0 ? summary.makespan : 1;
     Chart chart(out, span);
-    put_opening(chart, rows);
+    put_opening(chart, rows, !trace.burst_runs.empty());
     put_title(chart, summary, policy);
     put_axis(chart, span, rows);
-    put_idle(chart, steps, rows);
-    put_labels(chart, trace.table, names);
+    put_idle(chart, steps, rows, !trace.cpu.empty());
+    put_labels(chart, trace, names);
+    if (!trace.burst_runs.empty())
+        put_io(chart, trace, names);
     put_bars(chart, steps, names);
     chart.put("</svg>\n");
 }

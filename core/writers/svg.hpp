@@ -25,10 +25,15 @@ inline constexpr std::string_view chart_palette[] = {"#4e79a7", "#f28e2b", "#e15
 // steps, more than a chart shows legibly"); empty when the chart is drawn.
 std::string chart_refusal(std::size_t processes, std::size_t steps);
 
+// The I/O stretches a chart of `entered`, with bursts, draws besides its
+// steps: one a nonzero I/O burst.  They count toward chart_step_limit.
+std::size_t chart_io_stretches(ProcessTable const& entered);
+
 // A Gantt chart as SVG, the same bytes for the same input: one row per
 // process, a time axis from 0 to the last finish, the steps as bars (idle
 // stretches shaded across every row, an alternation striped in both of its
-// rows), and the key figures in the title, with the policy's name unless
+// rows; with bursts, each process's I/O dotted in its row, from its
+// trace's burst runs), and the key figures in the title, with the policy's name unless
 // `policy` is empty (cpusched's rule).  The processes are named by `names`
 // and drawn in its rows: in arrival order, or in input order by input line.
 // At most chart_limit processes and chart_step_limit steps.

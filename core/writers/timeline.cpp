@@ -5,7 +5,7 @@
 
 void write_timeline_header(Output& out) { out.put("start\tend\twhat\n"); }
 
-void write_step(Step const& step, Output& out, ProcessNames names)
+void write_step(Step const& step, Output& out, ProcessNames names, bool io)
 {
     // Formatted in place: a timeline can have millions of lines.
     auto const text = [](char* at, std::string_view words) {
@@ -27,7 +27,10 @@ void write_step(Step const& step, Output& out, ProcessNames names)
         at = names.write(text(names.write(text(at, "\talternate "), step.p), " "), step.q);
         break;
     case Step::Kind::idle:
-        at = text(number(text(at, "\tidle ("), step.waiting), " waiting)");
+        at = text(number(text(at, "\tidle ("), step.waiting), " waiting");
+        if (io)
+            at = text(number(text(at, ", "), step.away), " in I/O");
+        *at++ = ')';
         break;
     case Step::Kind::switching:
         at = text(at, "\tswitch");
