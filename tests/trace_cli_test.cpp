@@ -1098,6 +1098,41 @@ TEST(Trace, ChartDrawsEachStepWhereItFalls)
     }
 }
 
+TEST(Trace, ChartDotsEachStretchOfIO)
+{
+    // P0 runs 0-1, is in I/O 1-6 and runs 6-7; P1 runs 1-2; the processor
+    // idles 2-6 with P0 away.  The I/O is dotted in the lower half of P0's
+    // row, under the runs.
+    auto run = run_program(program, {.input = "2\n0 2 1 5 1\n0 1 1\n", .args = {"--bursts", "--policy=fcfs", "--svg"}});
+    ASSERT_EQ(run.status, 0);
+    std::regex const bar(
+        R"re(<rect class="([a-z-]+)" x="[0-9.]+" y="([0-9]+)" width="[0-9.]+" )re"
+        R"re(height="([0-9]+)" fill="([^"]+)" data-start="([0-9]+)" data-end="([0-9]+)"><title>([^<]*))re");
+    std::string found;
+    for (std::sregex_iterator m(run.out.begin(), run.out.end(), bar), end; m != end; ++m)
+        found += (*m)[1].str() + " " + (*m)[2].str() + " " + (*m)[3].str() + " " + (*m)[4].str() + " " + (*m)[5].str() +
+                 "-" + (*m)[6].str() + " " + (*m)[7].str() + "\n";
+    EXPECT_EQ(found, "idle 64 44 #e4e4e4 2-6 idle 2 to 6 (0 waiting, 1 in I/O)\n"
+                     "io 75 8 url(#io) 1-6 0 in I/O 1 to 6\n"
+                     "run 67 16 #4e79a7 0-1 0 runs 0 to 1\n"
+                     "run 89 16 #f28e2b 1-2 1 runs 1 to 2\n"
+                     "run 67 16 #4e79a7 6-7 0 runs 6 to 7\n");
+    EXPECT_NE(run.out.find(">0: arrival 0, CPU 2, I/O 5</text>"), std::string::npos);
+    // I/O stretches count toward the chart's limit, before any run.
+    std::string many = "2\n0 5002 ";
+    for (int b = 0; b < 5001; ++b)
+        many += "1 1 ";
+    many += "1\n0 5002 ";
+    for (int b = 0; b < 5001; ++b)
+        many += "1 1 ";
+    many += "1\n";
+    auto refused = run_program(program, {.input = many, .args = {"--bursts", "--policy", "fcfs", "--svg"}});
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, console_text("cpusched-trace: the schedule has more than 10000 steps, more than a chart "
+                                        "shows legibly; --csv gives every figure\n"));
+    EXPECT_EQ(refused.status, 1);
+}
+
 TEST(Trace, ChartIsWellFormedAndRenders)
 {
 #ifdef _WIN32
@@ -1114,6 +1149,14 @@ TEST(Trace, ChartIsWellFormedAndRenders)
     auto lint = run_program("/usr/bin/xmllint", {.args = {"--noout", dir.file("chart.svg")}});
     EXPECT_EQ(lint.err, "");
     EXPECT_EQ(lint.status, 0);
+    // With its I/O pattern and stretches.
+    auto io = run_program(program, {.input = read_file(source_dir + "/examples/bursts.txt").value_or(""),
+                                    .args = {"--bursts", "--policy", "mlfq:2,4,8", "--svg"}});
+    ASSERT_NE(io.out.find("class=\"io\""), std::string::npos);
+    write_file(dir.file("io.svg"), io.out);
+    auto io_lint = run_program("/usr/bin/xmllint", {.args = {"--noout", dir.file("io.svg")}});
+    EXPECT_EQ(io_lint.err, "");
+    EXPECT_EQ(io_lint.status, 0);
     if (!std::filesystem::exists("/usr/bin/rsvg-convert"))
         GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
     auto render = run_program("/usr/bin/rsvg-convert", {.args = {"-o", dir.file("chart.png"), dir.file("chart.svg")}});
