@@ -278,6 +278,38 @@ std::string burst_disagreement(ProcessTable const& entered, Policy const& policy
                std::to_string(static_cast<std::int64_t>(response.sum)) + " " + std::to_string(response.largest) +
                ", the rules " + std::to_string(count) + " " + std::to_string(static_cast<std::int64_t>(sum)) + " " +
                std::to_string(largest);
+    // Round robin counted without its quanta: the same figures.
+    if (policy.entry->counted != nullptr) {
+        auto const counted = simulate(entered, policy, nullptr, true);
+        if (!std::holds_alternative<Trace>(counted))
+            return "counted: no trace";
+        auto const& c = std::get<Trace>(counted);
+        for (std::size_t p = 0; p < t.size(); ++p) {
+            if (c.table.FT[p] != t.FT[p])
+                return "counted: " + column("finish", p, c.table.FT[p], t.FT[p]);
+            if (c.table.WT[p] != t.WT[p])
+                return "counted: " + column("waiting", p, c.table.WT[p], t.WT[p]);
+            if (c.first_run[p] != trace.first_run[p])
+                return "counted: " + column("first run", p, c.first_run[p], trace.first_run[p]);
+            if (c.runs[p] != trace.runs[p])
+                return "counted: " + column("runs", p, c.runs[p], trace.runs[p]);
+        }
+        if (c.dispatches != trace.dispatches || c.idle != trace.idle || c.switching != trace.switching)
+            return "counted: dispatches, idle, switching " + std::to_string(c.dispatches) + " " +
+                   std::to_string(c.idle) + " " + std::to_string(c.switching.value_or(-1)) + ", listed " +
+                   std::to_string(trace.dispatches) + " " + std::to_string(trace.idle) + " " +
+                   std::to_string(trace.switching.value_or(-1));
+        for (std::size_t b = 0; b < c.burst_runs.size(); ++b) {
+            auto const &got = c.burst_runs[b], &want = trace.burst_runs[b];
+            if (got.ready != want.ready || got.first_run != want.first_run || got.end != want.end)
+                return "counted: burst run " + std::to_string(b) + ": ready, first run, end " +
+                       std::to_string(got.ready) + " " + std::to_string(got.first_run) + " " +
+                       std::to_string(got.end) + ", listed " + std::to_string(want.ready) + " " +
+                       std::to_string(want.first_run) + " " + std::to_string(want.end);
+        }
+        if (c.burst_response.count != count || c.burst_response.sum != sum || c.burst_response.largest != largest)
+            return "counted: response per burst";
+    }
     // An idle step counts the processes away for I/O when it begins: those
     // whose CPU burst, not their last, has ended and whose next has not joined.
     for (auto const& step : steps) {

@@ -5,6 +5,8 @@
 #include "policies/runs.hpp"
 
 #include "policies/arrivals.hpp"
+#include "policies/bursts.hpp"
+#include "schedule/step_recorder.hpp"
 #include "schedule/rounds_view.hpp"
 #include "structures/member_tree.hpp"
 #include "structures/position_set.hpp"
@@ -344,11 +346,26 @@ void count(Trace& trace, std::int32_t quantum, std::int32_t switch_cost, Recorde
     assert(Q >= 1 && C >= 0);
     trace.first_run.assign(n, never);
     trace.runs.resize(n);
-    for (std::size_t p = 0; p < n; ++p)
-        trace.runs[p] = static_cast<std::uint32_t>((std::int64_t{t.ET[p]} + Q - 1) / Q);  // its quanta
+    textbook::CurrentBursts bursts(t, trace.entered);
+    assert(!bursts.any() || !Recorder::records);
+    for (std::size_t p = 0; p < n; ++p) {  // its quanta
+        auto const quanta = [&](std::int64_t execution) { return static_cast<std::uint32_t>((execution + Q - 1) / Q); };
+        if (!bursts.any()) {
+            trace.runs[p] = quanta(t.ET[p]);
+            continue;
+        }
+        auto const k = static_cast<std::size_t>(trace.entered[p]);
+        trace.runs[p] = 0;
+        for (auto b = t.BS[k]; b < t.BS[k + 1]; b += 2)
+            trace.runs[p] += quanta(t.bursts[static_cast<std::size_t>(b)]);
+    }
+    // Runs that follow the same process's last one after idle time: no
+    // dispatch comes before them.
+    std::uint64_t rerun = 0;
 
     Circle queue(n, Q);
-    Arrivals arrivals(t, trace.entered);
+    // Arrivals, and with bursts returns from I/O, which join as arrivals do.
+    textbook::Joins arrivals(t, trace.entered);
     std::int64_t clock = 0;
     // The turn under way, when there is one: its process is at the head,
     // with `switch_left` of its switch to pass, then `quantum_left` of its
@@ -365,20 +382,39 @@ void count(Trace& trace, std::int32_t quantum, std::int32_t switch_cost, Recorde
         arrivals.admit_until(clock, [&](std::uint32_t p) {
             if constexpr (Recorder::records)
                 recorder.joined(p, queue.joins_before());
-            queue.join(p, t.ET[p]);
+            queue.join(p, bursts.length(p));
         });
     };
     // The members within `places` of the head not reached yet: turns of
     // `turn` each come before theirs, which runs after a switch of `cost`.
     auto const first_runs = [&](std::size_t places, std::int64_t turn, std::int64_t cost) {
         queue.first_runs(places, [&](std::uint32_t p, std::size_t place) {
-            trace.first_run[p] = clock + static_cast<std::int64_t>(place) * turn + cost;
+            std::int64_t const time = clock + static_cast<std::int64_t>(place) * turn + cost;
+            if (!bursts.any()) {
+                trace.first_run[p] = time;
+                return;
+            }
+            if (bursts.length(p) == 0)
+                return;  // it ends as it is reached, and runs nothing
+            bursts.runs(p, time);
+            if (trace.first_run[p] == never)
+                trace.first_run[p] = time;
         });
     };
+    // The head's CPU burst ends: it finishes, or goes away for I/O.
+    // Answers whether it finished.
     auto const finish_head = [&] {
         std::uint32_t const p = queue.finish_head();
+        if (bursts.any()) {
+            record_burst_run(trace, p, bursts.number(p), bursts.run_of(p, clock));
+            if (auto const back = bursts.ended(p, clock)) {
+                arrivals.away(p, *back);
+                return false;
+            }
+        }
         t.FT[p] = clock;
         recorder.left(p);
+        return true;
     };
     // `turns` whole turns from the head, of `turn` each, told to the
     // recorder: one run when the head is alone.
@@ -425,12 +461,14 @@ void count(Trace& trace, std::int32_t quantum, std::int32_t switch_cost, Recorde
             clock += ran;
             last = runner;
             last_end = clock;
-            join();
+            // A burst that ends goes first, so that a return from I/O of
+            // nothing joins in its order among the arrivals at its time.
             if (runner_rest == 0) {
-                finish_head();
-                ++finished;
+                finished += finish_head();
                 running = false;
-            } else if (quantum_left == 0) {
+            }
+            join();
+            if (running && quantum_left == 0) {
                 queue.move_on(1);  // now behind every process arrived up to now
                 running = false;
             }
@@ -448,14 +486,18 @@ void count(Trace& trace, std::int32_t quantum, std::int32_t switch_cost, Recorde
         std::size_t const k = queue.size();
         auto const head = queue.at(0);
         if (head.rest == 0) {  // nothing to run: ends as it is reached, with no switch
-            finish_head();
-            ++finished;
+            finished += finish_head();
+            join();  // back at once from I/O of nothing
             continue;
         }
         // The head starts a turn.  Only a process alone in the queue can
-        // follow itself, and then it goes on from its own last quantum.
+        // follow itself, and then it goes on from its own last quantum;
+        // with bursts, it may also come back to the processor it left idle,
+        // with no dispatch.
         if (head.p == last && clock == last_end)
             --trace.runs[head.p];
+        else if (head.p == last && last_end != never)
+            ++rerun;
         std::int64_t const switch_due = last_end != never && head.p != last ? C : 0;
         std::int64_t const S = k >= 2 ? C : 0;  // the switch of each turn round the circle
         if (switch_due != S) {
@@ -463,7 +505,7 @@ void count(Trace& trace, std::int32_t quantum, std::int32_t switch_cost, Recorde
             start_turn(head, switch_due);
             continue;
         }
-        if (arrivals.empty() && k >= 2) {
+        if (arrivals.empty() && k >= 2 && !bursts.any()) {
             auto const left = drain(trace, queue, Q, C, clock, last, last_end, recorder);
             finished += k - 1;
             queue.join(left.p, left.rest, true);
@@ -497,8 +539,7 @@ void count(Trace& trace, std::int32_t quantum, std::int32_t switch_cost, Recorde
                 queue.go_round(rounds);
                 queue.move_on(place);
                 clock = static_cast<std::int64_t>(end);
-                finish_head();
-                ++finished;
+                finished += finish_head();
                 join();
                 continue;
             }
@@ -522,6 +563,7 @@ void count(Trace& trace, std::int32_t quantum, std::int32_t switch_cost, Recorde
     trace.dispatches = 0;
     for (auto runs : trace.runs)
         trace.dispatches += runs;
+    trace.dispatches -= rerun;
 }
 
 }  // namespace

@@ -191,7 +191,7 @@ Simulation simulate(ProcessTable entered, Policy policy, StepSink const& on_step
         }
         if (!entry.fills_waiting)
             t.FT.assign(n, 0);                            // the run fills FT only; WT is filled below
-        if (entry.counted && !on_step && t.BS.empty()) {  // counting takes no bursts yet
+        if (entry.counted && !on_step) {
             entry.counted(trace, policy);
         } else {
             StepRecorder recorder(trace, on_step);

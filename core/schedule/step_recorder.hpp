@@ -7,6 +7,24 @@
 #include <algorithm>
 #include <cstdint>
 
+// Position p's CPU burst k has run: its response counts into the trace,
+// and its run is kept when the trace keeps them (burst_runs sized to every
+// CPU burst, simulate.hpp).
+inline void record_burst_run(Trace& trace, std::uint32_t p, std::uint32_t k, BurstRun const& run)
+{
+    auto& response = trace.burst_response;
+    ++response.count;
+    response.sum += run.first_run - run.ready;
+    response.largest = std::max(response.largest, run.first_run - run.ready);
+    if (trace.burst_runs.empty())
+        return;
+    // Input index i's values c1 i1 ... cB start at BS[i], and each process
+    // before it has one CPU burst more than I/O bursts.
+    auto const i = static_cast<std::size_t>(trace.entered[p]);
+    auto const before = static_cast<std::size_t>(trace.table.BS[i]) + i;
+    trace.burst_runs[before / 2 + k] = run;
+}
+
 // Hands each whole step to a sink and counts what it tells into a Trace:
 // each process's first run and separate stretches, the dispatches and the
 // idle time.  A whole run is a maximal stretch and every unit of a whole
@@ -48,22 +66,8 @@ public:
         }
     }
 
-    // Position p's CPU burst k has run: its response counts, and its run is
-    // kept when the trace keeps them (burst_runs sized to every CPU burst).
-    void burst(std::uint32_t p, std::uint32_t k, BurstRun const& run)
-    {
-        auto& response = trace_.burst_response;
-        ++response.count;
-        response.sum += run.first_run - run.ready;
-        response.largest = std::max(response.largest, run.first_run - run.ready);
-        if (trace_.burst_runs.empty())
-            return;
-        // Input index i's values c1 i1 ... cB start at BS[i], and each
-        // process before it has one CPU burst more than I/O bursts.
-        auto const i = static_cast<std::size_t>(trace_.entered[p]);
-        auto const before = static_cast<std::size_t>(trace_.table.BS[i]) + i;
-        trace_.burst_runs[before / 2 + k] = run;
-    }
+    // Position p's CPU burst k has run (record_burst_run()).
+    void burst(std::uint32_t p, std::uint32_t k, BurstRun const& run) { record_burst_run(trace_, p, k, run); }
 
 private:
     void stretches(std::uint32_t p, std::int64_t first, std::uint64_t count)
