@@ -178,6 +178,59 @@ std::vector<std::int32_t> random_priorities(Random& r)
     return priorities;
 }
 
+// Processes that alternate CPU and I/O bursts: 1 to 5 CPU bursts of 1 to
+// 100 units, I/O bursts of 1 to 1000 between them, arrivals over 3*10^8
+// units, so that the processor is busy about half the time; as
+// cpusched-trace --bursts reads them, with priorities too.  Beside them,
+// for cpusched's rule to be measured against, a process for each CPU
+// burst, of its length, arriving over the same span.
+struct BurstSet {
+    std::string text, with_priorities;
+    Pairs one_each;
+};
+
+BurstSet burst_set(Random& r)
+{
+    constexpr std::int64_t span = 300000000;
+    BurstSet set;
+    set.text = set.with_priorities = std::to_string(million) + "\n";
+    for (std::size_t i = 0; i < million; ++i) {
+        std::string line = std::to_string(uniform(r, 0, span));
+        auto const count = uniform(r, 1, 5);
+        line += " " + std::to_string(count);
+        for (std::int32_t b = 0; b < count; ++b) {
+            auto const cpu = uniform(r, 1, 100);
+            set.one_each.push_back({uniform(r, 0, span), cpu});
+            line += " " + std::to_string(cpu);
+            if (b + 1 < count)
+                line += " " + std::to_string(uniform(r, 1, 1000));
+        }
+        set.text += line + "\n";
+        set.with_priorities += line + " " + std::to_string(uniform(r, -1000, 1000)) + "\n";
+    }
+    return set;
+}
+
+// Every policy that takes bursts, on the burst set, with the goal each
+// has against cpusched's rule on the one-burst set.
+std::vector<PolicyRun> burst_runs()
+{
+    std::vector<PolicyRun> runs;
+    for (std::string name : {"fcfs", "sjf", "srtf", "rr:1", "rr:1000", "ljf", "hrrn", "mlfq:1,2,4", "feedback:1",
+                             "priority", "preemptive-priority"}) {
+        Policy const policy = *parse_policy(name);
+        std::vector<std::string> args{"--bursts", "--policy", name, "--csv"};
+        if (policy.entry->needs.priority)
+            args.insert(args.begin(), "--priorities");
+        runs.push_back({policy, name, args});
+        if (name == "rr:1") {
+            args.insert(args.end(), {"--switch", switch_cost});
+            runs.push_back({policy, name + " --switch " + switch_cost, args});
+        }
+    }
+    return runs;
+}
+
 std::vector<Shape> const& shapes()
 {
     static std::vector<Shape> const all = {
@@ -393,6 +446,11 @@ int main(int argc, char** argv)
         write_input(input("crowded_priorities"), crowded, random_priorities(crowded_stream));
         Random short_stream(stream++);
         write_input(input("short_apart"), short_apart(short_stream));
+        Random burst_stream(stream++);
+        auto const bursts = burst_set(burst_stream);
+        std::ofstream(input("bursts"), std::ios::binary) << bursts.text;
+        std::ofstream(input("bursts_priorities"), std::ios::binary) << bursts.with_priorities;
+        write_input(input("one_each"), bursts.one_each);
         _exit(0);
     } else if (int status = 0; writer < 0 || waitpid(writer, &status, 0) != writer || status != 0) {
         std::fprintf(stderr, "cpusched_bench: could not write the inputs\n");
@@ -416,6 +474,8 @@ int main(int argc, char** argv)
     register_policies("policy_csv", "random", policy_runs());
     register_policies("crowded_csv", "crowded", policy_runs(true));
     register_policies("feedback_csv", "short_apart", feedback_runs());
+    register_run("bursts_csv/cpusched one each", trace, input("one_each"), 3, {"--policy", "cpusched", "--csv"});
+    register_policies("bursts_csv", "bursts", burst_runs());
     register_run("literal/" + small, literal, input(small), 1);
     register_run("cpusched/" + small, engine, input(small), 5);
 
@@ -495,6 +555,20 @@ int main(int argc, char** argv)
     policy_ratios("policy_csv", "--policy P --csv, random", policy_runs(), false);
     policy_ratios("crowded_csv", "--policy P --csv, crowded", policy_runs(true), true);
     policy_ratios("feedback_csv", "--policy P --csv, short apart", feedback_runs(), false);
+    // With bursts, against cpusched's rule on as many processes as there
+    // are CPU bursts; memory by CPU burst.
+    auto const own = get("bursts_csv/cpusched one each");
+    double cpu_bursts = 0;  // the one-burst set's count
+    std::ifstream(input("one_each")) >> cpu_bursts;
+    std::printf("\n%-32s %10s %10s %6s %14s\n", "--bursts --policy P --csv", "ms", "ratio", "goal", "bytes/burst");
+    std::printf("%-32s %10s %10s %6s %14s\n", "(10^6 processes)", "", "", "", "(goal 64)");
+    for (auto const& run : burst_runs()) {
+        auto const m = get("bursts_csv/" + run.name);
+        if (m.seconds > 0 && own.seconds > 0)
+            std::printf("%-32s %10.1f %10.2f %6s %14.1f\n", run.name.c_str(), m.seconds * 1e3, m.seconds / own.seconds,
+                        run.policy.entry->name == "hrrn" ? "6" : "3",
+                        (m.peak_kib - zero.peak_kib) * 1024.0 / cpu_bursts);
+    }
     if (large)
         run_large(dir, engine, floor, trace, zero.peak_kib);
     std::filesystem::remove_all(dir);

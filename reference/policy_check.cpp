@@ -303,9 +303,9 @@ std::string burst_disagreement(ProcessTable const& entered, Policy const& policy
             auto const &got = c.burst_runs[b], &want = trace.burst_runs[b];
             if (got.ready != want.ready || got.first_run != want.first_run || got.end != want.end)
                 return "counted: burst run " + std::to_string(b) + ": ready, first run, end " +
-                       std::to_string(got.ready) + " " + std::to_string(got.first_run) + " " +
-                       std::to_string(got.end) + ", listed " + std::to_string(want.ready) + " " +
-                       std::to_string(want.first_run) + " " + std::to_string(want.end);
+                       std::to_string(got.ready) + " " + std::to_string(got.first_run) + " " + std::to_string(got.end) +
+                       ", listed " + std::to_string(want.ready) + " " + std::to_string(want.first_run) + " " +
+                       std::to_string(want.end);
         }
         if (c.burst_response.count != count || c.burst_response.sum != sum || c.burst_response.largest != largest)
             return "counted: response per burst";

@@ -21,83 +21,76 @@
 namespace textbook {
 
 // Each position's current CPU burst: its length, and when it joined the
-// ready processes (its arrival, for the first).
-// Invariant: with bursts, next_[p] indexes p's I/O burst after its current
-// CPU burst in table.bursts, or its end when the current is its last.
+// ready processes (its arrival, for the first).  What one process's burst
+// needs is kept together, so that following it costs one cache line.
+// Invariant: with bursts, state_[p].next indexes p's I/O burst after its
+// current CPU burst in table.bursts, and `left` counts the CPU bursts after
+// the current one.
 class CurrentBursts {
 public:
-    CurrentBursts(ProcessTable const& table, std::vector<std::int32_t> const& entered)
-        : table_(table), entered_(entered), lengths_(&table.ET)
+    CurrentBursts(ProcessTable const& table, std::vector<std::int32_t> const& entered) : table_(table)
     {
         if (table.BS.empty())
             return;
         std::size_t const n = table.size();
-        own_lengths_ = table.ET;
-        lengths_ = &own_lengths_;
-        joined_.assign(table.AT.begin(), table.AT.end());
-        next_.resize(n);
-        end_.resize(n);
-        first_run_.assign(n, not_run);
+        state_.resize(n);
         for (std::size_t p = 0; p < n; ++p) {
             auto const k = static_cast<std::size_t>(entered[p]);
-            next_[p] = table.BS[k] + 1;
-            end_[p] = table.BS[k + 1];
+            state_[p] = {table.AT[p], not_run, table.BS[k] + 1,
+                         table.ET[p], 0,       static_cast<std::uint32_t>((table.BS[k + 1] - table.BS[k]) / 2)};
         }
     }
 
-    bool any() const { return !next_.empty(); }
+    bool any() const { return !state_.empty(); }
 
     // The length of p's current CPU burst: what the policies' keys are of.
-    std::int32_t length(std::uint32_t p) const { return (*lengths_)[p]; }
+    std::int32_t length(std::uint32_t p) const { return any() ? state_[p].length : table_.ET[p]; }
     // When p's current burst joined the ready processes.
-    std::int64_t joined(std::uint32_t p) const { return any() ? joined_[p] : table_.AT[p]; }
+    std::int64_t joined(std::uint32_t p) const { return any() ? state_[p].joined : table_.AT[p]; }
 
     // p's first unit of its current burst may begin at `time`, after any
     // switch to it.
     void runs(std::uint32_t p, std::int64_t time)
     {
-        if (any() && first_run_[p] == not_run)
-            first_run_[p] = time;
+        if (any() && state_[p].first_run == not_run)
+            state_[p].first_run = time;
     }
 
     // Which of p's CPU bursts is its current one, from 0.
-    std::uint32_t number(std::uint32_t p) const
-    {
-        auto const k = static_cast<std::size_t>(entered_[p]);
-        return static_cast<std::uint32_t>((next_[p] - 1 - table_.BS[k]) / 2);
-    }
+    std::uint32_t number(std::uint32_t p) const { return state_[p].number; }
 
     // The run of p's current CPU burst, ending at `time`: with a first run
     // then if it never ran (a burst of 0).
     BurstRun run_of(std::uint32_t p, std::int64_t time) const
     {
-        return {joined_[p], first_run_[p] == not_run ? time : first_run_[p], time};
+        auto const& s = state_[p];
+        return {s.joined, s.first_run == not_run ? time : s.first_run, time};
     }
 
     // p's current CPU burst has ended at `time`: when p joins again, for its
     // next one, or nothing when it was its last.
     std::optional<std::int64_t> ended(std::uint32_t p, std::int64_t time)
     {
-        if (!any() || next_[p] == end_[p])
+        if (!any() || state_[p].left == 0)
             return std::nullopt;
-        first_run_[p] = not_run;
-        auto const k = static_cast<std::size_t>(next_[p]);
+        auto& s = state_[p];
+        auto const k = static_cast<std::size_t>(s.next);
         std::int64_t const back = time + table_.bursts[k];
-        own_lengths_[p] = table_.bursts[k + 1];
-        joined_[p] = back;
-        next_[p] += 2;
+        s = {back, not_run, s.next + 2, table_.bursts[k + 1], s.number + 1, s.left - 1};
         return back;
     }
 
 private:
     static constexpr std::int64_t not_run = std::numeric_limits<std::int64_t>::min();
 
+    struct State {
+        std::int64_t joined, first_run, next;  // first_run: of the current burst, or not_run
+        std::int32_t length;
+        std::uint32_t number, left;
+    };
+
     ProcessTable const& table_;
-    std::vector<std::int32_t> const& entered_;
-    std::vector<std::int32_t> const* lengths_;  // ET, or own_lengths_ with bursts
-    std::vector<std::int32_t> own_lengths_;
-    std::vector<std::int64_t> joined_, next_, end_;
-    std::vector<std::int64_t> first_run_;  // of the current burst, or not_run
+    std::vector<State> state_;  // by position, with bursts
 };
 
 // The processes that join the ready processes, in the order the textbook

@@ -6,8 +6,8 @@
 
 #include "policies/arrivals.hpp"
 #include "policies/bursts.hpp"
-#include "schedule/step_recorder.hpp"
 #include "schedule/rounds_view.hpp"
+#include "schedule/step_recorder.hpp"
 #include "structures/member_tree.hpp"
 #include "structures/position_set.hpp"
 
