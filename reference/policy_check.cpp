@@ -56,6 +56,9 @@ Why why_by_the_rules(ProcessTable const& t, Policy const& policy, LiteralSchedul
         return Why::goes_on;
     if (rules.FT[before] == time)
         return Why::finished;
+    for (auto const& burst : rules.bursts[before])
+        if (burst.end == time)
+            return Why::io;  // a CPU burst, not its last, ended then
     std::string_view const name = policy.entry->name;
     if (name == "cpusched") {
         std::size_t const next = before + 1 == t.size() ? 0 : before + 1;
@@ -222,6 +225,8 @@ std::string burst_disagreement(ProcessTable const& entered, Policy const& policy
         return problem;
     if (expand(steps) != rules->units)
         return "timeline";
+    if (auto const problem = reasons_problem(t, policy, steps, *rules); !problem.empty())
+        return problem;
     auto const column = [](char const* name, std::size_t p, std::int64_t got, std::int64_t want) {
         return std::string(name) + " of position " + std::to_string(p) + ": " + std::to_string(got) + ", the rules " +
                std::to_string(want);
