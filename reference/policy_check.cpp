@@ -56,9 +56,10 @@ Why why_by_the_rules(ProcessTable const& t, Policy const& policy, LiteralSchedul
         return Why::goes_on;
     if (rules.FT[before] == time)
         return Why::finished;
-    for (auto const& burst : rules.bursts[before])
-        if (burst.end == time)
-            return Why::io;  // a CPU burst, not its last, ended then
+    if (before < rules.bursts.size())  // cpusched's rule keeps no bursts
+        for (auto const& burst : rules.bursts[before])
+            if (burst.end == time)
+                return Why::io;  // a CPU burst, not its last, ended then
     std::string_view const name = policy.entry->name;
     if (name == "cpusched") {
         std::size_t const next = before + 1 == t.size() ? 0 : before + 1;
@@ -266,7 +267,7 @@ std::string burst_disagreement(ProcessTable const& entered, Policy const& policy
         for (std::size_t b = 0; b < rules->bursts[position[k]].size(); ++b, ++r) {
             auto const& want = rules->bursts[position[k]][b];
             auto const& got = trace.burst_runs.at(r);
-            if (got.ready != want.ready || got.first_run != want.first_run || got.end != want.end)
+            if (got != BurstRun{want.ready, want.first_run, want.end})
                 return "burst " + std::to_string(b) + " of input " + std::to_string(k) + ": ready, first run, end " +
                        std::to_string(got.ready) + " " + std::to_string(got.first_run) + " " + std::to_string(got.end) +
                        ", the rules " + std::to_string(want.ready) + " " + std::to_string(want.first_run) + " " +
@@ -304,14 +305,8 @@ std::string burst_disagreement(ProcessTable const& entered, Policy const& policy
                    std::to_string(c.idle) + " " + std::to_string(c.switching.value_or(-1)) + ", listed " +
                    std::to_string(trace.dispatches) + " " + std::to_string(trace.idle) + " " +
                    std::to_string(trace.switching.value_or(-1));
-        for (std::size_t b = 0; b < c.burst_runs.size(); ++b) {
-            auto const &got = c.burst_runs[b], &want = trace.burst_runs[b];
-            if (got.ready != want.ready || got.first_run != want.first_run || got.end != want.end)
-                return "counted: burst run " + std::to_string(b) + ": ready, first run, end " +
-                       std::to_string(got.ready) + " " + std::to_string(got.first_run) + " " + std::to_string(got.end) +
-                       ", listed " + std::to_string(want.ready) + " " + std::to_string(want.first_run) + " " +
-                       std::to_string(want.end);
-        }
+        if (c.burst_runs != trace.burst_runs)
+            return "counted: the bursts' runs differ from the listed ones";
         if (c.burst_response.count != count || c.burst_response.sum != sum || c.burst_response.largest != largest)
             return "counted: response per burst";
     }
@@ -324,8 +319,8 @@ std::string burst_disagreement(ProcessTable const& entered, Policy const& policy
         for (auto const& runs : rules->bursts)
             for (std::size_t b = 0; b + 1 < runs.size(); ++b)
                 away += runs[b].end <= step.start && step.start < runs[b + 1].ready;
-        if (step.away != away)
-            return "idle from " + std::to_string(step.start) + ": " + std::to_string(step.away) +
+        if (step.away() != away)
+            return "idle from " + std::to_string(step.start) + ": " + std::to_string(step.away()) +
                    " in I/O, the rules " + std::to_string(away);
     }
     return "";

@@ -47,7 +47,7 @@ inline Units expand(std::vector<Step> const& steps)
 // not count), and the idle and switching units.
 struct UnitFigures {
     std::vector<std::int64_t> first_run;
-    std::vector<std::uint32_t> runs;
+    std::vector<std::uint64_t> runs;
     std::uint64_t dispatches = 0;
     std::int64_t idle = 0;
     std::int64_t switching = 0;
@@ -55,7 +55,7 @@ struct UnitFigures {
 
 inline UnitFigures figures_of(Units const& units, Times const& FT)
 {
-    UnitFigures f{{FT.begin(), FT.end()}, std::vector<std::uint32_t>(FT.size(), 0)};
+    UnitFigures f{{FT.begin(), FT.end()}, std::vector<std::uint64_t>(FT.size(), 0)};
     std::vector<bool> started(FT.size(), false);
     std::int64_t last = -1;  // the process that ran last
     for (std::size_t at = 0; at < units.size(); ++at) {
@@ -103,7 +103,7 @@ inline std::string wholeness_problem(std::vector<Step> const& steps)
         if (a.kind == Kind::switching || b.kind == Kind::switching)
             continue;
         if (a.kind == Kind::idle || b.kind == Kind::idle) {
-            if (a.kind == b.kind && a.waiting == b.waiting && a.away == b.away)
+            if (a.kind == b.kind && a.waiting == b.waiting && a.away() == b.away())
                 return at + " goes on with the idle step before it";
             continue;
         }

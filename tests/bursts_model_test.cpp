@@ -51,13 +51,6 @@ struct Entered {
     std::int32_t priority = 0;
 };
 
-// Whether the program's policy takes bursts yet.
-bool takes_bursts(Policy const& policy)
-{
-    std::string_view const name = policy.entry->name;
-    return name != "cpusched";
-}
-
 // The runs, as "0-2 P1, 2-4 P2", a switch as "s", idle stretches as "-";
 // and the finishes, as "finishes 18 4 17", as the rules give them.  The
 // table is the set as entered: the rules need no order.  Where the
@@ -86,7 +79,7 @@ std::string schedule(std::vector<Entered> const& set, std::string_view policy_te
     EXPECT_TRUE(done);
     if (!done)
         return "";
-    if (takes_bursts(*policy)) {
+    if (policy->entry->takes_bursts) {
         std::ostringstream text;
         text << set.size() << "\n";
         for (auto const& process : set) {

@@ -417,6 +417,33 @@ TEST(Trace, FollowsProcessesThroughTheirBursts)
                                      "priority,0.50,1,4.50,8,0.50,1,8,5,2\n"
                                      "preemptive-priority,0.50,1,4.50,8,0.50,1,8,5,2\n"));
     EXPECT_EQ(compared.status, 0);
+    // Two processes alternating over three bursts of 2^31 - 1 each: runs
+    // and dispatches past 2^32, counted (--csv) as listed (the timeline's
+    // summary); switching is a unit before every dispatch but the first.
+    std::string const longest = "2\n0 3 2147483647 0 2147483647 0 2147483647\n"
+                                "0 3 2147483647 0 2147483647 0 2147483647\n";
+    auto counted = run_program(program, {.input = longest, .args = {"--bursts", "--policy", "rr:1", "--csv"}});
+    EXPECT_EQ(counted.out, csv_text("position,entered,arrival,execution,waiting,finish,turnaround,first_run,response,"
+                                    "runs,io,bursts\n0,0,0,6442450941,6442450940,12884901881,12884901881,0,0,"
+                                    "6442450941,0,3\n1,1,0,6442450941,6442450941,12884901882,12884901882,1,1,"
+                                    "6442450941,0,3\n"));
+    for (std::vector<std::string> args : {std::vector<std::string>{"--summary"}, {}}) {  // counted, listed
+        args.insert(args.end(), {"--bursts", "--policy", "rr:1"});
+        auto summary = run_program(program, {.input = longest, .args = args});
+        EXPECT_NE(summary.out.find(console_text("dispatches: 12884901882\n")), std::string::npos) << summary.out;
+    }
+    auto costly = run_program(
+        program, {.input = longest, .args = {"--bursts", "--policy", "rr:1", "--switch", "1", "--summary"}});
+    EXPECT_NE(costly.out.find(console_text("switching time: 12884901881\n")), std::string::npos) << costly.out;
+    // One CPU burst each compares as the plain input does, round robin's
+    // counted row included; none at all still has the burst columns.
+    auto one = run_program(program, {.input = "1\n0 1 20000000\n", .args = {"--bursts", "--compare", "--csv"}});
+    auto plain = run_program(program, {.input = "1\n0 20000000\n", .args = {"--compare", "--csv"}});
+    EXPECT_EQ(one.out, std::regex_replace(plain.out, std::regex("cpusched,[^\n]*\n"), ""));
+    EXPECT_EQ(one.err, plain.err);
+    auto none = run_program(program, {.input = "0", .args = {"--bursts", "--policy", "fcfs", "--csv"}});
+    EXPECT_EQ(none.out, csv_text("position,entered,arrival,execution,waiting,finish,turnaround,first_run,response,"
+                                 "runs,io,bursts\n"));
     // The processor idles while P1 is in I/O, and pays a switch back to it.
     auto idle = run_program(
         program, {.input = "2\n0 2 1 5 1\n0 1 1\n", .args = {"--bursts", "--policy", "fcfs", "--switch", "1"}});
@@ -1118,6 +1145,24 @@ TEST(Trace, ChartDotsEachStretchOfIO)
                      "run 89 16 #f28e2b 1-2 1 runs 1 to 2\n"
                      "run 67 16 #4e79a7 6-7 0 runs 6 to 7\n");
     EXPECT_NE(run.out.find(">0: arrival 0, CPU 2, I/O 5</text>"), std::string::npos);
+    // I/O stretches count toward the chart's limit with the steps: P1's CPU
+    // bursts of nothing between I/O of 1 make no step, and P2's run and the
+    // idle time after it are two; 9998 stretches and two steps are drawn,
+    // 9999 and two are one too many.
+    auto const of_nothing = [](int stretches) {
+        std::string text = "2\n0 " + std::to_string(stretches + 1) + " 0";
+        for (int b = 0; b < stretches; ++b)
+            text += " 1 0";
+        return text + "\n0 1 5\n";
+    };
+    auto drawn = run_program(program, {.input = of_nothing(9998), .args = {"--bursts", "--policy", "fcfs", "--svg"}});
+    EXPECT_EQ(drawn.status, 0);
+    EXPECT_EQ(drawn.err, "");
+    auto over = run_program(program, {.input = of_nothing(9999), .args = {"--bursts", "--policy", "fcfs", "--svg"}});
+    EXPECT_EQ(over.out, "");
+    EXPECT_EQ(over.err, console_text("cpusched-trace: the schedule has more than 10000 steps, more than a chart "
+                                     "shows legibly; --csv gives every figure\n"));
+    EXPECT_EQ(over.status, 1);
     // I/O stretches count toward the chart's limit, before any run.
     std::string many = "2\n0 5002 ";
     for (int b = 0; b < 5001; ++b)

@@ -22,7 +22,7 @@ namespace textbook {
 
 // Each position's current CPU burst: its length, and when it joined the
 // ready processes (its arrival, for the first).  What one process's burst
-// needs is kept together, so that following it costs one cache line.
+// needs is kept in one record, so that following it touches one place.
 // Invariant: with bursts, state_[p].next indexes p's I/O burst after its
 // current CPU burst in table.bursts, and `left` counts the CPU bursts after
 // the current one.
@@ -57,12 +57,17 @@ public:
     }
 
     // Which of p's CPU bursts is its current one, from 0.
-    std::uint32_t number(std::uint32_t p) const { return state_[p].number; }
+    std::uint32_t number(std::uint32_t p) const
+    {
+        assert(any());
+        return state_[p].number;
+    }
 
     // The run of p's current CPU burst, ending at `time`: with a first run
     // then if it never ran (a burst of 0).
     BurstRun run_of(std::uint32_t p, std::int64_t time) const
     {
+        assert(any());
         auto const& s = state_[p];
         return {s.joined, s.first_run == not_run ? time : s.first_run, time};
     }

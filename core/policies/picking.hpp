@@ -37,7 +37,7 @@ template <StepListener Steps>
 void idle_until(std::int64_t& clock, std::int64_t to, Steps& steps, std::uint32_t away = 0)
 {
     if (to > clock)
-        steps.step({Step::Kind::idle, clock, to, 0, 0, 0, Why::idle, Why::goes_on, Why::goes_on, away});
+        steps.step({Step::Kind::idle, clock, to, 0, away, 0, Why::idle});
     clock = std::max(clock, to);
 }
 

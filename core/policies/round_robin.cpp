@@ -30,14 +30,22 @@
 // quantum under way at its time is: the members before that one have had
 // one turn more, and the head has moved on by that many places.
 //
+// With bursts a member is a process's current CPU burst: its end sends the
+// process away for I/O, and its return joins as an arrival does, stopping
+// the rounds in the same way; so the ends are never drained in one sort.
+// A member is reached once a burst, which sets that burst's first run.
+//
 // A member's time left is then its execution time less a quantum for each
 // time the head passed it, which the circle (below) keeps as laps; so
 // nothing is written when the head moves, and each event costs a few
 // descents of a tree (member_tree.hpp).  Once nothing more arrives, the
 // order of the ends follows from one sort (drain, below).  First runs are
 // set as members are reached, each once; runs are each process's quanta,
-// ceil(ET / Q), less those that go on from its own last one, which happens
-// only to a process alone in the queue and is counted where it happens.
+// ceil(ET / Q) (a sum over its CPU bursts, with bursts), less those that go
+// on from its own last one, which happens only to a process alone in the
+// queue and is counted where it happens.  Dispatches are the runs, less
+// those of a process that comes back from I/O to the processor it left
+// idle, with nothing in between (`rerun`).
 //
 // A switch of C comes before a turn when another process ran the last
 // unit, and belongs to that turn: what arrives during it goes in behind
@@ -349,7 +357,7 @@ void count(Trace& trace, std::int32_t quantum, std::int32_t switch_cost, Recorde
     textbook::CurrentBursts bursts(t, trace.entered);
     assert(!bursts.any() || !Recorder::records);
     for (std::size_t p = 0; p < n; ++p) {  // its quanta
-        auto const quanta = [&](std::int64_t execution) { return static_cast<std::uint32_t>((execution + Q - 1) / Q); };
+        auto const quanta = [&](std::int64_t execution) { return static_cast<std::uint64_t>((execution + Q - 1) / Q); };
         if (!bursts.any()) {
             trace.runs[p] = quanta(t.ET[p]);
             continue;
@@ -531,7 +539,7 @@ void count(Trace& trace, std::int32_t quantum, std::int32_t switch_cost, Recorde
                     recorder.turn(clock + whole * T, S, static_cast<std::int64_t>(end), ending->p);
                 first_runs(rounds >= 1 ? k : place + 1, T, S);
                 if (k == 1)
-                    trace.runs[ending->p] -= static_cast<std::uint32_t>(rounds);  // its turns go on from each other
+                    trace.runs[ending->p] -= static_cast<std::uint64_t>(rounds);  // its turns go on from each other
                 if (final_turn > 0 || place > 0) {
                     last = final_turn > 0 ? ending->p : queue.at(place - 1).p;
                     last_end = static_cast<std::int64_t>(end);
@@ -556,7 +564,7 @@ void count(Trace& trace, std::int32_t quantum, std::int32_t switch_cost, Recorde
         queue.move_on(places);
         auto const owner = queue.at(0);
         if (k == 1)
-            trace.runs[owner.p] -= static_cast<std::uint32_t>(turns);  // its turns go on from each other
+            trace.runs[owner.p] -= static_cast<std::uint64_t>(turns);  // its turns go on from each other
         clock += turns * T;
         start_turn(owner, S);
     }
@@ -571,7 +579,9 @@ void count(Trace& trace, std::int32_t quantum, std::int32_t switch_cost, Recorde
 void run_round_robin(ProcessTable& table, std::vector<std::int32_t> const& entered, Policy const& policy,
                      RecordedSteps& steps)
 {
-    run_mlfq(table, entered, policy, steps);  // with one level, mlfq:Q is exactly rr:Q
+    // With one level, mlfq:Q is rr:Q, but for what a return from I/O
+    // takes: a whole quantum under round robin (mlfq.cpp).
+    run_mlfq(table, entered, policy, steps);
 }
 
 void count_round_robin(Trace& trace, Policy const& policy)

@@ -82,7 +82,7 @@ std::optional<Error> too_long(ProcessTable const& entered, Policy policy)
 std::uint64_t most_turns(ProcessTable const& entered, Policy const& policy)
 {
     auto const& parameter = policy.entry->parameter;
-    if (!parameter || (policy.entry->counted != nullptr && entered.BS.empty()))
+    if (!parameter || policy.entry->counted != nullptr)
         return 0;
     __extension__ typedef __int128 Wide;
     // With bursts each CPU burst counts as a process would, and a

@@ -74,7 +74,7 @@ private:
     {
         if (trace_.runs[p] == 0)
             trace_.first_run[p] = first;
-        trace_.runs[p] += static_cast<std::uint32_t>(count);
+        trace_.runs[p] += count;
     }
 
     // The processor passes to p, then `units` - 1 times more, each time to

@@ -42,14 +42,19 @@ struct Step {
     enum class Kind : std::uint8_t { run, alternate, idle, switching };
     Kind kind;
     std::int64_t start, end;     // start < end
-    std::uint32_t p = 0, q = 0;  // run: p; alternate: p, q, p, ... a unit each, p first (p != q); switching: to p
+    // run: p; alternate: p, q, p, ... a unit each, p first (p != q);
+    // switching: to p; idle, with bursts: q is how many are away for I/O
+    // (away()), kept in a field an idle step has no other use for.
+    std::uint32_t p = 0, q = 0;
     std::uint32_t waiting = 0;   // idle: arrived processes not yet finished
     Why why = Why::goes_on;      // why it began: for a switch, why the process switched to was picked
     // alternate: why each unit of q began, and each of p after its first,
     // where one reason holds for them all (goes_on where they differ).  A
     // unit after the other's end began for that (finished), whatever these say.
     Why q_why = Why::goes_on, p_why = Why::goes_on;
-    std::uint32_t away = 0;  // idle, with bursts: processes away for I/O
+
+    // idle, with bursts: the processes away for I/O.
+    std::uint32_t away() const { return kind == Kind::idle ? q : 0; }
 };
 // Whatever listens to a schedule: it is handed every step, and asked
 // whether it still listens.  A schedule tells the stretches from time 0 to
@@ -75,6 +80,8 @@ concept StepListener = requires(Listener& listener, Listener const& asked, Step 
 // burst of 0) and when it ended.
 struct BurstRun {
     std::int64_t ready = 0, first_run = 0, end = 0;
+
+    bool operator==(BurstRun const&) const = default;
 };
 
 // A listener that is also told each CPU burst's run as the burst ends:

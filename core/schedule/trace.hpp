@@ -15,7 +15,7 @@ struct Trace {
     ProcessTable table;                 // as cpusched prints it
     std::vector<std::int32_t> entered;  // each position's index in the input
     std::vector<std::int64_t> first_run;
-    std::vector<std::uint32_t> runs;  // separate stretches each process ran
+    std::vector<std::uint64_t> runs;  // separate stretches each process ran (with bursts, past 2^32)
     std::uint64_t dispatches = 0;     // times the processor passed to another process
     std::int64_t idle = 0;            // time in which nothing ran, switching apart
     // Time spent passing the processor from one process to another, when

@@ -40,7 +40,7 @@ public:
         case Step::Kind::idle:
             close_open();
             close_group();
-            if (idle_held_ && idle_.waiting == s.waiting && idle_.away == s.away) {
+            if (idle_held_ && idle_.waiting == s.waiting && idle_.away() == s.away()) {
                 idle_.end = s.end;
             } else {
                 hand_on_idle();

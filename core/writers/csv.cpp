@@ -2,7 +2,6 @@
 
 #include <cassert>
 #include <charconv>
-#include <iterator>
 #include <span>
 #include <string_view>
 
@@ -29,7 +28,7 @@ void write_csv(Trace const& trace, Output& out, bool with_priority)
 {
     auto const& t = trace.table;
     assert(!with_priority || t.PR.size() == t.size());
-    bool const bursts = !trace.cpu.empty();
+    bool const bursts = !t.BS.empty();
     out.put("position,entered,arrival,execution,waiting,finish,turnaround,first_run,response,runs");
     if (bursts)
         out.put(",io,bursts");
@@ -49,7 +48,7 @@ void write_csv(Trace const& trace, Output& out, bool with_priority)
                                    t.WT[p] + cpu + io,
                                    trace.first_run[p],
                                    trace.first_run[p] - t.AT[p],
-                                   trace.runs[p]};
+                                   static_cast<std::int64_t>(trace.runs[p])};
         std::size_t count = 10;
         if (bursts) {
             fields[count++] = io;

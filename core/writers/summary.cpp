@@ -16,7 +16,7 @@ Summary summarise(Trace const& trace)
         figure.sum += value;
         figure.largest = std::max(figure.largest, value);
     };
-    bool const bursts = !trace.cpu.empty();
+    bool const bursts = !t.BS.empty();
     if (bursts) {
         s.io = 0;
         s.cpu_bursts = trace.burst_response.count;

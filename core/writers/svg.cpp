@@ -168,7 +168,7 @@ void put_idle(Chart& chart, std::vector<Step> const& steps, std::int64_t rows, b
         if (st.kind == Step::Kind::idle)
             chart.bar("idle", st.start, st.end, top, rows * row, "#e4e4e4",
                       "idle " + time_span(st.start, st.end) + " (" + std::to_string(st.waiting) + " waiting" +
-                          (io ? ", " + std::to_string(st.away) + " in I/O)" : ")"));
+                          (io ? ", " + std::to_string(st.away()) + " in I/O)" : ")"));
 }
 
 // A label for each row: the process drawn there, its arrival and
@@ -187,7 +187,7 @@ void put_labels(Chart& chart, Trace const& trace, ProcessNames names)
         chart.put(names.name(p));
         chart.put(": arrival ");
         chart.number(t.AT[p]);
-        if (trace.cpu.empty()) {
+        if (t.BS.empty()) {
             chart.put(", execution ");
             chart.number(t.ET[p]);
         } else {
@@ -266,7 +266,7 @@ void write_svg(Trace const& trace, Summary const& summary, std::vector<Step> con
     put_opening(chart, rows, !trace.burst_runs.empty());
     put_title(chart, summary, policy);
     put_axis(chart, span, rows);
-    put_idle(chart, steps, rows, !trace.cpu.empty());
+    put_idle(chart, steps, rows, !trace.table.BS.empty());
     put_labels(chart, trace, names);
     if (!trace.burst_runs.empty())
         put_io(chart, trace, names);

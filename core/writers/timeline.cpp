@@ -29,7 +29,7 @@ void write_step(Step const& step, Output& out, ProcessNames names, bool io)
     case Step::Kind::idle:
         at = text(number(text(at, "\tidle ("), step.waiting), " waiting");
         if (io)
-            at = text(number(text(at, ", "), step.away), " in I/O");
+            at = text(number(text(at, ", "), step.away()), " in I/O");
         *at++ = ')';
         break;
     case Step::Kind::switching:
