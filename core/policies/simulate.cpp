@@ -190,7 +190,7 @@ Simulation simulate(ProcessTable entered, Policy policy, StepSink const& on_step
                 trace.burst_runs.resize((t.bursts.size() + n) / 2);
         }
         if (!entry.fills_waiting)
-            t.FT.assign(n, 0);                            // the run fills FT only; WT is filled below
+            t.FT.assign(n, 0);  // the run fills FT only; WT is filled below
         if (entry.counted && !on_step) {
             entry.counted(trace, policy);
         } else {
