@@ -41,13 +41,13 @@ constexpr std::string_view why_name(Why why)
 struct Step {
     enum class Kind : std::uint8_t { run, alternate, idle, switching };
     Kind kind;
-    std::int64_t start, end;     // start < end
+    std::int64_t start, end;  // start < end
     // run: p; alternate: p, q, p, ... a unit each, p first (p != q);
     // switching: to p; idle, with bursts: q is how many are away for I/O
     // (away()), kept in a field an idle step has no other use for.
     std::uint32_t p = 0, q = 0;
-    std::uint32_t waiting = 0;   // idle: arrived processes not yet finished
-    Why why = Why::goes_on;      // why it began: for a switch, why the process switched to was picked
+    std::uint32_t waiting = 0;  // idle: arrived processes not yet finished
+    Why why = Why::goes_on;     // why it began: for a switch, why the process switched to was picked
     // alternate: why each unit of q began, and each of p after its first,
     // where one reason holds for them all (goes_on where they differ).  A
     // unit after the other's end began for that (finished), whatever these say.
