@@ -4,6 +4,7 @@
 #include "reference/literal_policies.hpp"
 #include "reference/literal_rules.hpp"
 #include "reference/whole_timeline.hpp"
+#include "schedule/moment.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -200,6 +201,81 @@ std::string policy_disagreement(ProcessTable const& entered, Policy policy)
     return "";
 }
 
+namespace {
+
+// Where the moment at each time (every time of a short schedule, each
+// step's edges) parts from the rules: who runs, who waits with how much of
+// its current CPU burst left (by their next unit, those with none left
+// last), who is away for I/O since and until when, who came back, who has
+// not arrived and who has finished.
+std::string burst_moment_problem(Trace const& trace, std::vector<Step> const& steps, LiteralSchedule const& rules,
+                                 Bursts const& bursts)
+{
+    auto const& t = trace.table;
+    auto const& units = rules.units;
+    auto const end = static_cast<std::int64_t>(units.size());
+    std::vector<std::int64_t> times;
+    for (std::int64_t time = 0; time <= std::min<std::int64_t>(end, 60); ++time)
+        times.push_back(time);
+    for (auto const& step : steps)
+        times.insert(times.end(), {step.start, step.end - 1, step.end});
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    for (std::int64_t const time : times) {
+        auto const moment = moment_at(trace, steps, time);
+        std::int64_t const running = time < end && units[time] >= 0 ? units[time] : -1;
+        std::string const at = "moment at " + std::to_string(time) + ": ";
+        if (moment.running != running)
+            return at + "running " + std::to_string(moment.running) + ", the rules " + std::to_string(running);
+        decltype(moment.waiting) waiting;
+        decltype(moment.away) away;
+        std::vector<std::uint32_t> finished, arriving, returned;
+        std::vector<std::int64_t> next(t.size(), end);  // each one's next unit from `time`
+        for (std::int64_t u = end - 1; u >= time; --u)
+            if (units[u] >= 0)
+                next[units[u]] = u;
+        for (std::uint32_t p = 0; p < t.size(); ++p) {
+            auto const& runs = rules.bursts[p];
+            std::size_t k = 0;
+            while (k + 1 < runs.size() && runs[k + 1].ready <= time)
+                ++k;
+            std::int64_t ran = 0;  // of burst k, before `time`
+            for (std::int64_t u = std::max<std::int64_t>(runs[k].ready, 0); u < time; ++u)
+                ran += units[u] == p;
+            std::int64_t const left = runs[k].end <= time ? 0 : bursts[p][2 * k] - ran;
+            if (static_cast<std::int64_t>(p) == running && moment.left[p] != left)
+                return at + "the runner's time left " + std::to_string(moment.left[p]) + ", the rules " +
+                       std::to_string(left);
+            if (k > 0 && runs[k].ready == time)
+                returned.push_back(p);
+            if (rules.FT[p] <= time)
+                finished.push_back(p);
+            else if (t.AT[p] > time)
+                arriving.push_back(p);
+            else if (runs[k].end <= time)
+                away.push_back({p, runs[k].end, runs[k + 1].ready});
+            else if (static_cast<std::int64_t>(p) != running)
+                waiting.emplace_back(p, left);
+        }
+        std::stable_sort(waiting.begin(), waiting.end(),
+                         [&](auto const& a, auto const& b) { return next[a.first] < next[b.first]; });
+        if (moment.waiting != waiting)
+            return at + "waiting";
+        if (moment.away.size() != away.size() ||
+            !std::equal(away.begin(), away.end(), moment.away.begin(), [](auto const& a, auto const& b) {
+                return a.p == b.p && a.since == b.since && a.until == b.until;
+            }))
+            return at + "away for I/O";
+        if (moment.returned != returned)
+            return at + "back from I/O";
+        if (moment.arriving != arriving || moment.finished != finished)
+            return at + "not arrived or finished";
+    }
+    return "";
+}
+
+}  // namespace
+
 std::string burst_disagreement(ProcessTable const& entered, Policy const& policy)
 {
     std::vector<Step> steps;
@@ -310,6 +386,8 @@ std::string burst_disagreement(ProcessTable const& entered, Policy const& policy
         if (c.burst_response.count != count || c.burst_response.sum != sum || c.burst_response.largest != largest)
             return "counted: response per burst";
     }
+    if (auto const problem = burst_moment_problem(trace, steps, *rules, bursts); !problem.empty())
+        return problem;
     // An idle step counts the processes away for I/O when it begins: those
     // whose CPU burst, not their last, has ended and whose next has not joined.
     for (auto const& step : steps) {

@@ -4,11 +4,13 @@
 //   policy=NAME; each policy parameter's setting by its name, as
 //   quantum=TEXT or quanta=TEXT (absent: its box's own); switch=TEXT
 //   (absent: no switching cost); boost=TEXT (absent: none),
-//   priorities (present: each process carries one),
+//   priorities (present: each process carries one), bursts (present:
+//   each process is its CPU and I/O bursts),
 //   and the input: input=TEXT while it encodes to at most 2000
 //   characters; random=COUNT,ARRIVAL_LOW,ARRIVAL_HIGH,EXECUTION_LOW,
-//   EXECUTION_HIGH[,PRIORITY_LOW,PRIORITY_HIGH],KEY for a random set; or
-//   input-too-long where it did not fit.
+//   EXECUTION_HIGH[,BURSTS_LOW,BURSTS_HIGH,IO_LOW,IO_HIGH][,PRIORITY_LOW,
+//   PRIORITY_HIGH],KEY for a random set (the bursts' ranges with bursts);
+//   or input-too-long where it did not fit.
 // Text is percent-encoded, with a space as "+" and a newline as "_".
 'use strict';
 
@@ -25,18 +27,20 @@ const cpuschedAddress = Object.freeze({
   },
 
   // The fragment for `settings`: {policy, settings (text by parameter
-  // name), switchCost (or null), boost (or null), priorities, input (text,
-  // or null when it is not text), random (the numbers asked of the
-  // generator, or null)}.
+  // name), switchCost (or null), boost (or null), priorities, bursts,
+  // input (text, or null when it is not text), random (the numbers asked
+  // of the generator, or null)}.
   encode(settings) {
     const fields = [this.version, 'policy=' + this.text(settings.policy)];
     for (const [name, text] of Object.entries(settings.settings)) fields.push(name + '=' + this.text(text));
     if (settings.switchCost !== null) fields.push('switch=' + this.text(settings.switchCost));
     if (settings.boost !== null) fields.push('boost=' + this.text(settings.boost));
     if (settings.priorities) fields.push('priorities');
+    if (settings.bursts) fields.push('bursts');
     if (settings.random !== null) {
       const r = settings.random;
       const numbers = [r.count, r.arrivalLow, r.arrivalHigh, r.executionLow, r.executionHigh,
+        ...(r.burstsLow === null ? [] : [r.burstsLow, r.burstsHigh, r.ioLow, r.ioHigh]),
         ...(r.priorityLow === null ? [] : [r.priorityLow, r.priorityHigh]), r.key];
       fields.push('random=' + numbers.map((number) => this.text(number)).join(','));
     } else if (settings.input !== null && this.text(settings.input).length <= this.mostInput) {
@@ -54,8 +58,9 @@ const cpuschedAddress = Object.freeze({
     if (!fragment.startsWith('#v')) return null;
     const [version, ...fields] = fragment.slice(1).split('&');
     if (version !== this.version) return { error: 'this link is from a later version of the page (' + version + ')' };
-    const settings = { policy: null, settings: {}, switchCost: null, boost: null, priorities: false, input: null,
-      random: null, inputTooLong: false };
+    const settings = { policy: null, settings: {}, switchCost: null, boost: null, priorities: false, bursts: false,
+      input: null, random: null, inputTooLong: false };
+    let random = null; // its numbers, read once it is known whether the set has bursts
     try {
       for (const field of fields) {
         const at = field.indexOf('=');
@@ -65,19 +70,24 @@ const cpuschedAddress = Object.freeze({
         else if (name === 'switch' && value !== null) settings.switchCost = this.untext(value);
         else if (name === 'boost' && value !== null) settings.boost = this.untext(value);
         else if (name === 'priorities') settings.priorities = true;
+        else if (name === 'bursts') settings.bursts = true;
         else if (name === 'input' && value !== null) settings.input = this.untext(value);
         else if (name === 'input-too-long') settings.inputTooLong = true;
-        else if (name === 'random' && value !== null) {
-          const numbers = value.split(',').map((number) => this.untext(number));
-          if (numbers.length !== 6 && numbers.length !== 8) return { error: 'its random set is not one' };
-          const [count, arrivalLow, arrivalHigh, executionLow, executionHigh] = numbers;
-          const priority = numbers.length === 8 ? numbers.slice(5, 7) : [null, null];
-          settings.random = { count, arrivalLow, arrivalHigh, executionLow, executionHigh,
-            priorityLow: priority[0], priorityHigh: priority[1], key: numbers.at(-1) };
-        } else if (/^[a-z]+$/.test(name) && value !== null) settings.settings[name] = this.untext(value); // a parameter
+        else if (name === 'random' && value !== null) random = value.split(',').map((number) => this.untext(number));
+        else if (/^[a-z]+$/.test(name) && value !== null) settings.settings[name] = this.untext(value); // a parameter
       }
     } catch {
       return { error: 'its text is not percent-encoded' };
+    }
+    if (random !== null) {
+      const bursts = settings.bursts ? 4 : 0;
+      if (random.length !== 6 + bursts && random.length !== 8 + bursts) return { error: 'its random set is not one' };
+      const [count, arrivalLow, arrivalHigh, executionLow, executionHigh] = random;
+      const ranges = settings.bursts ? random.slice(5, 9) : [null, null, null, null];
+      const priority = random.length === 8 + bursts ? random.slice(5 + bursts, 7 + bursts) : [null, null];
+      settings.random = { count, arrivalLow, arrivalHigh, executionLow, executionHigh,
+        burstsLow: ranges[0], burstsHigh: ranges[1], ioLow: ranges[2], ioHigh: ranges[3],
+        priorityLow: priority[0], priorityHigh: priority[1], key: random.at(-1) };
     }
     return settings;
   },

@@ -2,15 +2,13 @@
 // happened in the time in view (a view: see Session.view in core_bindings.cpp), so
 // that a schedule of any size is drawn whole and zoomed down to single
 // units, drawing only what is in view.  With few processes each has a row,
-// named by its input line; with more, one lane shows the processor, each
+// named by its input line, and its stretches in I/O drawn apart, in the
+// lower half of its row; with more, one lane shows the processor, each
 // stretch in its process's colour.  What a person does on it goes to
 // `actions`: zoom(factor, around), pan(by), as times, and seek(time, what),
 // a click at a time on what it names.  The chart's own arithmetic is only
 // where to draw and what a tooltip says.
 'use strict';
-
-// The most processes that get a row each.
-const cpuschedChartRows = 100;
 
 // The ticks from t0 to t1 at round times, 1, 2 or 5 times a power of ten
 // units apart, far enough apart to leave `room` pixels between labels at
@@ -94,6 +92,30 @@ function cpuschedChartView(doc, frame, actions) {
     return low;
   }
 
+  // The I/O stretch drawn at x in the row at y, or null.
+  function ioAt(x, y) {
+    const items = shown?.view.items;
+    if (!shown?.rows || !items?.ioStarts || !inPlot(x)) return null;
+    const t = timeAt(x);
+    const wanted = Math.floor((y - top) / row) + 1;
+    for (let i = 0; i < items.ioStarts.length; ++i) {
+      if (items.ioNames[i] === wanted && items.ioStarts[i] <= t && t < items.ioEnds[i]) return i;
+    }
+    return null;
+  }
+
+  // What is drawn at a point, in words, or '': a process's I/O before the
+  // idle stretch that spans every row.
+  function whatAt(x, y) {
+    const io = ioAt(x, y);
+    if (io !== null) {
+      const { ioStarts, ioEnds, ioNames } = shown.view.items;
+      return 'P' + ioNames[io] + ' in I/O from ' + ioStarts[io] + ' to ' + ioEnds[io];
+    }
+    const i = itemAt(x, y);
+    return i === null ? '' : describe(i);
+  }
+
   // What an item is, in words: "P3 runs from 12 to 15".
   function describe(i) {
     const { starts, ends, kinds, names, busy } = shown.view.items;
@@ -115,7 +137,7 @@ function cpuschedChartView(doc, frame, actions) {
 
   function draw(chart) {
     shown = chart;
-    const rows = chart.processes <= cpuschedChartRows;
+    const rows = chart.processes <= chart.vocabulary.chartRows;
     const width = Math.max(frame.clientWidth, 320);
     const height = top + (rows ? Math.max(1, chart.processes) * row : lane) + 8;
     shown.rows = rows;
@@ -176,6 +198,22 @@ function cpuschedChartView(doc, frame, actions) {
           c.fillRect(from, y + h * (1 - share), to - from, h * share);
         }
       }
+      // I/O: the lower half of the row, dotted in the process's colour.
+      if (rows && items.ioStarts) {
+        const { ioStarts, ioEnds, ioNames } = items;
+        for (let i = 0; i < ioStarts.length; ++i) {
+          const from = x(ioStarts[i]);
+          const to = Math.max(x(ioEnds[i]), from + 1);
+          const y = top + (ioNames[i] - 1) * row + row / 2;
+          const h = row / 2 - 3;
+          c.fillStyle = colour(ioNames[i]);
+          for (let dx = 1; dx < to - from; dx += 4) {
+            for (let dy = 1; dy < h; dy += 4) c.fillRect(from + dx, y + dy, 2, 2);
+          }
+          c.strokeStyle = colour(ioNames[i]);
+          c.strokeRect(from + 0.5, y + 0.5, to - from - 1, h - 1);
+        }
+      }
     }
     c.restore();
     // The time cursor, below the axis's labels.
@@ -209,10 +247,10 @@ function cpuschedChartView(doc, frame, actions) {
   canvas.addEventListener('pointermove', (event) => {
     const [px, py] = local(event);
     if (shown !== null && !pointers.has(event.pointerId)) {
-      const i = itemAt(px, py);
-      tooltip.hidden = i === null;
-      if (i !== null) {
-        tooltip.textContent = describe(i);
+      const what = whatAt(px, py);
+      tooltip.hidden = what === '';
+      if (what !== '') {
+        tooltip.textContent = what;
         place(tooltip, frame, px, py);
       }
       return;
@@ -234,7 +272,7 @@ function cpuschedChartView(doc, frame, actions) {
     if (pointers.has(event.pointerId) && !dragged && pointers.size === 1 && shown !== null &&
       inPlot(local(event)[0])) {
       const [px, py] = local(event);
-      actions.seek(Math.floor(timeAt(px)), itemAt(px, py) === null ? '' : describe(itemAt(px, py)));
+      actions.seek(Math.floor(timeAt(px)), whatAt(px, py));
     }
     pointers.delete(event.pointerId);
   };

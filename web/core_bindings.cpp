@@ -63,6 +63,10 @@ constexpr std::uint32_t page_random_limit = 1'000'000;
 // The most processes whose figures the page lays out as a table of its own.
 constexpr std::size_t figures_limit = 2000;
 
+// The most processes the page's chart gives a row each (beyond, one lane
+// shows the processor), as the page draws it.
+constexpr std::size_t chart_rows = 100;
+
 // What an item of a chart is, as view() and charts() number them: a run,
 // idle, a switch, a column of many stretches (view), or an alternation
 // (charts).
@@ -234,7 +238,8 @@ public:
     }
 
     // Reads the input, each process with its priority when `priorities`,
-    // and shares the processor by the policy named `chosen`, with its
+    // as its CPU and I/O bursts (`AT B c1 i1 ... cB`) when `bursts`, and
+    // shares the processor by the policy named `chosen`, with its
     // parameter's setting from `settings` ({quantum, quanta}: text by the
     // parameter's name) when it takes one, `switch_cost` (text) as the cost
     // of each switch, or null for none, and `boost` (text) as its boost's
@@ -242,17 +247,19 @@ public:
     // same, every setting whatever the policy (a parameter not in
     // `settings`: its declared one).  Calls
     // progress(stage, fraction) now and then when it is a function:
-    // {policy, ignored, processes, summary, makespan, svg, chartRefusal
-    // (why there is no svg)}.  makespan is exact for a set the chart draws.
+    // {policy, ignored, processes, bursts, summary, makespan, svg,
+    // chartRefusal (why there is no svg)}.  makespan is exact for a set the
+    // chart draws.
     val run(std::string const& chosen, val const& settings, val const& switch_cost, val const& boost, bool priorities,
-            val const& progress)
+            bool bursts, val const& progress)
     {
         if (ran_)
             return refused("a session runs once; a new input takes a new session");
         ran_ = true;
         given_.priority = priorities;
+        given_.bursts = bursts;
         std::size_t rest = 0;
-        auto input = read_process_table(input_, &rest, Fields{.priority = priorities});
+        auto input = read_process_table(input_, &rest, Fields{.priority = priorities, .bursts = bursts});
         bool ignored = false;
         for (std::size_t i = rest; i < input_.size() && !ignored; ++i)
             ignored = !std::isspace(static_cast<unsigned char>(input_[i]));
@@ -284,6 +291,8 @@ public:
             return refused("no policy: " + quoted(name));
         if (!policy->entry->needs.met_by(given_))
             return refused(policy_name(*policy) + " needs priorities, which the input does not carry");
+        if (bursts && !policy->entry->takes_bursts)
+            return refused(policy_name(*policy) + " has no rule for I/O; choose another policy");
         policy_ = *policy;
         if (switch_cost.isString()) {
             auto const text = switch_cost.as<std::string>();
@@ -307,16 +316,19 @@ public:
 
         // The figures first, as fast as cpusched-trace --summary finds
         // them; the steps after, for the timeline and the chart, at once
-        // only for a set small enough for the SVG and the step-through.
-        auto traced = simulate(entered_, policy_, nullptr);
+        // only for a set small enough for the SVG and the step-through,
+        // which keep each CPU burst's run too.
+        std::string refusal = chart_refusal(entered_.size(), 0);
+        auto traced = simulate(entered_, policy_, nullptr, bursts && refusal.empty());
         if (auto const* error = std::get_if<Error>(&traced))
             return refused(error->message);
         trace_ = std::move(std::get<Trace>(traced));  // no sink, so never stopped
         summary_ = summarise(*trace_);
-        std::string refusal = chart_refusal(entered_.size(), 0);
         if (refusal.empty()) {
             list_steps(progress);
-            refusal = chart_refusal(entered_.size(), cut_ ? step_limit : steps_.size());
+            // The SVG draws each I/O stretch besides the steps.
+            auto const io = bursts ? chart_io_stretches(entered_) : 0;
+            refusal = chart_refusal(entered_.size(), cut_ ? step_limit : steps_.size() + io);
         }
         if (progress.typeOf().as<std::string>() == "function")
             progress(std::string("simulating"), 1.0);
@@ -326,6 +338,7 @@ public:
         results.set("policy", policy_name(policy_));
         results.set("ignored", ignored);
         results.set("processes", static_cast<double>(entered_.size()));
+        results.set("bursts", bursts);
         results.set("summary", written([&](Output& o) { write_summary(summary_, o); }));
         results.set("makespan", static_cast<double>(summary_.makespan));
         results.set("svg", svg_);
@@ -336,13 +349,15 @@ public:
     // Writes cpusched's table: {table (whole when it is short, else null),
     // lines, head (its first lines when it is long: {from, text, names}),
     // names (the process of each line of a whole table, "" for a rule or
-    // the header)}.
+    // the header)}.  cpusched's table has no column for I/O: with bursts it
+    // is empty, and the figures and the CSV hold each process's.
     val write_table()
     {
         if (!trace_)
             return refused("no schedule to write");
         if (table_.starts.empty()) {
-            table_.text = written([&](Output& o) { write_report(trace_->table, o); });
+            if (!given_.bursts)
+                table_.text = written([&](Output& o) { write_report(trace_->table, o); });
             table_.starts = line_starts(table_.text);
         }
         val answer = shown("table", table_);
@@ -366,14 +381,14 @@ public:
             timeline_.text = written([&](Output& o) {
                 write_timeline_header(o);
                 for (auto const& step : kept())
-                    write_step(step, o, names());
+                    write_step(step, o, names(), given_.bursts);
                 o.put("\n");
                 write_summary(summary_, o);
             });
             timeline_.starts = line_starts(timeline_.text);
         }
         val answer = shown("timeline", timeline_);
-        answer.set("charted", !cut_ || policy_.entry->charted != nullptr);
+        answer.set("charted", !cut_ || (policy_.entry->charted != nullptr && !given_.bursts));
         answer.set("cut", cut_);
         answer.set("most", static_cast<double>(step_limit));
         return answer;
@@ -393,9 +408,10 @@ public:
     }
 
     // Each process's figures in input order, for a set of at most
-    // figures_limit processes: [{name, arrival, execution, priority (or
-    // null), waiting, finish, turnaround, response}], or null for a larger
-    // set.  Response is the time from arrival to the first run.
+    // figures_limit processes: [{name, arrival, execution (its CPU time),
+    // io (its I/O time, or null without bursts), priority (or null),
+    // waiting, finish, turnaround, response}], or null for a larger set.
+    // Response is the time from arrival to the first run.
     val figures() const
     {
         if (!trace_)
@@ -412,7 +428,9 @@ public:
             val row = val::object();
             row.set("name", static_cast<double>(line + 1));
             row.set("arrival", static_cast<double>(t.AT[p]));
-            row.set("execution", static_cast<double>(t.ET[p]));
+            bool const bursts = !t.BS.empty();
+            row.set("execution", static_cast<double>(bursts ? trace_->cpu[p] : t.ET[p]));
+            row.set("io", bursts ? val(static_cast<double>(trace_->io[p])) : val::null());
             row.set("priority", given_.priority ? val(static_cast<double>(t.PR[p])) : val::null());
             row.set("waiting", static_cast<double>(t.WT[p]));
             row.set("finish", static_cast<double>(t.FT[p]));
@@ -424,7 +442,8 @@ public:
     }
 
     // The whole of an output as bytes: {bytes}, a view to be copied at once,
-    // of "table", "timeline", "svg", or "csv", written when first asked for.
+    // of "table", "timeline", "svg", "csv" or, with bursts, "csv-bursts"
+    // (a record a CPU burst), written when first asked for.
     val bytes(std::string const& which)
     {
         if (which == "csv") {
@@ -433,6 +452,23 @@ public:
             if (csv_.empty())
                 csv_ = written([&](Output& o) { write_csv(*trace_, o, given_.priority); });
             return bytes_of(csv_);
+        }
+        if (which == "csv-bursts") {
+            if (!trace_ || !given_.bursts)
+                return refused("no bursts to write");
+            if (csv_bursts_.empty()) {
+                // A set too large to chart ran without keeping its bursts'
+                // runs: it runs again, keeping them, for as long as it writes.
+                std::optional<Trace> again;
+                if (trace_->burst_runs.empty() && entered_.size() > 0) {
+                    auto traced = simulate(entered_, policy_, nullptr, true);
+                    if (auto const* error = std::get_if<Error>(&traced))
+                        return refused(error->message);
+                    again.emplace(std::move(std::get<Trace>(traced)));
+                }
+                csv_bursts_ = written([&](Output& o) { write_burst_csv(again ? *again : *trace_, o); });
+            }
+            return bytes_of(csv_bursts_);
         }
         if (which == "svg")
             return svg_.empty() ? refused("no chart") : bytes_of(svg_);
@@ -562,15 +598,22 @@ public:
     // The moment `time` of the schedule (within it), for the step-through
     // beside the chart, from the steps the session kept, each process
     // named by its input line from 1: {time, running (a name, or 0), left
-    // (the time left of the runner, or of the one switched to), idle,
-    // switching, waiting: [[name, time left, key], ...] in the order they
-    // next run, each with its key under the policy (key: its name), arriving: [name, ...] in arrival order, finished:
-    // [name, ...] in the order they finished, and what changed at this time: arrived: [name, ...], ended: [name, ...],
-    // before (who ran in the unit before, or 0), beforeLeft (its time left now), and the priorities of the one running
-    // or switched to and of that one (priority, beforePriority; 0 without priorities); why the unit, idle stretch or
-    // switch from t began, as the policy said it (why: a reason's name, see why_name), turnsWith (who the runner takes
-    // turns with, a unit each, or 0), switchingTo (or 0), and for cpusched's rule the first process and its time left
-    // (first, firstLeft), which a process that takes over has no more than}.
+    // (the time left of the runner's CPU burst, or of the one switched
+    // to's), idle, switching, waiting: [[name, time left, key], ...] in the
+    // order they next run, each with its key under the policy (key: its
+    // name), arriving: [name, ...] in arrival order, finished: [name, ...]
+    // in the order they finished, away: [[name, until], ...] those in I/O
+    // and when each returns, and what changed at this time: arrived:
+    // [name, ...], returned: [name, ...] (back from I/O), leaving: [name,
+    // ...] (away for I/O from now), ended: [name, ...], before (who ran in
+    // the unit before, or 0), beforeLeft (its time left now), and the
+    // priorities of the one running or switched to and of that one
+    // (priority, beforePriority; 0 without priorities); why the unit, idle
+    // stretch or switch from t began, as the policy said it (why: a
+    // reason's name, see why_name), turnsWith (who the runner takes turns
+    // with, a unit each, or 0), switchingTo (or 0), and for cpusched's rule
+    // the first process and its time left (first, firstLeft), which a
+    // process that takes over has no more than}.
     val moment(double time) const
     {
         if (svg_.empty())
@@ -580,6 +623,7 @@ public:
                                : time > 0                            ? static_cast<std::int64_t>(time)
                                                                      : 0;
         auto const& table = trace_->table;
+        bool const bursts = given_.bursts;
         auto const name = [&](std::uint32_t p) { return static_cast<double>(names().number(p)); };
         auto const names = [&](auto const& positions) {
             val list = val::array();
@@ -604,10 +648,10 @@ public:
             case WaitingKey::priority:
                 return std::to_string(table.PR[p]);
             case WaitingKey::response_ratio:
-                // It has not run: it has waited since its arrival.
-                return table.ET[p] == 0
+                // It has not run: it has waited since its burst joined.
+                return now.length[p] == 0
                            ? "\u221e"
-                           : std::to_string(t - table.AT[p] + table.ET[p]) + "/" + std::to_string(table.ET[p]);
+                           : std::to_string(t - now.joined[p] + now.length[p]) + "/" + std::to_string(now.length[p]);
             case WaitingKey::time_left:
                 break;
             }
@@ -621,6 +665,16 @@ public:
             entry.call<void>("push", key_of(p, left));
             waiting.call<void>("push", entry);
         }
+        val away = val::array();
+        std::vector<std::uint32_t> leaving;
+        for (auto const& [p, since, until] : now.away) {
+            val entry = val::array();
+            entry.call<void>("push", name(p));
+            entry.call<void>("push", static_cast<double>(until));
+            away.call<void>("push", entry);
+            if (since == t)
+                leaving.push_back(p);
+        }
         auto finished = now.finished;
         std::stable_sort(finished.begin(), finished.end(),
                          [&](std::uint32_t a, std::uint32_t b) { return table.FT[a] < table.FT[b]; });
@@ -628,11 +682,14 @@ public:
         for (std::uint32_t p = 0; p < table.size(); ++p) {
             if (table.AT[p] == t)
                 arrived.push_back(p);
-            if (table.FT[p] == t && table.ET[p] > 0)
+            if (table.FT[p] == t && (bursts ? trace_->cpu[p] : table.ET[p]) > 0)
                 ended.push_back(p);
         }
-        std::stable_sort(ended.begin(), ended.end(),
-                         [&](std::uint32_t a, std::uint32_t b) { return name(a) < name(b); });
+        auto const by_name = [&](std::uint32_t a, std::uint32_t b) { return name(a) < name(b); };
+        std::stable_sort(ended.begin(), ended.end(), by_name);
+        auto returned = now.returned;
+        std::stable_sort(returned.begin(), returned.end(), by_name);
+        std::stable_sort(leaving.begin(), leaving.end(), by_name);
         // A process's priority, when the input carries them, else 0.
         auto const priority_of = [&](std::int64_t p) {
             return p >= 0 && given_.priority ? static_cast<double>(table.PR[static_cast<std::size_t>(p)]) : 0.0;
@@ -640,30 +697,29 @@ public:
         // The process the unit from t is for: the runner, or the one the
         // processor switches to.
         std::int64_t const next = now.running >= 0 ? now.running : now.switching_to;
-        double before = 0, before_left = 0, before_priority = 0, left = 0;
-        if (next >= 0) {
-            auto const p = static_cast<std::size_t>(next);
-            left = static_cast<double>(table.FT[p] > t ? left_at(p, t) : 0);
-        }
+        double before = 0, before_left = 0, before_priority = 0;
         if (t > 0) {
             auto const then = moment_at(*trace_, kept(), t - 1);
             if (then.running >= 0) {
                 auto const p = static_cast<std::uint32_t>(then.running);
                 before = name(p);
-                before_left = static_cast<double>(table.FT[p] > t ? left_at(p, t) : 0);
+                before_left = static_cast<double>(now.left[p]);
                 before_priority = priority_of(then.running);
             }
         }
         val answer = val::object();
         answer.set("time", static_cast<double>(t));
         answer.set("running", now.running >= 0 ? name(static_cast<std::uint32_t>(now.running)) : 0.0);
-        answer.set("left", left);
+        answer.set("left", next >= 0 ? static_cast<double>(now.left[static_cast<std::size_t>(next)]) : 0.0);
         answer.set("idle", now.idle);
         answer.set("switching", now.switching);
         answer.set("waiting", waiting);
         answer.set("arriving", names(now.arriving));
         answer.set("finished", names(finished));
+        answer.set("away", away);
         answer.set("arrived", names(arrived));
+        answer.set("returned", names(returned));
+        answer.set("leaving", names(leaving));
         answer.set("ended", names(ended));
         answer.set("before", before);
         answer.set("beforeLeft", before_left);
@@ -673,18 +729,22 @@ public:
         answer.set("key", std::string(key == WaitingKey::priority         ? "priority"
                                       : key == WaitingKey::response_ratio ? "response ratio"
                                       : key == WaitingKey::level          ? "level, allotment left"
+                                      : bursts                            ? "time left of the burst"
                                                                           : "time left"));
         answer.set("turnsWith", now.in_turn_with >= 0 ? name(static_cast<std::uint32_t>(now.in_turn_with)) : 0.0);
         answer.set("switchingTo", now.switching_to >= 0 ? name(static_cast<std::uint32_t>(now.switching_to)) : 0.0);
         answer.set("first", table.size() > 0 ? name(0) : 0.0);
-        answer.set("firstLeft", static_cast<double>(table.size() > 0 && table.FT[0] > t ? left_at(0, t) : 0));
+        answer.set("firstLeft", table.size() > 0 ? static_cast<double>(now.left[0]) : 0.0);
         return answer;
     }
 
     // What happened from t0 to t1 (times, within the schedule), drawn
     // `pixels` columns wide (see ChartView): {kinds (a ChartKind each: run,
     // idle, switching or many), starts, ends, names (the process's input
-    // line from 1, 0 for none), busy}, each an array with an item a value.
+    // line from 1, 0 for none), busy}, each an array with an item a value;
+    // and with bursts, for a set the chart gives a row each, the I/O
+    // stretches in view, {ioStarts, ioEnds, ioNames}, by process: those
+    // less than a column apart drawn as one.
     // The first view indexes the steps, or, where they were too many to
     // keep, counts the schedule afresh for its chart (round robin's).
     val view(double t0, double t1, double pixels)
@@ -733,12 +793,45 @@ public:
             labels.push_back(named ? static_cast<std::uint32_t>(names().number(item.p)) : 0);
             busy.push_back(static_cast<double>(item.busy));
         }
+        std::vector<double> io_starts, io_ends;
+        std::vector<std::uint32_t> io_names;
+        if (!trace_->burst_runs.empty() && entered_.size() <= chart_rows) {
+            auto const& t = trace_->table;
+            double const column = static_cast<double>(to - from) / columns;
+            for (std::size_t i = 0; i < t.size(); ++i) {
+                // Input i's runs; its I/O stretch k is from the end of its
+                // CPU burst k to the return for burst k + 1.
+                auto const first = static_cast<std::size_t>(t.BS[i]);
+                auto const* runs = &trace_->burst_runs[(first + i) / 2];
+                std::size_t const count = (static_cast<std::size_t>(t.BS[i + 1]) - first + 1) / 2;
+                auto k = static_cast<std::size_t>(
+                    std::upper_bound(runs + 1, runs + count, from,
+                                     [](std::int64_t time, BurstRun const& run) { return time < run.ready; }) -
+                    (runs + 1));
+                std::size_t const at = io_starts.size();
+                for (; k + 1 < count && runs[k].end < to; ++k) {
+                    auto const start = static_cast<double>(runs[k].end), end = static_cast<double>(runs[k + 1].ready);
+                    if (start == end)
+                        continue;
+                    if (io_starts.size() > at && start - io_ends.back() < column)
+                        io_ends.back() = end;
+                    else {
+                        io_starts.push_back(start);
+                        io_ends.push_back(end);
+                        io_names.push_back(static_cast<std::uint32_t>(i + 1));
+                    }
+                }
+            }
+        }
         val answer = val::object();
         answer.set("kinds", typed_copy("Uint8Array", kinds));
         answer.set("starts", typed_copy("Float64Array", starts));
         answer.set("ends", typed_copy("Float64Array", ends));
         answer.set("names", typed_copy("Uint32Array", labels));
         answer.set("busy", typed_copy("Float64Array", busy));
+        answer.set("ioStarts", typed_copy("Float64Array", io_starts));
+        answer.set("ioEnds", typed_copy("Float64Array", io_ends));
+        answer.set("ioNames", typed_copy("Uint32Array", io_names));
         return answer;
     }
 
@@ -748,22 +841,6 @@ private:
 
     // The page names processes by their input line: "P3".
     ProcessNames names() const { return process_names(Naming::input, *trace_); }
-
-    // Process p's time left at t: its execution less what it ran before t.
-    std::int64_t left_at(std::size_t p, std::int64_t t) const
-    {
-        std::int64_t ran = 0;
-        for (auto const& step : kept()) {
-            if (step.start >= t)
-                break;
-            std::int64_t const units = std::min(step.end, t) - step.start;
-            if (step.kind == Step::Kind::run && step.p == p)
-                ran += units;
-            else if (step.kind == Step::Kind::alternate && (step.p == p || step.q == p))
-                ran += step.p == p ? (units + 1) / 2 : units / 2;
-        }
-        return trace_->table.ET[p] - ran;
-    }
 
     // A text as the page first shows it: {which: the text whole when it is
     // short, else null; lines; head: its first lines when it is long}.
@@ -816,7 +893,9 @@ private:
     void list_steps(val const& progress, char const* stage = "simulating")
     {
         listed_ = true;
-        std::uint64_t most = (policy_.switch_cost ? trace_->dispatches : 0) + trace_->table.size() + 1;
+        // With bursts, an idle stretch may come before each return too.
+        std::uint64_t most =
+            (policy_.switch_cost ? trace_->dispatches : 0) + trace_->table.size() + 1 + trace_->burst_response.count;
         for (auto const runs : trace_->runs)
             most += runs;
         if (most > step_limit && policy_.entry->counted != nullptr) {
@@ -841,11 +920,12 @@ private:
     StepSink progress_reporter(val const& progress, char const* stage)
     {
         bool const reports = progress.typeOf().as<std::string>() == "function";
-        double longest = 0;  // the last arrival and every execution time after it
+        double longest = 0;  // the last arrival and every execution and I/O time after it
         for (std::size_t p = 0; p < entered_.size(); ++p)
             longest = std::max(longest, static_cast<double>(entered_.AT[p]));
         for (std::size_t p = 0; p < entered_.size(); ++p)
-            longest += static_cast<double>(entered_.ET[p]);
+            longest += entered_.BS.empty() ? static_cast<double>(entered_.ET[p])
+                                           : static_cast<double>(trace_->cpu[p] + trace_->io[p]);
         return [this, reports, longest, progress, stage](Step const& step) {
             if (steps_.size() == step_limit) {
                 cut_ = true;
@@ -884,16 +964,17 @@ private:
     bool cut_ = false;                  // the schedule had more than step_limit steps
     std::optional<Trace> trace_;
     Summary summary_;
-    std::string svg_, csv_;  // svg_ empty when the chart is refused
+    std::string svg_, csv_, csv_bursts_;  // svg_ empty when the chart is refused
     Lines table_, timeline_;
 };
 
 // The process set as entered, for the table the page edits it in:
 // [[arrival, execution], ...], or [[arrival, execution, priority], ...]
-// when `priorities`, or null when the text is refused.
-val process_rows(std::string const& text, bool priorities)
+// when `priorities`, with its bursts as text ("5 2 3": CPU 5, I/O 2, CPU
+// 3) for the execution when `bursts`, or null when the text is refused.
+val process_rows(std::string const& text, bool priorities, bool bursts)
 {
-    auto input = read_process_table(text, nullptr, Fields{.priority = priorities});
+    auto input = read_process_table(text, nullptr, Fields{.priority = priorities, .bursts = bursts});
     if (std::holds_alternative<Error>(input))
         return val::null();
     auto const& table = std::get<ProcessTable>(input);
@@ -901,7 +982,14 @@ val process_rows(std::string const& text, bool priorities)
     for (std::size_t p = 0; p < table.size(); ++p) {
         val row = val::array();
         row.call<void>("push", table.AT[p]);
-        row.call<void>("push", table.ET[p]);
+        if (bursts) {
+            std::string written;
+            for (auto b = table.BS[p]; b < table.BS[p + 1]; ++b)
+                written += (written.empty() ? "" : " ") + std::to_string(table.bursts[static_cast<std::size_t>(b)]);
+            row.call<void>("push", written);
+        } else {
+            row.call<void>("push", table.ET[p]);
+        }
         if (priorities)
             row.call<void>("push", table.PR[p]);
         rows.call<void>("push", row);
@@ -912,7 +1000,8 @@ val process_rows(std::string const& text, bool priorities)
 // What the page draws and lays out by: {kinds (each kind of chart item's
 // number, by name: run, idle, switching, many, alternation), palette (the
 // rows' colours, the SVG chart's), figuresLimit (the most processes whose
-// figures the page lays out as a table)}.
+// figures the page lays out as a table), chartRows (the most processes
+// its chart gives a row each)}.
 val vocabulary()
 {
     val kinds = val::object();
@@ -928,13 +1017,15 @@ val vocabulary()
     words.set("kinds", kinds);
     words.set("palette", palette);
     words.set("figuresLimit", static_cast<double>(figures_limit));
+    words.set("chartRows", static_cast<double>(chart_rows));
     return words;
 }
 
 // The policies a person chooses from: [{name, parameter (null, or {name,
 // form, range, compareText}: what it is given after its name), boosts,
-// switchesAtACost, summary, rule, needsPriorities}]; one that needs
-// priorities can be chosen only where the input carries them.
+// switchesAtACost, summary, rule, needsPriorities, takesBursts}]; one
+// that needs priorities can be chosen only where the input carries them,
+// and one that follows no bursts only where it carries none.
 val policies()
 {
     val list = val::array();
@@ -956,6 +1047,7 @@ val policies()
         policy.set("summary", std::string(entry.summary));
         policy.set("rule", std::string(entry.rule));
         policy.set("needsPriorities", entry.needs.priority);
+        policy.set("takesBursts", entry.takes_bursts);
         list.call<void>("push", policy);
     }
     return list;
@@ -976,9 +1068,11 @@ std::optional<Integer> whole(std::string const& text, Integer low, Integer high)
 
 // A random set for the page's "Random set": `asked` holds its numbers as
 // text, {count, arrivalLow, arrivalHigh, executionLow, executionHigh,
-// priorityLow, priorityHigh (both null for none), key}, each read as a
-// whole number: {text}, or {error} naming the first that is none or a
-// range that is empty.
+// priorityLow, priorityHigh (both null for none), burstsLow, burstsHigh,
+// ioLow, ioHigh (each null for a set without bursts: then each process's
+// count of CPU bursts, each in the execution's range, and its I/O
+// bursts'), key}, each read as a whole number: {text}, or {error} naming
+// the first that is none or a range that is empty.
 val random_set(val const& asked)
 {
     RandomSetRequest request;
@@ -1006,6 +1100,14 @@ val random_set(val const& asked)
         field("priorityLow", "priority from", least, most, range.first);
         field("priorityHigh", "priority to", least, most, range.second);
         request.priority = range;
+    }
+    if (asked["burstsLow"].isString()) {
+        BurstRanges ranges;
+        field("burstsLow", "bursts from", std::int32_t{1}, most, ranges.count_low);
+        field("burstsHigh", "bursts to", std::int32_t{1}, most, ranges.count_high);
+        field("ioLow", "I/O from", std::int32_t{0}, most, ranges.io_low);
+        field("ioHigh", "I/O to", std::int32_t{0}, most, ranges.io_high);
+        request.bursts = ranges;
     }
     field("key", "key", std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), request.key);
     if (!why.empty())

@@ -193,6 +193,7 @@
       switchCost: switchCost(),
       boost: boost(),
       priorities: before.priorities,
+      bursts: before.bursts,
     };
     const refusal = (check, text) => {
       if (core === null) return '';
@@ -247,16 +248,19 @@
     const known = (name) => before.policies.find((policy) => policy.name === name);
     let policy = known(settings.policy) !== undefined ? settings.policy : before.policies[0].name;
     if (!settings.priorities && known(policy).needsPriorities) policy = before.policies[0].name;
+    if (settings.bursts && !known(policy).takesBursts) policy = firstTakingBursts(settings.priorities);
     for (const [name, text] of Object.entries(settings.settings)) {
       if ($(name) !== null && parameters.some((parameter) => parameter.name === name)) $(name).value = text;
     }
     $('switch-cost').value = settings.switchCost ?? '';
     if ($('boost') !== null) $('boost').value = settings.boost ?? '';
-    state.change({ priorities: settings.priorities, policy, example: null, random: null, opened: null });
+    state.change({ priorities: settings.priorities, bursts: settings.bursts, policy, example: null, random: null,
+      opened: null });
     if (settings.random !== null) {
       const r = settings.random;
       for (const [id, value] of [['count', r.count], ['arrival-low', r.arrivalLow], ['arrival-high', r.arrivalHigh],
-        ['execution-low', r.executionLow], ['execution-high', r.executionHigh], ['priority-low', r.priorityLow],
+        ['execution-low', r.executionLow], ['execution-high', r.executionHigh], ['bursts-low', r.burstsLow],
+        ['bursts-high', r.burstsHigh], ['io-low', r.ioLow], ['io-high', r.ioHigh], ['priority-low', r.priorityLow],
         ['priority-high', r.priorityHigh], ['key', r.key]]) {
         if (value !== null) $('random-' + id).value = value;
       }
@@ -266,7 +270,7 @@
     processes.value = settings.input ?? '';
     // An example's text is that example again.
     const example = examples.find((known) => cpuschedExamples[known.file] === processes.value &&
-      (known.priorities === true) === settings.priorities);
+      (known.priorities === true) === settings.priorities && (known.bursts === true) === settings.bursts);
     if (example !== undefined) state.change({ example: { file: example.file, note: example.note } });
     showRows();
     compute('none');
@@ -410,7 +414,7 @@
         .catch(() => download('table.txt', blob));
       return;
     }
-    download({ csv: 'processes.csv', timeline: 'timeline.txt' }[name], blob);
+    download({ csv: 'processes.csv', 'csv-bursts': 'bursts.csv', timeline: 'timeline.txt' }[name], blob);
   }
 
   function download(name, blob) {
@@ -443,7 +447,7 @@
     if (core === null) return;
     let rows = null;
     try {
-      rows = core.processRows(processes.value, state.get().priorities);
+      rows = core.processRows(processes.value, state.get().priorities, state.get().bursts);
     } catch {
       core = null; // an abort leaves it in no state to go on
       rows = 'large';
@@ -451,9 +455,43 @@
     state.change({ rows: rows === null ? 'refused' : rows });
   }
 
-  // The text of a set of processes, each its numbers in a line.
-  function textOf(rows) {
-    return rows.length + '\n' + rows.map((row) => row.join(' ') + '\n').join('');
+  // The text of a set of processes, each its numbers in a line; with
+  // bursts, a row's second cell is its bursts as text, written after their
+  // count of CPU bursts.
+  function textOf(rows, bursts = state.get().bursts) {
+    const line = (row) => (bursts ? [row[0], cpuschedBurstCount(row[1]), ...row.slice(1)] : row).join(' ') + '\n';
+    return rows.length + '\n' + rows.map(line).join('');
+  }
+
+  // The first policy that follows bursts, among those the input allows.
+  function firstTakingBursts(priorities) {
+    return state.get().policies.find((policy) => policy.takesBursts && (priorities || !policy.needsPriorities)).name;
+  }
+
+  // Bursts turned on or off: the input is read anew.  Text the core reads
+  // as it was is rewritten for the new reading: each process's execution
+  // becomes its one CPU burst when they are turned on, and its CPU time
+  // (its bursts' sum) when off, its I/O dropped; as are the process
+  // table's rows.  cpusched's rule, which has none for I/O, gives way to
+  // the first policy that has.
+  function setBursts(bursts) {
+    const before = state.get();
+    const cpu = (text) => String(text).trim().split(/\s+/).filter((_, k) => k % 2 === 0)
+      .reduce((sum, burst) => sum + Number(burst), 0);
+    const reshape = (rows) => rows.map((row) => [row[0], bursts ? String(row[1]) : cpu(row[1]), ...row.slice(2)]);
+    let read = null;
+    if (core !== null && before.opened === null && processes.value.length <= mostText && processes.value.trim() !== '') {
+      try {
+        read = core.processRows(processes.value, before.priorities, before.bursts);
+      } catch {
+        core = null; // an abort leaves it in no state to go on
+      }
+    }
+    if (read !== null) processes.value = textOf(reshape(read), bursts);
+    const policy = !bursts || chosenPolicy()?.takesBursts ? before.policy : firstTakingBursts(before.priorities);
+    state.change({ bursts, policy, random: null, ...(Array.isArray(before.rows) ? { rows: reshape(before.rows) } : {}) });
+    showRows();
+    compute('push');
   }
 
   // Priorities turned on or off: the input is read anew, as triples or as
@@ -467,13 +505,14 @@
     let read = null;
     if (core !== null && before.opened === null && processes.value.length <= mostText && processes.value.trim() !== '') {
       try {
-        read = core.processRows(processes.value, before.priorities);
+        read = core.processRows(processes.value, before.priorities, before.bursts);
       } catch {
         core = null; // an abort leaves it in no state to go on
       }
     }
     if (read !== null) processes.value = textOf(reshape(read));
-    const policy = priorities || !chosenPolicy()?.needsPriorities ? before.policy : before.policies[0].name;
+    const policy = priorities || !chosenPolicy()?.needsPriorities ? before.policy
+      : before.bursts ? firstTakingBursts(false) : before.policies[0].name;
     // The input is no longer the random set it was made as (its link would
     // make another).
     state.change({ priorities, policy, random: null, ...(Array.isArray(before.rows) ? { rows: reshape(before.rows) } : {}) });
@@ -485,7 +524,17 @@
   // holds, whatever the core makes of them.  A row added or removed
   // redraws the table from those rows; a value typed in it is on screen
   // already.
+  //
+  // A row's bursts that do not alternate from a CPU burst to a CPU burst
+  // would be read as numbers of the next process: the text waits for the
+  // cell to be mended, and the page says which cell it is.
   function editRows(rows, redraw) {
+    const unended = state.get().bursts ? rows.findIndex((row) => !cpuschedBurstsAlternate(row[1])) : -1;
+    if (unended >= 0) {
+      state.change(say('P' + (unended + 1) + ', Bursts: CPU and I/O bursts in turn, from a CPU burst to a CPU ' +
+        'burst, as an odd count of numbers ("5 2 3").', true));
+      return;
+    }
     processes.value = textOf(rows);
     state.change({ opened: null, ...(redraw ? { rows } : {}) });
     if (redraw) $('add-row').focus();
@@ -500,7 +549,7 @@
     if (core === null || state.get().opened !== null) return;
     let rows = null;
     try {
-      rows = core.processRows(processes.value, state.get().priorities);
+      rows = core.processRows(processes.value, state.get().priorities, state.get().bursts);
     } catch {
       core = null; // an abort leaves it in no state to go on
     }
@@ -566,6 +615,11 @@
         '(mean waiting 6.5).' },
     { file: 'priority.txt', title: 'Priorities (priority)', policy: 'priority', priorities: true,
       note: 'Five processes at time 0, each with a priority (lower is more urgent): mean waiting 8.2.' },
+    { file: 'bursts.txt', title: 'Waiting for I/O (mlfq, fcfs, rr)', policy: 'mlfq', quanta: '2,4,8', bursts: true,
+      note: 'An interactive process (P1: short CPU bursts, with I/O between them) beside a CPU-bound one (P2). ' +
+        'Under fcfs P1 waits behind P2\'s 12 units and finishes at 22; mlfq with quanta 2,4,8 drops P2 a level ' +
+        'as it uses its allotment, and P1, back from each I/O at the top level, preempts it: it finishes at 13. ' +
+        'Under rr with a quantum of 4, at 19.' },
   ].filter(({ file }) => Object.hasOwn(cpuschedExamples, file));
   for (const file of Object.keys(cpuschedExamples)) {
     if (!examples.some((example) => example.file === file)) examples.push({ file, title: file, note: '' });
@@ -579,13 +633,16 @@
     if (example === undefined) return;
     $('example').value = file;
     const priorities = example.priorities === true;
+    const bursts = example.bursts === true;
     processes.value = cpuschedExamples[file];
     const before = state.get();
     const known = (name) => before.policies.find((policy) => policy.name === name);
     let policy = example.policy !== undefined && known(example.policy) !== undefined ? example.policy : before.policy;
     if (!priorities && known(policy)?.needsPriorities) policy = before.policies[0].name;
+    if (bursts && !known(policy)?.takesBursts) policy = firstTakingBursts(priorities);
     if (example.quantum !== undefined) $('quantum').value = example.quantum;
-    state.change({ opened: null, priorities, policy, example: { file, note: example.note }, random: null });
+    if (example.quanta !== undefined) $('quanta').value = example.quanta;
+    state.change({ opened: null, priorities, bursts, policy, example: { file, note: example.note }, random: null });
     showRows();
     compute(how);
   }
@@ -595,10 +652,12 @@
   function randomSet(how = 'push') {
     if (core === null) return;
     const value = (id) => $(id).value.trim();
-    const priorities = state.get().priorities;
+    const { priorities, bursts } = state.get();
     const asked = {
       count: value('random-count'), arrivalLow: value('random-arrival-low'), arrivalHigh: value('random-arrival-high'),
       executionLow: value('random-execution-low'), executionHigh: value('random-execution-high'),
+      burstsLow: bursts ? value('random-bursts-low') : null, burstsHigh: bursts ? value('random-bursts-high') : null,
+      ioLow: bursts ? value('random-io-low') : null, ioHigh: bursts ? value('random-io-high') : null,
       priorityLow: priorities ? value('random-priority-low') : null,
       priorityHigh: priorities ? value('random-priority-high') : null,
       key: value('random-key'),
@@ -651,12 +710,14 @@
   });
   $('switch-cost').addEventListener('input', compute);
   $('priorities').addEventListener('change', () => setPriorities($('priorities').checked));
+  $('bursts').addEventListener('change', () => setBursts($('bursts').checked));
   $('cancel').addEventListener('click', cancel);
   const ask = (name) => {
     if (state.get().results !== null) link.send('download', state.get().job, { name });
   };
   $('copy-table').addEventListener('click', () => ask('table'));
   $('download-csv').addEventListener('click', () => ask('csv'));
+  $('download-csv-bursts').addEventListener('click', () => ask('csv-bursts'));
   $('download-timeline').addEventListener('click', () => ask('timeline'));
   $('download-svg').addEventListener('click', () => {
     const results = state.get().results;

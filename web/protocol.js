@@ -9,18 +9,18 @@ const cpuschedProtocol = Object.freeze({
   // `error` and `failed`.
   messages: Object.freeze({
     // Reads `input` (bytes, or a Blob), each process with its priority when
-    // `priorities`, and shares the processor by the policy named `policy`,
+    // `priorities`, as its CPU and I/O bursts when `bursts`, and shares the processor by the policy named `policy`,
     // with its parameter's setting from `settings` (text by the parameter's
     // name, {quantum, quanta}: the comparison takes every one in any case),
     // `switchCost` (text) as the cost of each switch, or null for none, and
     // `boost` (text) as the period of a boost, or null for none.
     run: {
-      fields: ['input', 'policy', 'settings', 'switchCost', 'boost', 'priorities'],
+      fields: ['input', 'policy', 'settings', 'switchCost', 'boost', 'priorities', 'bursts'],
       replies: ['progress', 'results', 'table', 'timeline', 'comparison', 'charts'],
     },
     // Lines [from, to) of the run's "table" or "timeline".
     lines: { fields: ['name', 'from', 'to'], replies: ['lines'] },
-    // The whole of "table", "timeline", "csv" or "svg".
+    // The whole of "table", "timeline", "csv", "csv-bursts" or "svg".
     download: { fields: ['name'], replies: ['download'] },
     // The run's schedule at `time`, for a run that has a chart.
     moment: { fields: ['time'], replies: ['moment'] },
@@ -32,7 +32,7 @@ const cpuschedProtocol = Object.freeze({
     ready: { fields: [] }, // the core has started: no id
     progress: { fields: ['stage', 'fraction'] },
     results: {
-      fields: ['policy', 'ignored', 'processes', 'summary', 'makespan', 'svg', 'chartRefusal'],
+      fields: ['policy', 'ignored', 'processes', 'bursts', 'summary', 'makespan', 'svg', 'chartRefusal'],
     },
     // cpusched's table, whole when short, else its first lines in `head`,
     // with each line's process in `names`; and each process's figures for
@@ -52,14 +52,17 @@ const cpuschedProtocol = Object.freeze({
     lines: { fields: ['name', 'from', 'text', 'names'] },
     // Items in time order, each a stretch [starts, ends) of a kind (named
     // by the core's vocabulary: run, idle, switching, many), with its process's
-    // name (its input line) and the units busy in it (see Session.view).
-    view: { fields: ['t0', 't1', 'pixels', 'kinds', 'starts', 'ends', 'names', 'busy'] },
+    // name (its input line) and the units busy in it, and the stretches
+    // processes spend in I/O, each with its process's name (see
+    // Session.view).
+    view: { fields: ['t0', 't1', 'pixels', 'kinds', 'starts', 'ends', 'names', 'busy', 'ioStarts', 'ioEnds',
+      'ioNames'] },
     download: { fields: ['name', 'blob'] },
     // Why the moment's unit began is the core's (why, see why_name in
     // core/schedule/steps.hpp); the page only words it.
     moment: {
-      fields: ['time', 'running', 'left', 'idle', 'switching', 'waiting', 'arriving', 'finished', 'arrived', 'ended',
-        'before', 'beforeLeft', 'priority', 'beforePriority', 'why', 'turnsWith', 'switchingTo', 'first', 'firstLeft', 'key'],
+      fields: ['time', 'running', 'left', 'idle', 'switching', 'waiting', 'arriving', 'finished', 'away', 'arrived',
+        'returned', 'leaving', 'ended', 'before', 'beforeLeft', 'priority', 'beforePriority', 'why', 'turnsWith', 'switchingTo', 'first', 'firstLeft', 'key'],
     },
     // A refusal, for a person to read: bad input, a setting or a switching
     // cost that is not one, or a message, type or name the worker does not know; `answers`

@@ -8,23 +8,25 @@ const cpuschedInitialState = Object.freeze({
   coreReady: false, // the page's own copy of the core has started
   workerReady: false, // the first worker's has
   unable: false, // the core cannot start in this browser: nothing is computed
-  policies: [], // [{name, takesQuantum, switchesAtACost, summary, rule, needsPriorities}], from the core
+  policies: [], // [{name, parameter, boosts, switchesAtACost, summary, rule, needsPriorities, takesBursts}], from the core
   // What the page draws and lays out by, from the core (see vocabulary in
   // core_bindings.cpp): {kinds, palette, figuresLimit}.
   vocabulary: null,
   policy: null, // the name chosen, once the policies are known
   opened: null, // {name, size, file}: a file (a Blob) too large for the text box, while it is the input
   priorities: false, // each process is read with its priority
+  bursts: false, // each process is read as its CPU and I/O bursts
   // The process table's rows: [[arrival, execution], ...] ([..., priority]
-  // with priorities), or 'large' for a set edited as text, 'refused' while
-  // the text is no set, or null before any.
+  // with priorities; with bursts, the bursts as text, "5 2 3", for the
+  // execution), or 'large' for a set edited as text, 'refused' while the
+  // text is no set, or null before any.
   rows: null,
   example: null, // the example chosen, {file, note}, while the input is its text
   random: null, // the numbers the random set was made of, while the input is that set (see address.js)
   job: 0, // the id of the last run asked for; replies to others are dropped
   // What it asked for: {policy, settings (each parameter's setting as
   // text, by its name: {quantum, quanta}), switchCost (text, or null for
-  // none), boost (text, or null for none), priorities}.
+  // none), boost (text, or null for none), priorities, bursts}.
   asked: null,
   costRefusal: '', // why the switching cost asked for is none, when it is not
   settingRefusals: {}, // why each setting asked for is none, by its parameter's name, when it is not

@@ -12,6 +12,19 @@ function cpuschedComparisonCells(row) {
   return row.whyNone === undefined ? row.cells : [row.policy, row.whyNone];
 }
 
+// A process's bursts as the process table holds them, "5 2 3" (CPU 5,
+// I/O 2, CPU 3): their count of CPU bursts, written before them in the
+// text; and whether they alternate from a CPU burst to a CPU burst, as an
+// odd count of numbers.
+function cpuschedBurstCount(text) {
+  return Math.ceil(String(text).trim().split(/\s+/).length / 2);
+}
+
+function cpuschedBurstsAlternate(text) {
+  const trimmed = String(text).trim();
+  return trimmed !== '' && trimmed.split(/\s+/).length % 2 === 1;
+}
+
 // The bundled examples to choose from: `examples` is [{file, title}].
 function cpuschedListExamples(select, examples) {
   for (const { file, title } of examples) {
@@ -52,23 +65,35 @@ function cpuschedMomentEvent(m) {
   const both = (names) => names.map(P).join(names.length === 2 ? ' and ' : ', ');
   const parts = [];
   if (m.ended.length > 0) parts.push(both(m.ended) + (m.ended.length === 1 ? ' finishes' : ' finish'));
+  for (const name of m.leaving) {
+    parts.push(P(name) + ' leaves for I/O until ' + m.away.find(([away]) => away === name)[1]);
+  }
   // The process the unit from now is for: the one running, or the one
   // the processor switches to.
   const next = m.running !== 0 ? m.running : m.switchingTo;
   // Where the sentence says why `next` got the processor, it says that it
-  // arrives too; elsewhere the arrivals come first.
-  const toldWithIt = ['arrived', 'finished', 'took-over', 'shorter', 'more-urgent', 'higher'].includes(m.why);
+  // arrives (or returns from I/O) too; elsewhere those come first.
+  const toldWithIt = next !== 0 &&
+    ['arrived', 'finished', 'io', 'took-over', 'shorter', 'more-urgent', 'higher'].includes(m.why);
   const arrivals = m.arrived.filter((name) => !(toldWithIt && name === next));
   if (arrivals.length > 0) parts.push(both(arrivals) + (arrivals.length === 1 ? ' arrives' : ' arrive'));
-  const who = m.arrived.includes(next) ? P(next) + ' arrives and ' : P(next) + ' ';
+  const returns = m.returned.filter((name) => !(toldWithIt && name === next));
+  if (returns.length > 0) parts.push(both(returns) + (returns.length === 1 ? ' returns' : ' return') + ' from I/O');
+  const who = m.arrived.includes(next) ? P(next) + ' arrives and '
+    : m.returned.includes(next) ? P(next) + ' returns from I/O and ' : P(next) + ' ';
   const takes = m.running !== 0 ? 'takes the processor with ' + m.left + ' left'
     : 'is picked, and the processor switches to it';
   const then = m.running !== 0 ? ', and ' + P(next) + ' runs' : ', and the processor switches to ' + P(next);
   const used = () => P(m.before) + '\'s quantum is used up, ' + m.beforeLeft + ' left: ';
+  // The processor idle, and why: no process is ready.
+  const idle = () => (m.waiting.length === 0 ? 'the processor is idle: no process is waiting'
+    : 'the processor stands idle while ' + both(m.waiting.map(([name]) => name)) +
+      (m.waiting.length === 1 ? ' waits' : ' wait'));
   switch (m.why) {
     case 'arrived':
     case 'finished':
-      parts.push(who + takes);
+    case 'io': // the one before left for I/O
+      parts.push(next !== 0 ? who + takes : idle());
       break;
     case 'took-over':
       // The rule takes the last arrived process with no more left than
@@ -110,9 +135,7 @@ function cpuschedMomentEvent(m) {
       parts.push('the switch to ' + P(next) + ' is over: it runs with ' + m.left + ' left');
       break;
     case 'idle':
-      parts.push(m.waiting.length === 0 ? 'the processor is idle: no process is waiting'
-        : 'the processor stands idle while ' + both(m.waiting.map(([name]) => name)) +
-          (m.waiting.length === 1 ? ' waits' : ' wait'));
+      parts.push(idle());
       break;
     default:  // goes on
       if (m.switching) parts.push('the processor goes on switching to ' + P(next));
@@ -145,7 +168,7 @@ function cpuschedComparedSettings(policies, comparison) {
 
 // The columns of the table of each process's figures: [key, heading].
 const cpuschedFigureColumns = [['name', 'Process'], ['arrival', 'Arrival'], ['execution', 'Execution'],
-  ['priority', 'Priority'], ['waiting', 'Waiting'], ['finish', 'Finish'], ['turnaround', 'Turnaround'],
+  ['io', 'I/O'], ['priority', 'Priority'], ['waiting', 'Waiting'], ['finish', 'Finish'], ['turnaround', 'Turnaround'],
   ['response', 'Response']];
 
 // actions: {lines(name, from, to), editRows(rows, redraw)}: the rows the
@@ -187,10 +210,11 @@ function cpuschedViews(doc, actions) {
   }
 
   // The policies whose needs the input meets: those that need priorities
-  // only while it carries them.
+  // only while it carries them, and only those that follow bursts while it
+  // carries them.
   function drawPolicies(state) {
     const select = $('policy');
-    const met = (policy) => !policy.needsPriorities || state.priorities;
+    const met = (policy) => (!policy.needsPriorities || state.priorities) && (!state.bursts || policy.takesBursts);
     select.replaceChildren(...state.policies.filter(met).map((policy) => {
       const option = doc.createElement('option');
       option.value = policy.name;
@@ -214,6 +238,11 @@ function cpuschedViews(doc, actions) {
     $('random-note').textContent = state.randomRefusal;
     $('random-note').className = state.randomRefusal !== '' ? 'error' : '';
     for (const id of ['random-priority-low', 'random-priority-high']) $(id).parentElement.hidden = !state.priorities;
+    for (const id of ['random-bursts-low', 'random-bursts-high', 'random-io-low', 'random-io-high']) {
+      $(id).parentElement.hidden = !state.bursts;
+    }
+    $('random-execution-low').previousSibling.textContent = state.bursts ? 'CPU burst from ' : 'Execution from ';
+    $('random-execution-high').previousSibling.textContent = state.bursts ? 'CPU burst to ' : 'Execution to ';
   }
 
   // Beside each setting's box, and the boost's, why it is refused.
@@ -238,12 +267,17 @@ function cpuschedViews(doc, actions) {
     $('switch-cost').setAttribute('aria-invalid', String(state.costRefusal !== ''));
   }
 
-  // What the input is read as: pairs, or triples with the priority last.
+  // What the input is read as: pairs, or triples with the priority last;
+  // or each process's bursts after its arrival.
   function drawFields(state) {
     $('priorities').checked = state.priorities;
-    $('format-pairs').hidden = state.priorities;
-    $('format-priorities').hidden = !state.priorities;
+    $('bursts').checked = state.bursts;
+    $('format-pairs').hidden = state.priorities || state.bursts;
+    $('format-priorities').hidden = !state.priorities || state.bursts;
+    $('format-bursts').hidden = !state.bursts;
+    $('format-bursts-priority').hidden = !state.priorities;
     $('priority-column').hidden = !state.priorities;
+    $('execution-column').textContent = state.bursts ? 'Bursts' : 'Execution';
   }
 
   function drawExample(state) {
@@ -264,6 +298,8 @@ function cpuschedViews(doc, actions) {
   const values = () => [...body.rows].map((row) => [...row.querySelectorAll('input')].map((input) => input.value.trim()));
   $('add-row').addEventListener('click', () =>
     actions.editRows([...values(), $('priorities').checked ? ['0', '1', '0'] : ['0', '1']], true));
+  // With bursts, a cell holds a process's bursts ("5 2 3"), CPU and I/O
+  // in turn, and says when they do not end on a CPU burst.
   function drawRows(state) {
     if (state.rows === null) return;
     body.replaceChildren();
@@ -275,7 +311,7 @@ function cpuschedViews(doc, actions) {
       ? 'The text is not a set of processes yet, so the table waits for it; the message below says why.'
       : large ? 'The table edits sets of up to ' + most + ' processes; this set is edited as text.' : '';
     if (large || refused) return;
-    const columns = ['Arrival', 'Execution', ...(state.priorities ? ['Priority'] : [])];
+    const columns = ['Arrival', state.bursts ? 'Bursts' : 'Execution', ...(state.priorities ? ['Priority'] : [])];
     state.rows.forEach((numbers, p) => {
       const row = body.insertRow();
       const name = doc.createElement('th');
@@ -285,9 +321,13 @@ function cpuschedViews(doc, actions) {
       for (const [value, what] of numbers.map((value, column) => [value, columns[column]])) {
         const input = doc.createElement('input');
         input.value = String(value);
-        input.inputMode = 'numeric';
+        const bursts = what === 'Bursts';
+        if (!bursts) input.inputMode = 'numeric';
         input.setAttribute('aria-label', what + ' of P' + (p + 1));
-        input.addEventListener('input', () => actions.editRows(values(), false));
+        input.addEventListener('input', () => {
+          if (bursts) input.setAttribute('aria-invalid', String(!cpuschedBurstsAlternate(input.value)));
+          actions.editRows(values(), false);
+        });
         // Left, the cell gives way to the set as the text reads, which may
         // differ ("1 2" typed in one cell is two numbers).
         input.addEventListener('change', () => actions.rowsLeft());
@@ -321,6 +361,14 @@ function cpuschedViews(doc, actions) {
     if (stepped) $('time').max = String(r.makespan);
     $('stepper').hidden = !stepped;
     $('download-svg').disabled = !stepped;
+    $('download-csv-bursts').hidden = !r.bursts;
+    // cpusched's table has no column for I/O.
+    $('table-note').textContent = r.bursts
+      ? 'cpusched\'s table has no column for I/O: with bursts, each process\'s figures are in the table above ' +
+        'and in the CSV.'
+      : 'cpusched\'s table, a row a process in arrival order, as cpusched prints it; each row\'s process is ' +
+        'named beside it.';
+    for (const id of ['table', 'copy-table']) $(id).hidden = r.bursts;
   }
 
   // A long text in its box: whole when short; when long, through a window
@@ -421,7 +469,8 @@ function cpuschedViews(doc, actions) {
       return;
     }
     const asked = state.asked;
-    const command = 'cpusched-trace' + (asked.priorities ? ' --priorities' : '') + ' --names input --policy ' +
+    const command = 'cpusched-trace' + (asked.priorities ? ' --priorities' : '') +
+      (asked.bursts ? ' --bursts' : '') + ' --names input --policy ' +
       state.results.policy +
       (asked.switchCost === null ? '' : ' --switch ' + asked.switchCost);
     drawText($('timeline'), 'timeline', t.cut
@@ -441,7 +490,9 @@ function cpuschedViews(doc, actions) {
       : 'This table is laid out for sets of up to ' + state.vocabulary.figuresLimit + ' processes; cpusched\'s ' +
         'table below holds every one.';
     if (!Array.isArray(rows)) return;
-    const columns = cpuschedFigureColumns.filter(([key]) => key !== 'priority' || rows[0]?.priority !== null);
+    const columns = cpuschedFigureColumns
+      .filter(([key]) => (key !== 'priority' || rows[0]?.priority !== null) && (key !== 'io' || rows[0]?.io !== null))
+      .map(([key, heading]) => [key, key === 'execution' && rows[0]?.io !== null ? 'CPU' : heading]);
     const { column, descending } = state.sort;
     const head = table.tHead.insertRow();
     for (const [key, heading] of columns) {
@@ -637,7 +688,8 @@ function cpuschedViews(doc, actions) {
   function drawMoment(state) {
     const m = state.moment;
     if (m === null) {
-      for (const id of ['moment-running', 'moment-event', 'moment-waiting', 'moment-arriving', 'moment-finished']) {
+      for (const id of ['moment-running', 'moment-event', 'moment-waiting', 'moment-away', 'moment-arriving',
+        'moment-finished']) {
         $(id).textContent = '';
       }
       return;
@@ -654,6 +706,8 @@ function cpuschedViews(doc, actions) {
     $('moment-event').textContent = cpuschedMomentEvent(m);
     $('moment-waiting').textContent = 'Ready, in the order they run next (' + m.key + '): ' +
       list(m.waiting.map(([name, , key]) => 'P' + name + ' (' + key + ')'));
+    $('moment-away').textContent = state.results?.bursts
+      ? 'In I/O: ' + list(m.away.map(([name, until]) => 'P' + name + ' until ' + until)) : '';
     $('moment-arriving').textContent = 'Not arrived yet: ' + list(m.arriving.map((name) => 'P' + name));
     $('moment-finished').textContent = 'Finished: ' + list(m.finished.map((name) => 'P' + name));
   }
@@ -670,15 +724,15 @@ function cpuschedViews(doc, actions) {
     [drawWork, ['busy', 'progress']],
     [drawMessage, ['message']],
     [drawNotice, ['notice']],
-    [drawFields, ['priorities']],
-    [drawPolicies, ['policies', 'priorities']],
-    [drawPolicy, ['policies', 'priorities', 'policy']],
+    [drawFields, ['priorities', 'bursts']],
+    [drawPolicies, ['policies', 'priorities', 'bursts']],
+    [drawPolicy, ['policies', 'priorities', 'bursts', 'policy']],
     [drawSettings, ['settingRefusals', 'boostRefusal']],
-    [drawRandom, ['randomRefusal', 'priorities']],
+    [drawRandom, ['randomRefusal', 'priorities', 'bursts']],
     [drawCost, ['policies', 'policy', 'costRefusal']],
     [drawOpened, ['opened']],
     [drawExample, ['example']],
-    [drawRows, ['rows', 'priorities']],
+    [drawRows, ['rows', 'priorities', 'bursts']],
     [drawResults, ['results']],
     [drawStale, ['results', 'job']],
     [drawTable, ['results', 'table']],

@@ -52,7 +52,7 @@ function cpuschedWorker(scope, warm) {
         if (typeof value === 'string') settings[name] = value;
       }
       const results = session.run(String(message.policy), settings, text(message.switchCost), text(message.boost),
-        message.priorities === true, progress);
+        message.priorities === true, message.bursts === true, progress);
       if (!answer(message, 'results', results)) return;
       const table = session.writeTable();
       if (table.error === undefined) table.figures = session.figures();
@@ -91,9 +91,10 @@ function cpuschedWorker(scope, warm) {
         refuse(message, got.error);
         return;
       }
-      const arrays = [got.kinds, got.starts, got.ends, got.names, got.busy];
+      const arrays = [got.kinds, got.starts, got.ends, got.names, got.busy, got.ioStarts, got.ioEnds, got.ioNames];
       post('view', message.id, { t0, t1, pixels, kinds: got.kinds, starts: got.starts, ends: got.ends,
-        names: got.names, busy: got.busy }, arrays.map((array) => array.buffer));
+        names: got.names, busy: got.busy, ioStarts: got.ioStarts, ioEnds: got.ioEnds, ioNames: got.ioNames },
+      arrays.map((array) => array.buffer));
     },
   };
   const route = cpuschedRouter(cpuschedProtocol.messages, handlers, (message) =>

@@ -1,6 +1,7 @@
 #include "schedule/moment.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <limits>
 #include <utility>
 
@@ -54,13 +55,45 @@ Moment moment_at(Trace const& trace, std::vector<Step> const& steps, std::int64_
             break;
         }
     }
+    // Each process's current CPU burst: the last to have joined by t.
+    bool const bursts = !table.BS.empty();
+    assert(!bursts || n == 0 || !trace.burst_runs.empty());
+    moment.joined.resize(n);
+    moment.length.resize(n);
+    moment.left.resize(n);
     for (std::size_t p = 0; p < n; ++p) {
+        auto const position = static_cast<std::uint32_t>(p);
+        std::int64_t joined = table.AT[p], length = table.ET[p], done = ran[p];
+        bool ended = table.FT[p] <= t, away = false;
+        if (bursts) {
+            auto const i = static_cast<std::size_t>(trace.entered[p]);
+            auto const first = static_cast<std::size_t>(table.BS[i]);
+            // Input i's runs follow those of the i inputs before it, each
+            // with one CPU burst more than I/O bursts.
+            auto const* runs = &trace.burst_runs[(first + i) / 2];
+            std::size_t const count = (static_cast<std::size_t>(table.BS[i + 1]) - first + 1) / 2;
+            std::size_t k = 0;
+            for (; k + 1 < count && runs[k + 1].ready <= t; ++k)
+                done -= table.bursts[first + 2 * k];
+            joined = runs[k].ready;
+            length = table.bursts[first + 2 * k];
+            ended = ended || runs[k].end <= t;
+            if (k > 0 && joined == t)
+                moment.returned.push_back(position);
+            if (runs[k].end <= t && k + 1 < count) {
+                moment.away.push_back({position, runs[k].end, runs[k + 1].ready});
+                away = true;
+            }
+        }
+        moment.joined[p] = joined;
+        moment.length[p] = length;
+        moment.left[p] = ended ? 0 : length - done;
         if (table.FT[p] <= t)
-            moment.finished.push_back(static_cast<std::uint32_t>(p));
+            moment.finished.push_back(position);
         else if (table.AT[p] > t)
-            moment.arriving.push_back(static_cast<std::uint32_t>(p));
-        else if (static_cast<std::int64_t>(p) != moment.running)
-            moment.waiting.emplace_back(static_cast<std::uint32_t>(p), table.ET[p] - ran[p]);
+            moment.arriving.push_back(position);
+        else if (static_cast<std::int64_t>(p) != moment.running && !away)
+            moment.waiting.emplace_back(position, moment.left[p]);
     }
     // When each waiting process next runs: in the first step after t's
     // that runs it, or in t's own when it alternates with the runner.

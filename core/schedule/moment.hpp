@@ -35,8 +35,18 @@ struct Moment {
     std::vector<std::pair<std::uint32_t, std::int64_t>> waiting;  // (position, time left), by next run
     std::vector<std::uint32_t> arriving;                          // not arrived by t, in table order
     std::vector<std::uint32_t> finished;                          // in table order
+    // Each position's current CPU burst (its only one without bursts): when
+    // it joined the ready processes, its length, and its time left at t (0
+    // once it has ended).
+    std::vector<std::int64_t> joined, length, left;
+    struct Away {
+        std::uint32_t p;
+        std::int64_t since, until;  // its CPU burst ended at `since`; it joins again at `until`
+    };
+    std::vector<Away> away;               // in I/O at t, in table order
+    std::vector<std::uint32_t> returned;  // joined again at t, back from I/O, in table order
 };
 
 // The moment t of the schedule whose whole steps are `steps` and figures
-// `trace`: one pass over the steps, however long they are.
+// `trace`: one pass over the steps (and the bursts), however long they are.
 Moment moment_at(Trace const& trace, std::vector<Step> const& steps, std::int64_t t);

@@ -36,6 +36,24 @@ function scratchFile(name, text) {
   return file;
 }
 
+// Small process sets of CPU and I/O bursts, as cpusched-trace --bursts
+// reads them, from a fixed generator: bursts and I/O of 0 among them, and
+// returns that meet arrivals and other returns.
+function generatedBursts(count) {
+  const next = numbers(2468);
+  const sets = [];
+  for (let c = 0; c < count; ++c) {
+    const n = 1 + next(6);
+    let text = `${n}\n`;
+    for (let i = 0; i < n; ++i) {
+      const bursts = 1 + next(4);
+      text += `${next(12) - 2} ${bursts}` + Array.from({ length: 2 * bursts - 1 }, () => ` ${next(6)}`).join('') + '\n';
+    }
+    sets.push(text);
+  }
+  return sets;
+}
+
 // Small process sets from a fixed generator: ties, zeros, negative
 // arrivals and gaps; with `priorities`, each process's priority after its
 // times, ties and negative ones among them.
@@ -104,21 +122,32 @@ async function choosePolicy(page, name) {
   await settled(page);
 }
 
+// The file a press of `button` downloads.  Chromium now and then starts
+// none of several downloads that follow each other closely, the page's own
+// (an in-page SVG as well as the worker's texts): as a person would, this
+// presses again.
 async function downloaded(page, button) {
-  const [download] = await Promise.all([
-    page.waitForEvent('download'),
-    page.getByRole('button', { name: button }).click(),
-  ]);
-  return fs.readFileSync(await download.path(), 'utf8');
+  for (let attempt = 1; ; ++attempt) {
+    const [download] = await Promise.all([
+      page.waitForEvent('download', { timeout: attempt < 3 ? 5000 : 30000 }).catch((error) => {
+        if (attempt < 3) return null;
+        throw error;
+      }),
+      page.getByRole('button', { name: button }).click(),
+    ]);
+    if (download !== null) return fs.readFileSync(await download.path(), 'utf8');
+  }
 }
 
 // The page's outputs for `input` under `policy` against cpusched-trace's,
 // with `cost` in the switching cost box (and --switch) when given, with
 // `boost` in the boost box when given ('' for none: --boost for the policy
 // that boosts and the comparison), and with priorities read when
-// `priorities` (Priorities checked before).
-async function checkAgainstNative(page, input, policy, { cost, priorities, boost } = {}) {
-  const options = [...(priorities ? ['--priorities'] : []), ...(cost === undefined ? [] : ['--switch', cost])];
+// `priorities` (Priorities checked before), and bursts when `bursts`
+// (Bursts checked before).
+async function checkAgainstNative(page, input, policy, { cost, priorities, boost, bursts } = {}) {
+  const options = [...(priorities ? ['--priorities'] : []), ...(bursts ? ['--bursts'] : []),
+    ...(cost === undefined ? [] : ['--switch', cost])];
   const boosted = boost === undefined || boost === '' ? [] : ['--boost', boost];
   const why = `${policy} ${options.join(' ')} ${boosted.join(' ')} on:\n${input}`;
   await page.getByRole('textbox', { name: 'Processes' }).fill(input);
@@ -142,6 +171,7 @@ async function checkAgainstNative(page, input, policy, { cost, priorities, boost
   assert.equal(await page.getByLabel('Summary').textContent(), trace('--summary'), why);
   assert.equal(await page.getByLabel('Timeline').textContent(), trace(), why);
   assert.equal(await downloaded(page, 'Download CSV'), trace('--csv'), why);
+  if (bursts) assert.equal(await downloaded(page, 'Download bursts CSV'), trace('--csv-bursts'), why);
   assert.equal(await downloaded(page, 'Download timeline'), trace(), why);
   const svg = native('cpusched-trace', [...options, ...own, '--names', 'input', '--policy', policy, '--svg'], input);
   if (svg.status === 0) {
@@ -704,6 +734,150 @@ test('with Priorities checked, each process is three numbers, and the policies t
   await page.close();
 });
 
+test('with Bursts checked, each process is its CPU and I/O bursts, under every policy that follows them', async () => {
+  const { page, errors } = await open(origins.disk);
+  const text = page.getByRole('textbox', { name: 'Processes' });
+  const bursts = page.getByRole('checkbox', { name: 'Bursts' });
+  const offered = () => page.getByRole('combobox', { name: 'Policy' }).evaluate((select) =>
+    [...select.options].map((option) => option.value));
+  const pairsOffered = await offered();
+  // The example: an interactive process beside a CPU-bound one, under
+  // mlfq:2,4,8, where the interactive one finishes at 13.
+  await page.getByRole('combobox', { name: 'Example' }).selectOption('bursts.txt');
+  await settled(page);
+  const interactive = example('bursts.txt');
+  assert.ok(await bursts.isChecked());
+  assert.equal(await text.inputValue(), interactive);
+  assert.equal(await page.getByRole('combobox', { name: 'Policy' }).inputValue(), 'mlfq');
+  assert.equal(await page.getByRole('textbox', { name: 'Quanta' }).inputValue(), '2,4,8');
+  assert.deepEqual(await offered(), pairsOffered.filter((name) => name !== 'cpusched'));
+  assert.equal(await page.getByRole('textbox', { name: 'Bursts of P1' }).inputValue(), '1 3 1 3 1 3 1');
+  // Each process's figures, as the native CSV gives them; cpusched's
+  // table, which has no column for I/O, gives way to them.
+  const figures = await page.getByRole('table', { name: 'Each process' }).evaluate((table) =>
+    [...table.rows].map((row) => [...row.cells].map((cell) => cell.textContent)));
+  const records = csvRecords(interactive, ['--bursts', '--policy', 'mlfq:2,4,8']);
+  assert.deepEqual(figures, [['Process', 'Arrival', 'CPU', 'I/O', 'Waiting', 'Finish', 'Turnaround', 'Response'],
+    ...records.map((r) => ['P' + (Number(r.entered) + 1), r.arrival, r.execution, r.io, r.waiting, r.finish,
+      r.turnaround, r.response])]);
+  assert.equal(figures[1][5], '13');
+  assert.equal(await page.getByLabel('Table', { exact: true }).isVisible(), false);
+  await checkAgainstNative(page, interactive, 'mlfq:2,4,8', { bursts: true });
+  await checkAgainstNative(page, interactive, 'fcfs', { bursts: true });
+  assert.equal(await page.getByRole('table', { name: 'Each process' }).getByRole('row', { name: /^P1 / })
+    .getByRole('cell').nth(4).textContent(), '22');
+  // Generated sets under every policy that follows bursts, with and
+  // without a switching cost and a boost.
+  const sets = generatedBursts(4);
+  for (const input of sets) {
+    for (const policy of ['fcfs', 'sjf', 'srtf', 'rr:2', 'ljf', 'hrrn', 'mlfq:1,2,4', 'feedback:1']) {
+      await checkAgainstNative(page, input, policy, { bursts: true });
+    }
+  }
+  // A set too large to chart keeps no burst's run: its bursts CSV runs
+  // it again.
+  const next = numbers(97);
+  const many = '520\n' + Array.from({ length: 520 }, (_, i) =>
+    `${next(4000)} ${i % 4 === 0 ? `2 ${next(9)} ${next(30)} ${next(9)}` : `1 ${next(9)}`}\n`).join('');
+  await checkAgainstNative(page, many, 'srtf', { bursts: true });
+  await checkAgainstNative(page, sets[0], 'rr:1', { bursts: true, cost: '1' });
+  await checkAgainstNative(page, sets[1], 'mlfq:1,2', { bursts: true, cost: '2', boost: '5' });
+  await page.getByRole('textbox', { name: 'Switching cost' }).fill('');
+  await page.getByRole('textbox', { name: 'Boost' }).fill('');
+  await settled(page);
+  // What cpusched-trace --bursts refuses, with its message.
+  for (const input of ['1\n0 2 3\n', '1\n0 1 x\n', '1\n0 0 3\n', '2\n0 1 3\n1 2 1 -1 1\n']) {
+    await text.fill(input);
+    await settled(page);
+    assert.equal(await page.getByRole('status').textContent(),
+      native('cpusched-trace', ['--bursts', '--policy', 'fcfs'], input).stderr.replace(/^cpusched-trace: /, '')
+        .trimEnd(), input);
+  }
+  // The process table: a row's bursts in one cell; bursts that end on
+  // I/O are named and wait to be mended, the text box as it was.
+  await text.fill('2\n0 1 3\n1 2 1 4 2\n');
+  await settled(page);
+  const cell = page.getByRole('textbox', { name: 'Bursts of P2' });
+  assert.equal(await cell.inputValue(), '1 4 2');
+  await cell.fill('1 4');
+  assert.equal(await cell.getAttribute('aria-invalid'), 'true');
+  assert.match(await page.getByRole('status').textContent(), /^P2, Bursts: /);
+  assert.equal(await text.inputValue(), '2\n0 1 3\n1 2 1 4 2\n');
+  await cell.fill('1 4 2 0 5');
+  await settled(page);
+  assert.equal(await cell.getAttribute('aria-invalid'), 'false');
+  assert.equal(await text.inputValue(), '2\n0 1 3\n1 3 1 4 2 0 5\n');
+  // Unchecked, each process's execution is its CPU time, its I/O gone;
+  // checked again, that is its one burst, with the figures of the plain set.
+  await bursts.uncheck();
+  await settled(page);
+  assert.equal(await text.inputValue(), '2\n0 3\n1 8\n');
+  assert.deepEqual(await offered(), pairsOffered);
+  await bursts.check();
+  await settled(page);
+  assert.equal(await text.inputValue(), '2\n0 1 3\n1 1 8\n');
+  await choosePolicy(page, 'srtf');
+  assert.equal(await page.getByLabel('Summary').textContent(),
+    native('cpusched-trace', ['--bursts', '--policy', 'srtf', '--summary'], '2\n0 1 3\n1 1 8\n').stdout);
+  // A random set with bursts, and a link that carries it.
+  await page.getByText('Make a random set').click();
+  for (const [name, value] of Object.entries({ 'Count': '4', 'Arrival from': '0', 'Arrival to': '9',
+    'CPU burst from': '1', 'CPU burst to': '5', 'Bursts from': '1', 'Bursts to': '3', 'I/O from': '0', 'I/O to': '4',
+    'Key': '7' })) {
+    await page.getByRole('textbox', { name, exact: true }).fill(value);
+  }
+  await page.getByRole('button', { name: 'Random set' }).click();
+  await settled(page);
+  const made = await text.inputValue();
+  assert.match(page.url(), /&bursts&random=4,0,9,1,5,1,3,0,4,7$/);
+  const linked = await open(page.url());
+  await settled(linked.page);
+  assert.equal(await linked.page.getByRole('textbox', { name: 'Processes' }).inputValue(), made);
+  assert.ok(await linked.page.getByRole('checkbox', { name: 'Bursts' }).isChecked());
+  assert.equal(await linked.page.getByLabel('Summary').textContent(), await page.getByLabel('Summary').textContent());
+  assert.deepEqual([...errors, ...linked.errors], []);
+  await linked.page.close();
+  await page.close();
+});
+
+test('the step-through follows processes into I/O and back, and the chart dots their I/O', async () => {
+  const { page, errors } = await open(origins.disk);
+  const moment = page.getByRole('region', { name: 'Moment' });
+  const at = async (time) => {
+    await page.getByRole('slider', { name: 'Time' }).fill(String(time));
+    await moment.getByText(new RegExp(`^At ${time},`)).waitFor();
+    return (await moment.innerText()).split('\n').filter((line) => line !== '');
+  };
+  // srtf: 0-1 P1, 1-3 P2, 3-7 P1 (then I/O until 9), 7-9 P3, 9-12 P1,
+  // 12-18 P3.
+  await page.getByRole('checkbox', { name: 'Bursts' }).check();
+  await page.getByRole('textbox', { name: 'Processes' }).fill('3\n0 2 5 2 3\n1 1 2\n2 1 8\n');
+  await choosePolicy(page, 'srtf');
+  assert.deepEqual(await at(7), ['At 7, P3 runs, 8 left.', 'P1 leaves for I/O until 9; P3 takes the processor with 8 left.',
+    'Ready, in the order they run next (time left of the burst): none', 'In I/O: P1 until 9', 'Not arrived yet: none',
+    'Finished: P2']);
+  assert.deepEqual(await at(9), ['At 9, P1 runs, 3 left.', 'P1 returns from I/O and preempts P3: 3 left against 6.',
+    'Ready, in the order they run next (time left of the burst): P3 (6)', 'In I/O: none', 'Not arrived yet: none',
+    'Finished: P2']);
+  // The chart dots P1's I/O in its row, and names it over it.
+  const chart = page.getByRole('img', { name: 'Gantt chart' });
+  await chart.hover({ position: await chartPoint(page, 8.5, 1, 0.75) });
+  assert.equal(await page.getByRole('tooltip').textContent(), 'P1 in I/O from 7 to 9');
+  // hrrn: 0-5 P1 (then I/O until 7), 5-7 P2, 7-15 P3; P1's second burst
+  // is ranked by when it joined, 7, and its length, 3.
+  await choosePolicy(page, 'hrrn');
+  assert.equal((await at(8))[2], 'Ready, in the order they run next (response ratio): P1 (4/3)');
+  // fcfs on the example: idle while P1 is in I/O, with no one waiting.
+  await page.getByRole('combobox', { name: 'Example' }).selectOption('bursts.txt');
+  await settled(page);
+  await choosePolicy(page, 'fcfs');
+  assert.deepEqual((await at(14)).slice(0, 4), ['At 14, the processor is idle.',
+    'P1 leaves for I/O until 17; the processor is idle: no process is waiting.',
+    'Ready, in the order they run next (time left of the burst): none', 'In I/O: P1 until 17']);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('a switching cost is paid under the chosen policy and in the comparison, but by cpusched\'s own rule', async () => {
   const { page, errors } = await open(origins.disk);
   const three = fs.readFileSync(path.join(examplesDir, 'three.txt'), 'utf8');
@@ -955,12 +1129,14 @@ test('the worker and the core refuse what they do not know, as values', async ()
       { type: 'run', id: 8, input: new TextEncoder().encode('1\n0 1\n').buffer, policy: 'priority', quantum: null },
       { type: 'run', id: 9, input: new TextEncoder().encode('1\n0 1\n').buffer, policy: 'fcfs', switchCost: 'x' },
       { type: 'run', id: 10, input: new TextEncoder().encode('1\n0 1\n').buffer, policy: 'cpusched', switchCost: '1' },
+      { type: 'run', id: 11, input: new TextEncoder().encode('1\n0 1 1\n').buffer, policy: 'cpusched', bursts: true },
+      { type: 'download', id: 12, name: 'csv-bursts' },
     ];
     await new Promise((resolve) => {
       worker.onmessage = (event) => {
         if (event.data.type === 'ready' || event.data.type === 'progress') return;
         got.push(event.data);
-        if (event.data.id === 10) resolve();
+        if (event.data.id === 12) resolve();
       };
       for (const message of sent) worker.postMessage(message);
     });
@@ -979,6 +1155,8 @@ test('the worker and the core refuse what they do not know, as values', async ()
     [8, 'run', 'priority needs priorities, which the input does not carry'],
     [9, 'run', 'switching cost: "x" is not a whole number from 0 to 2147483647'],
     [10, 'run', 'cpusched has no switching cost'],
+    [11, 'run', 'cpusched has no rule for I/O; choose another policy'],
+    [12, 'download', 'no bursts to write'],
   ]);
   // A session runs once, and answers nothing out of turn.
   const session = await page.evaluate(async () => {
@@ -986,8 +1164,8 @@ test('the worker and the core refuse what they do not know, as values', async ()
     const s = new core.Session();
     const early = [s.writeTable(), s.compare(null), s.moment(0), s.bytes('csv'), s.lines('table', 0, 1)];
     s.room(6).set(new TextEncoder().encode('1\n0 1\n'));
-    const first = s.run('cpusched', null, null, null, false, null);
-    const again = [s.run('cpusched', null, null, null, false, null), s.room(6)];
+    const first = s.run('cpusched', null, null, null, false, false, null);
+    const again = [s.run('cpusched', null, null, null, false, false, null), s.room(6)];
     s.delete();
     return { early: early.map((answer) => answer.error), first: first.error, again };
   });
@@ -1002,11 +1180,13 @@ test('the worker and the core refuse what they do not know, as values', async ()
 });
 
 // Where the chart draws time `t` in the row of P`row`, by what the chart
-// says of its own geometry: its view, where its plot starts, how wide it is.
-async function chartPoint(page, t, row) {
+// says of its own geometry: its view, where its plot starts, how wide it is;
+// `height` is how far down the row, as a fraction of it (the middle when
+// not given).
+async function chartPoint(page, t, row, height = 0.5) {
   const { t0, t1, left, plotWidth } = await page.getByRole('img', { name: 'Gantt chart' })
     .evaluate((canvas) => Object.fromEntries(Object.entries(canvas.dataset).map(([k, v]) => [k, Number(v)])));
-  return { x: left + ((t - t0) / (t1 - t0)) * plotWidth, y: 28 + 22 * (row - 1) + 11 };
+  return { x: left + ((t - t0) / (t1 - t0)) * plotWidth, y: 28 + 22 * (row - 1) + 22 * height };
 }
 
 // The bundled example `name`'s text.
@@ -1386,6 +1566,12 @@ test('axe finds no accessibility violations in the states the page shows, light 
     await page.getByRole('textbox', { name: 'Processes' }).fill('2\n0 1');
     await settled(page);
     await check('with input refused');
+    await page.getByRole('textbox', { name: 'Quantum' }).fill('4');
+    await page.getByRole('combobox', { name: 'Example' }).selectOption('bursts.txt');
+    await settled(page);
+    await page.getByRole('slider', { name: 'Time' }).fill('3');
+    await page.getByRole('textbox', { name: 'Bursts of P1' }).fill('1 3');
+    await check('with bursts, one of them not ending on a CPU burst, stepping through I/O');
     assert.deepEqual(errors, []);
     await context.close();
   }
