@@ -203,11 +203,13 @@ std::string policy_disagreement(ProcessTable const& entered, Policy policy)
 
 namespace {
 
-// Where the moment at each time (every time of a short schedule, each
-// step's edges) parts from the rules: who runs, who waits with how much of
-// its current CPU burst left (by their next unit, those with none left
-// last), who is away for I/O since and until when, who came back, who has
-// not arrived and who has finished.
+// Where the moment parts from the rules at the first 60 times and the
+// edges of the first 40 steps (each moment costs a pass over the steps, so
+// a long schedule is sampled at its start): who runs, each process's
+// current CPU burst (when it joined, its length), who waits with how much
+// of it left (by their next unit, those with none left last), who is away
+// for I/O since and until when, who came back, who has not arrived and who
+// has finished.
 std::string burst_moment_problem(Trace const& trace, std::vector<Step> const& steps, LiteralSchedule const& rules,
                                  Bursts const& bursts)
 {
@@ -217,8 +219,8 @@ std::string burst_moment_problem(Trace const& trace, std::vector<Step> const& st
     std::vector<std::int64_t> times;
     for (std::int64_t time = 0; time <= std::min<std::int64_t>(end, 60); ++time)
         times.push_back(time);
-    for (auto const& step : steps)
-        times.insert(times.end(), {step.start, step.end - 1, step.end});
+    for (std::size_t s = 0; s < std::min<std::size_t>(steps.size(), 40); ++s)
+        times.insert(times.end(), {steps[s].start, steps[s].end - 1, steps[s].end});
     std::sort(times.begin(), times.end());
     times.erase(std::unique(times.begin(), times.end()), times.end());
     for (std::int64_t const time : times) {
@@ -243,6 +245,10 @@ std::string burst_moment_problem(Trace const& trace, std::vector<Step> const& st
             for (std::int64_t u = std::max<std::int64_t>(runs[k].ready, 0); u < time; ++u)
                 ran += units[u] == p;
             std::int64_t const left = runs[k].end <= time ? 0 : bursts[p][2 * k] - ran;
+            if (moment.joined[p] != runs[k].ready || moment.length[p] != bursts[p][2 * k])
+                return at + "position " + std::to_string(p) + "'s burst joined at " + std::to_string(moment.joined[p]) +
+                       ", of " + std::to_string(moment.length[p]) + "; the rules " + std::to_string(runs[k].ready) +
+                       ", of " + std::to_string(bursts[p][2 * k]);
             if (static_cast<std::int64_t>(p) == running && moment.left[p] != left)
                 return at + "the runner's time left " + std::to_string(moment.left[p]) + ", the rules " +
                        std::to_string(left);

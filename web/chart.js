@@ -109,8 +109,10 @@ function cpuschedChartView(doc, frame, actions) {
   function whatAt(x, y) {
     const io = ioAt(x, y);
     if (io !== null) {
-      const { ioStarts, ioEnds, ioNames } = shown.view.items;
-      return 'P' + ioNames[io] + ' in I/O from ' + ioStarts[io] + ' to ' + ioEnds[io];
+      const { ioStarts, ioEnds, ioNames, ioCounts } = shown.view.items;
+      // Stretches less than a column apart are drawn, and named, as one.
+      return 'P' + ioNames[io] + ' in I/O ' + (ioCounts[io] > 1 ? ioCounts[io] + ' times ' : '') + 'from ' +
+        ioStarts[io] + ' to ' + ioEnds[io];
     }
     const i = itemAt(x, y);
     return i === null ? '' : describe(i);

@@ -682,7 +682,7 @@ public:
         for (std::uint32_t p = 0; p < table.size(); ++p) {
             if (table.AT[p] == t)
                 arrived.push_back(p);
-            if (table.FT[p] == t && (bursts ? trace_->cpu[p] : table.ET[p]) > 0)
+            if (table.FT[p] == t && (bursts ? trace_->cpu[p] + trace_->io[p] : table.ET[p]) > 0)
                 ended.push_back(p);
         }
         auto const by_name = [&](std::uint32_t a, std::uint32_t b) { return name(a) < name(b); };
@@ -743,8 +743,8 @@ public:
     // idle, switching or many), starts, ends, names (the process's input
     // line from 1, 0 for none), busy}, each an array with an item a value;
     // and with bursts, for a set the chart gives a row each, the I/O
-    // stretches in view, {ioStarts, ioEnds, ioNames}, by process: those
-    // less than a column apart drawn as one.
+    // stretches in view, {ioStarts, ioEnds, ioNames, ioCounts}, by process:
+    // those less than a column apart drawn as one, with how many it is.
     // The first view indexes the steps, or, where they were too many to
     // keep, counts the schedule afresh for its chart (round robin's).
     val view(double t0, double t1, double pixels)
@@ -793,31 +793,32 @@ public:
             labels.push_back(named ? static_cast<std::uint32_t>(names().number(item.p)) : 0);
             busy.push_back(static_cast<double>(item.busy));
         }
-        std::vector<double> io_starts, io_ends;
+        std::vector<double> io_starts, io_ends, io_counts;
         std::vector<std::uint32_t> io_names;
         if (!trace_->burst_runs.empty() && entered_.size() <= chart_rows) {
             auto const& t = trace_->table;
             double const column = static_cast<double>(to - from) / columns;
             for (std::size_t i = 0; i < t.size(); ++i) {
-                // Input i's runs; its I/O stretch k is from the end of its
-                // CPU burst k to the return for burst k + 1.
-                auto const first = static_cast<std::size_t>(t.BS[i]);
-                auto const* runs = &trace_->burst_runs[(first + i) / 2];
-                std::size_t const count = (static_cast<std::size_t>(t.BS[i + 1]) - first + 1) / 2;
+                // Input i's I/O stretch k is from the end of its CPU burst k
+                // to the return for burst k + 1.
+                auto const runs = burst_runs_of(*trace_, i);
+                std::size_t const count = runs.size();
                 auto k = static_cast<std::size_t>(
-                    std::upper_bound(runs + 1, runs + count, from,
+                    std::upper_bound(runs.begin() + 1, runs.end(), from,
                                      [](std::int64_t time, BurstRun const& run) { return time < run.ready; }) -
-                    (runs + 1));
+                    (runs.begin() + 1));
                 std::size_t const at = io_starts.size();
                 for (; k + 1 < count && runs[k].end < to; ++k) {
                     auto const start = static_cast<double>(runs[k].end), end = static_cast<double>(runs[k + 1].ready);
                     if (start == end)
                         continue;
-                    if (io_starts.size() > at && start - io_ends.back() < column)
+                    if (io_starts.size() > at && start - io_ends.back() < column) {
                         io_ends.back() = end;
-                    else {
+                        ++io_counts.back();
+                    } else {
                         io_starts.push_back(start);
                         io_ends.push_back(end);
+                        io_counts.push_back(1);
                         io_names.push_back(static_cast<std::uint32_t>(i + 1));
                     }
                 }
@@ -832,6 +833,7 @@ public:
         answer.set("ioStarts", typed_copy("Float64Array", io_starts));
         answer.set("ioEnds", typed_copy("Float64Array", io_ends));
         answer.set("ioNames", typed_copy("Uint32Array", io_names));
+        answer.set("ioCounts", typed_copy("Float64Array", io_counts));
         return answer;
     }
 
@@ -995,6 +997,98 @@ val process_rows(std::string const& text, bool priorities, bool bursts)
         rows.call<void>("push", row);
     }
     return rows;
+}
+
+// The words of `text` between white space.
+std::vector<std::string> words_of(std::string const& text)
+{
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < text.size();) {
+        auto const start = text.find_first_not_of(" \t\n\r\v\f", at);
+        if (start == std::string::npos)
+            break;
+        auto const end = std::min(text.find_first_of(" \t\n\r\v\f", start), text.size());
+        words.push_back(text.substr(start, end - start));
+        at = end;
+    }
+    return words;
+}
+
+// The text of the process table's rows, each a row of its cells as typed
+// (arrival, execution or, with `bursts`, the bursts "5 2 3", then the
+// priority with `priorities`), as the reader takes them: {text}, with each
+// row's count of CPU bursts written before its bursts; or {error, row}
+// naming the first cell of bursts that does not alternate from a CPU burst
+// to a CPU burst (its row, from 0), whose numbers would be read as the
+// next process's.
+val process_text(val const& rows, bool bursts)
+{
+    auto const count = rows["length"].as<std::size_t>();
+    std::string text = std::to_string(count) + "\n";
+    for (std::size_t r = 0; r < count; ++r) {
+        val const row = rows[r];
+        auto const cells = row["length"].as<std::size_t>();
+        for (std::size_t c = 0; c < cells; ++c) {
+            auto const cell = row[c].as<std::string>();
+            if (c > 0)
+                text += ' ';
+            if (bursts && c == 1) {
+                auto const words = words_of(cell);
+                if (words.size() % 2 == 0) {
+                    val refusal = refused("P" + std::to_string(r + 1) +
+                                          ", Bursts: CPU and I/O bursts in turn, from a CPU burst to a CPU burst, as "
+                                          "an odd count of numbers (\"5 2 3\")");
+                    refusal.set("row", static_cast<double>(r));
+                    return refusal;
+                }
+                text += std::to_string((words.size() + 1) / 2);
+                for (auto const& word : words)
+                    text += ' ' + word;
+            } else {
+                text += cell;
+            }
+        }
+        text += '\n';
+    }
+    val answer = val::object();
+    answer.set("text", text);
+    return answer;
+}
+
+// `text`, read with priorities and bursts as `priorities` and `bursts`
+// say, written for the reading `to_priorities` and `to_bursts` say, or null
+// when it is refused: a priority of 0 is given to each process, or each
+// one's is dropped; each execution becomes one CPU burst, or each process's
+// CPU time (its CPU bursts' sum) becomes its execution, its I/O dropped.
+val reshaped_text(std::string const& text, bool priorities, bool bursts, bool to_priorities, bool to_bursts)
+{
+    auto input = read_process_table(text, nullptr, Fields{.priority = priorities, .bursts = bursts});
+    if (std::holds_alternative<Error>(input))
+        return val::null();
+    auto const& table = std::get<ProcessTable>(input);
+    std::string written = std::to_string(table.size()) + "\n";
+    for (std::size_t p = 0; p < table.size(); ++p) {
+        written += std::to_string(table.AT[p]);
+        if (bursts) {
+            auto const from = static_cast<std::size_t>(table.BS[p]), to = static_cast<std::size_t>(table.BS[p + 1]);
+            std::int64_t cpu = 0;
+            for (auto b = from; b < to; b += 2)
+                cpu += table.bursts[b];
+            if (to_bursts) {
+                written += ' ' + std::to_string((to - from + 1) / 2);
+                for (auto b = from; b < to; ++b)
+                    written += ' ' + std::to_string(table.bursts[b]);
+            } else {
+                written += ' ' + std::to_string(cpu);
+            }
+        } else {
+            written += (to_bursts ? " 1 " : " ") + std::to_string(table.ET[p]);
+        }
+        if (to_priorities)
+            written += ' ' + std::to_string(priorities ? table.PR[p] : 0);
+        written += '\n';
+    }
+    return val(written);
 }
 
 // What the page draws and lays out by: {kinds (each kind of chart item's
@@ -1186,6 +1280,8 @@ EMSCRIPTEN_BINDINGS(cpusched)
     function("policies", &policies);
     function("vocabulary", &vocabulary);
     function("processRows", &process_rows);
+    function("processText", &process_text);
+    function("reshapedText", &reshaped_text);
     function("costRefusal", &cost_refusal);
     function("settingRefusal", &setting_refusal_of);
     function("boostRefusal", &boost_refusal);

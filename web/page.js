@@ -455,69 +455,64 @@
     state.change({ rows: rows === null ? 'refused' : rows });
   }
 
-  // The text of a set of processes, each its numbers in a line; with
-  // bursts, a row's second cell is its bursts as text, written after their
-  // count of CPU bursts.
-  function textOf(rows, bursts = state.get().bursts) {
-    const line = (row) => (bursts ? [row[0], cpuschedBurstCount(row[1]), ...row.slice(1)] : row).join(' ') + '\n';
-    return rows.length + '\n' + rows.map(line).join('');
+  // The text of a set of processes as the process table holds them, as
+  // the core writes it: {text}, or {error, row} for a row whose bursts
+  // would be misread (see processText in core_bindings.cpp); null once the
+  // page's copy of the core has failed.
+  function textOf(rows) {
+    if (core === null) return null;
+    try {
+      return core.processText(rows.map((row) => row.map(String)), state.get().bursts);
+    } catch {
+      core = null; // an abort leaves it in no state to go on
+      return null;
+    }
   }
 
-  // The first policy that follows bursts, among those the input allows.
+  // The first policy that follows bursts, among those the input allows
+  // (before the policies are known, the one chosen).
   function firstTakingBursts(priorities) {
-    return state.get().policies.find((policy) => policy.takesBursts && (priorities || !policy.needsPriorities)).name;
+    const { policies, policy } = state.get();
+    return policies.find((known) => known.takesBursts && (priorities || !known.needsPriorities))?.name ?? policy;
   }
 
-  // Bursts turned on or off: the input is read anew.  Text the core reads
-  // as it was is rewritten for the new reading: each process's execution
-  // becomes its one CPU burst when they are turned on, and its CPU time
-  // (its bursts' sum) when off, its I/O dropped; as are the process
-  // table's rows.  cpusched's rule, which has none for I/O, gives way to
-  // the first policy that has.
-  function setBursts(bursts) {
+  // The text box read anew as another kind of set: text the core reads as
+  // it was is rewritten by the core for the new reading (see reshapedText
+  // in core_bindings.cpp), and is no longer the example or random set it
+  // was.  Then the process table is made from it, and it is computed.
+  function readAs(priorities, bursts, policy) {
     const before = state.get();
-    const cpu = (text) => String(text).trim().split(/\s+/).filter((_, k) => k % 2 === 0)
-      .reduce((sum, burst) => sum + Number(burst), 0);
-    const reshape = (rows) => rows.map((row) => [row[0], bursts ? String(row[1]) : cpu(row[1]), ...row.slice(2)]);
-    let read = null;
     if (core !== null && before.opened === null && processes.value.length <= mostText && processes.value.trim() !== '') {
       try {
-        read = core.processRows(processes.value, before.priorities, before.bursts);
+        const text = core.reshapedText(processes.value, before.priorities, before.bursts, priorities, bursts);
+        if (text !== null) processes.value = text;
       } catch {
         core = null; // an abort leaves it in no state to go on
       }
     }
-    if (read !== null) processes.value = textOf(reshape(read), bursts);
-    const policy = !bursts || chosenPolicy()?.takesBursts ? before.policy : firstTakingBursts(before.priorities);
-    state.change({ bursts, policy, random: null, ...(Array.isArray(before.rows) ? { rows: reshape(before.rows) } : {}) });
+    state.change({ priorities, bursts, policy, example: null, random: null });
     showRows();
     compute('push');
+  }
+
+  // Bursts turned on or off: each process's execution becomes its one CPU
+  // burst, or its CPU time becomes its execution, its I/O dropped.
+  // cpusched's rule, which has none for I/O, gives way to the first policy
+  // that has.
+  function setBursts(bursts) {
+    const before = state.get();
+    readAs(before.priorities, bursts,
+      !bursts || chosenPolicy()?.takesBursts ? before.policy : firstTakingBursts(before.priorities));
   }
 
   // Priorities turned on or off: the input is read anew, as triples or as
-  // pairs.  Text the core reads as it was is rewritten for the new reading
-  // (each process's priority 0 when they are turned on, dropped when off),
-  // as are the process table's rows; a policy that needs priorities gives
-  // way to the first when they are turned off.
+  // pairs (each process's priority 0 when they are turned on, dropped when
+  // off); a policy that needs priorities gives way when they are turned
+  // off.
   function setPriorities(priorities) {
     const before = state.get();
-    const reshape = (rows) => rows.map((row) => (priorities ? [...row.slice(0, 2), 0] : row.slice(0, 2)));
-    let read = null;
-    if (core !== null && before.opened === null && processes.value.length <= mostText && processes.value.trim() !== '') {
-      try {
-        read = core.processRows(processes.value, before.priorities, before.bursts);
-      } catch {
-        core = null; // an abort leaves it in no state to go on
-      }
-    }
-    if (read !== null) processes.value = textOf(reshape(read));
-    const policy = priorities || !chosenPolicy()?.needsPriorities ? before.policy
-      : before.bursts ? firstTakingBursts(false) : before.policies[0].name;
-    // The input is no longer the random set it was made as (its link would
-    // make another).
-    state.change({ priorities, policy, random: null, ...(Array.isArray(before.rows) ? { rows: reshape(before.rows) } : {}) });
-    showRows();
-    compute('push');
+    readAs(priorities, before.bursts, priorities || !chosenPolicy()?.needsPriorities ? before.policy
+      : before.bursts ? firstTakingBursts(false) : before.policies[0].name);
   }
 
   // The process table edited: the text box is written from the rows it
@@ -527,18 +522,22 @@
   //
   // A row's bursts that do not alternate from a CPU burst to a CPU burst
   // would be read as numbers of the next process: the text waits for the
-  // cell to be mended, and the page says which cell it is.
+  // cell to be mended, and the page says which cell it is.  Returns that
+  // row (from 0), or -1.
   function editRows(rows, redraw) {
-    const unended = state.get().bursts ? rows.findIndex((row) => !cpuschedBurstsAlternate(row[1])) : -1;
-    if (unended >= 0) {
-      state.change(say('P' + (unended + 1) + ', Bursts: CPU and I/O bursts in turn, from a CPU burst to a CPU ' +
-        'burst, as an odd count of numbers ("5 2 3").', true));
-      return;
+    const written = textOf(rows);
+    if (redraw) state.change({ rows });
+    if (written?.error !== undefined) {
+      state.change(say(written.error + '.', true));
+      return written.row;
     }
-    processes.value = textOf(rows);
-    state.change({ opened: null, ...(redraw ? { rows } : {}) });
+    if (written !== null) {
+      processes.value = written.text;
+      state.change({ opened: null });
+      compute();
+    }
     if (redraw) $('add-row').focus();
-    compute();
+    return -1;
   }
 
   // A cell of the process table left: where the text it wrote reads as
@@ -553,7 +552,7 @@
     } catch {
       core = null; // an abort leaves it in no state to go on
     }
-    if (rows !== null && textOf(rows) !== processes.value) state.change({ rows });
+    if (rows !== null && textOf(rows)?.text !== processes.value) state.change({ rows });
   }
 
   function typed() {
@@ -619,7 +618,7 @@
       note: 'An interactive process (P1: short CPU bursts, with I/O between them) beside a CPU-bound one (P2). ' +
         'Under fcfs P1 waits behind P2\'s 12 units and finishes at 22; mlfq with quanta 2,4,8 drops P2 a level ' +
         'as it uses its allotment, and P1, back from each I/O at the top level, preempts it: it finishes at 13. ' +
-        'Under rr with a quantum of 4, at 19.' },
+        'Under rr with a quantum of 4 it finishes at 16.' },
   ].filter(({ file }) => Object.hasOwn(cpuschedExamples, file));
   for (const file of Object.keys(cpuschedExamples)) {
     if (!examples.some((example) => example.file === file)) examples.push({ file, title: file, note: '' });
@@ -737,6 +736,7 @@
     const policies = core.policies();
     makeSettingBoxes(policies);
     state.change({ coreReady: true, policies, vocabulary: core.vocabulary(), policy: policies[0].name });
+    if (state.get().bursts) state.change({ policy: firstTakingBursts(state.get().priorities) });
     if (processes.value === '' && state.get().opened === null) {
       const settings = cpuschedAddress.decode(location.hash);
       if (settings !== null && settings.error === undefined) {

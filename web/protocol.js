@@ -53,10 +53,10 @@ const cpuschedProtocol = Object.freeze({
     // Items in time order, each a stretch [starts, ends) of a kind (named
     // by the core's vocabulary: run, idle, switching, many), with its process's
     // name (its input line) and the units busy in it, and the stretches
-    // processes spend in I/O, each with its process's name (see
-    // Session.view).
+    // processes spend in I/O, each with its process's name and how many
+    // stretches it draws as one (see Session.view).
     view: { fields: ['t0', 't1', 'pixels', 'kinds', 'starts', 'ends', 'names', 'busy', 'ioStarts', 'ioEnds',
-      'ioNames'] },
+      'ioNames', 'ioCounts'] },
     download: { fields: ['name', 'blob'] },
     // Why the moment's unit began is the core's (why, see why_name in
     // core/schedule/steps.hpp); the page only words it.

@@ -10,7 +10,7 @@ const cpuschedInitialState = Object.freeze({
   unable: false, // the core cannot start in this browser: nothing is computed
   policies: [], // [{name, parameter, boosts, switchesAtACost, summary, rule, needsPriorities, takesBursts}], from the core
   // What the page draws and lays out by, from the core (see vocabulary in
-  // core_bindings.cpp): {kinds, palette, figuresLimit}.
+  // core_bindings.cpp): {kinds, palette, figuresLimit, chartRows}.
   vocabulary: null,
   policy: null, // the name chosen, once the policies are known
   opened: null, // {name, size, file}: a file (a Blob) too large for the text box, while it is the input

@@ -12,19 +12,6 @@ function cpuschedComparisonCells(row) {
   return row.whyNone === undefined ? row.cells : [row.policy, row.whyNone];
 }
 
-// A process's bursts as the process table holds them, "5 2 3" (CPU 5,
-// I/O 2, CPU 3): their count of CPU bursts, written before them in the
-// text; and whether they alternate from a CPU burst to a CPU burst, as an
-// odd count of numbers.
-function cpuschedBurstCount(text) {
-  return Math.ceil(String(text).trim().split(/\s+/).length / 2);
-}
-
-function cpuschedBurstsAlternate(text) {
-  const trimmed = String(text).trim();
-  return trimmed !== '' && trimmed.split(/\s+/).length % 2 === 1;
-}
-
 // The bundled examples to choose from: `examples` is [{file, title}].
 function cpuschedListExamples(select, examples) {
   for (const { file, title } of examples) {
@@ -65,9 +52,6 @@ function cpuschedMomentEvent(m) {
   const both = (names) => names.map(P).join(names.length === 2 ? ' and ' : ', ');
   const parts = [];
   if (m.ended.length > 0) parts.push(both(m.ended) + (m.ended.length === 1 ? ' finishes' : ' finish'));
-  for (const name of m.leaving) {
-    parts.push(P(name) + ' leaves for I/O until ' + m.away.find(([away]) => away === name)[1]);
-  }
   // The process the unit from now is for: the one running, or the one
   // the processor switches to.
   const next = m.running !== 0 ? m.running : m.switchingTo;
@@ -79,6 +63,11 @@ function cpuschedMomentEvent(m) {
   if (arrivals.length > 0) parts.push(both(arrivals) + (arrivals.length === 1 ? ' arrives' : ' arrive'));
   const returns = m.returned.filter((name) => !(toldWithIt && name === next));
   if (returns.length > 0) parts.push(both(returns) + (returns.length === 1 ? ' returns' : ' return') + ' from I/O');
+  // One that leaves as it arrives or returns (a CPU burst of 0) is told
+  // after that.
+  for (const name of m.leaving) {
+    parts.push(P(name) + ' leaves for I/O until ' + m.away.find(([away]) => away === name)[1]);
+  }
   const who = m.arrived.includes(next) ? P(next) + ' arrives and '
     : m.returned.includes(next) ? P(next) + ' returns from I/O and ' : P(next) + ' ';
   const takes = m.running !== 0 ? 'takes the processor with ' + m.left + ' left'
@@ -172,7 +161,8 @@ const cpuschedFigureColumns = [['name', 'Process'], ['arrival', 'Arrival'], ['ex
   ['response', 'Response']];
 
 // actions: {lines(name, from, to), editRows(rows, redraw)}: the rows the
-// process table holds, after an edit in it; sort(column), choose(policy);
+// process table holds, after an edit in it (the row whose cells were
+// refused, or -1); sort(column), choose(policy);
 // and the chart's (chart.js).
 function cpuschedViews(doc, actions) {
   const $ = (id) => doc.getElementById(id);
@@ -298,8 +288,7 @@ function cpuschedViews(doc, actions) {
   const values = () => [...body.rows].map((row) => [...row.querySelectorAll('input')].map((input) => input.value.trim()));
   $('add-row').addEventListener('click', () =>
     actions.editRows([...values(), $('priorities').checked ? ['0', '1', '0'] : ['0', '1']], true));
-  // With bursts, a cell holds a process's bursts ("5 2 3"), CPU and I/O
-  // in turn, and says when they do not end on a CPU burst.
+
   function drawRows(state) {
     if (state.rows === null) return;
     body.replaceChildren();
@@ -324,9 +313,11 @@ function cpuschedViews(doc, actions) {
         const bursts = what === 'Bursts';
         if (!bursts) input.inputMode = 'numeric';
         input.setAttribute('aria-label', what + ' of P' + (p + 1));
+        // With bursts, the cell holds the process's bursts ("5 2 3"), CPU
+        // and I/O in turn, and is marked while they are not read so.
         input.addEventListener('input', () => {
-          if (bursts) input.setAttribute('aria-invalid', String(!cpuschedBurstsAlternate(input.value)));
-          actions.editRows(values(), false);
+          const refused = actions.editRows(values(), false);
+          if (bursts) input.setAttribute('aria-invalid', String(refused === p));
         });
         // Left, the cell gives way to the set as the text reads, which may
         // differ ("1 2" typed in one cell is two numbers).
@@ -364,8 +355,8 @@ function cpuschedViews(doc, actions) {
     $('download-csv-bursts').hidden = !r.bursts;
     // cpusched's table has no column for I/O.
     $('table-note').textContent = r.bursts
-      ? 'cpusched\'s table has no column for I/O: with bursts, each process\'s figures are in the table above ' +
-        'and in the CSV.'
+      ? 'cpusched\'s table has no column for I/O: with bursts, each process\'s figures are in the CSV, and in ' +
+        'the table above for sets of up to ' + state.vocabulary.figuresLimit + ' processes.'
       : 'cpusched\'s table, a row a process in arrival order, as cpusched prints it; each row\'s process is ' +
         'named beside it.';
     for (const id of ['table', 'copy-table']) $(id).hidden = r.bursts;
@@ -487,8 +478,8 @@ function cpuschedViews(doc, actions) {
     table.hidden = !Array.isArray(rows);
     $('figures-note').textContent = state.table === null ? ''
       : Array.isArray(rows) ? 'Choose a heading to sort by it; again, to reverse.'
-      : 'This table is laid out for sets of up to ' + state.vocabulary.figuresLimit + ' processes; cpusched\'s ' +
-        'table below holds every one.';
+      : 'This table is laid out for sets of up to ' + state.vocabulary.figuresLimit + ' processes; ' +
+        (state.results?.bursts ? 'the CSV holds every one.' : 'cpusched\'s table below holds every one.');
     if (!Array.isArray(rows)) return;
     const columns = cpuschedFigureColumns
       .filter(([key]) => (key !== 'priority' || rows[0]?.priority !== null) && (key !== 'io' || rows[0]?.io !== null))
@@ -738,7 +729,7 @@ function cpuschedViews(doc, actions) {
     [drawTable, ['results', 'table']],
     [drawTimeline, ['results', 'timeline']],
     [drawChartFrame, ['results', 'timeline']],
-    [drawFigures, ['table', 'sort']],
+    [drawFigures, ['results', 'table', 'sort']],
     [drawLines, ['lines']],
     [drawComparison, ['results', 'comparison', 'job']],
     [drawStacked, ['results', 'charts', 'job']],

@@ -91,9 +91,11 @@ function cpuschedWorker(scope, warm) {
         refuse(message, got.error);
         return;
       }
-      const arrays = [got.kinds, got.starts, got.ends, got.names, got.busy, got.ioStarts, got.ioEnds, got.ioNames];
+      const arrays = [got.kinds, got.starts, got.ends, got.names, got.busy, got.ioStarts, got.ioEnds, got.ioNames,
+        got.ioCounts];
       post('view', message.id, { t0, t1, pixels, kinds: got.kinds, starts: got.starts, ends: got.ends,
-        names: got.names, busy: got.busy, ioStarts: got.ioStarts, ioEnds: got.ioEnds, ioNames: got.ioNames },
+        names: got.names, busy: got.busy, ioStarts: got.ioStarts, ioEnds: got.ioEnds, ioNames: got.ioNames,
+        ioCounts: got.ioCounts },
       arrays.map((array) => array.buffer));
     },
   };

@@ -63,31 +63,29 @@ Moment moment_at(Trace const& trace, std::vector<Step> const& steps, std::int64_
     moment.left.resize(n);
     for (std::size_t p = 0; p < n; ++p) {
         auto const position = static_cast<std::uint32_t>(p);
+        // What is left is the burst's length less what ran of it: none
+        // once it has ended.
         std::int64_t joined = table.AT[p], length = table.ET[p], done = ran[p];
-        bool ended = table.FT[p] <= t, away = false;
+        bool away = false;
         if (bursts) {
             auto const i = static_cast<std::size_t>(trace.entered[p]);
             auto const first = static_cast<std::size_t>(table.BS[i]);
-            // Input i's runs follow those of the i inputs before it, each
-            // with one CPU burst more than I/O bursts.
-            auto const* runs = &trace.burst_runs[(first + i) / 2];
-            std::size_t const count = (static_cast<std::size_t>(table.BS[i + 1]) - first + 1) / 2;
+            auto const runs = burst_runs_of(trace, i);
             std::size_t k = 0;
-            for (; k + 1 < count && runs[k + 1].ready <= t; ++k)
+            for (; k + 1 < runs.size() && runs[k + 1].ready <= t; ++k)
                 done -= table.bursts[first + 2 * k];
             joined = runs[k].ready;
             length = table.bursts[first + 2 * k];
-            ended = ended || runs[k].end <= t;
             if (k > 0 && joined == t)
                 moment.returned.push_back(position);
-            if (runs[k].end <= t && k + 1 < count) {
+            if (runs[k].end <= t && k + 1 < runs.size()) {
                 moment.away.push_back({position, runs[k].end, runs[k + 1].ready});
                 away = true;
             }
         }
         moment.joined[p] = joined;
         moment.length[p] = length;
-        moment.left[p] = ended ? 0 : length - done;
+        moment.left[p] = length - done;
         if (table.FT[p] <= t)
             moment.finished.push_back(position);
         else if (table.AT[p] > t)

@@ -18,11 +18,7 @@ inline void record_burst_run(Trace& trace, std::uint32_t p, std::uint32_t k, Bur
     response.largest = std::max(response.largest, run.first_run - run.ready);
     if (trace.burst_runs.empty())
         return;
-    // Input index i's values c1 i1 ... cB start at BS[i], and each process
-    // before it has one CPU burst more than I/O bursts.
-    auto const i = static_cast<std::size_t>(trace.entered[p]);
-    auto const before = static_cast<std::size_t>(trace.table.BS[i]) + i;
-    trace.burst_runs[before / 2 + k] = run;
+    trace.burst_runs[burst_runs_start(trace.table, static_cast<std::size_t>(trace.entered[p])) + k] = run;
 }
 
 // Hands each whole step to a sink and counts what it tells into a Trace:

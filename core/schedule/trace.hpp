@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 struct Trace {
@@ -36,6 +37,22 @@ struct Trace {
     // input index and then by burst.
     std::vector<BurstRun> burst_runs;
 };
+
+// With bursts, where input index i's CPU bursts' runs start in
+// Trace::burst_runs: after those of the inputs before it, each of which has
+// one CPU burst more than I/O bursts.
+inline std::size_t burst_runs_start(ProcessTable const& table, std::size_t i)
+{
+    return (static_cast<std::size_t>(table.BS[i]) + i) / 2;
+}
+
+// Input index i's CPU bursts' runs, in order, where the trace keeps them.
+inline std::span<BurstRun const> burst_runs_of(Trace const& trace, std::size_t i)
+{
+    auto const& table = trace.table;
+    auto const count = (static_cast<std::size_t>(table.BS[i + 1] - table.BS[i]) + 1) / 2;
+    return std::span<BurstRun const>(trace.burst_runs).subspan(burst_runs_start(table, i), count);
+}
 
 // Where each whole step (whole_steps.hpp) goes as it happens, in time
 // order.  Returning false stops the schedule there, under every policy:

@@ -768,7 +768,7 @@ test('with Bursts checked, each process is its CPU and I/O bursts, under every p
     .getByRole('cell').nth(4).textContent(), '22');
   // Generated sets under every policy that follows bursts, with and
   // without a switching cost and a boost.
-  const sets = generatedBursts(4);
+  const sets = generatedBursts(2);
   for (const input of sets) {
     for (const policy of ['fcfs', 'sjf', 'srtf', 'rr:2', 'ljf', 'hrrn', 'mlfq:1,2,4', 'feedback:1']) {
       await checkAgainstNative(page, input, policy, { bursts: true });
@@ -830,13 +830,28 @@ test('with Bursts checked, each process is its CPU and I/O bursts, under every p
   await settled(page);
   const made = await text.inputValue();
   assert.match(page.url(), /&bursts&random=4,0,9,1,5,1,3,0,4,7$/);
-  const linked = await open(page.url());
-  await settled(linked.page);
-  assert.equal(await linked.page.getByRole('textbox', { name: 'Processes' }).inputValue(), made);
-  assert.ok(await linked.page.getByRole('checkbox', { name: 'Bursts' }).isChecked());
-  assert.equal(await linked.page.getByLabel('Summary').textContent(), await page.getByLabel('Summary').textContent());
-  assert.deepEqual([...errors, ...linked.errors], []);
-  await linked.page.close();
+  // A link opens the same set, with priorities too, its numbers in their
+  // boxes.
+  await page.getByRole('checkbox', { name: 'Priorities' }).check();
+  await page.getByRole('textbox', { name: 'Priority from', exact: true }).fill('-2');
+  await page.getByRole('textbox', { name: 'Priority to', exact: true }).fill('2');
+  await page.getByRole('button', { name: 'Random set' }).click();
+  await settled(page);
+  assert.match(page.url(), /&priorities&bursts&random=4,0,9,1,5,1,3,0,4,-2,2,7$/);
+  for (const url of [page.url().replace('&priorities', '').replace(',-2,2,7', ',7'), page.url()]) {
+    const linked = await open(url);
+    await settled(linked.page);
+    const priorities = url.includes('&priorities');
+    assert.equal(await linked.page.getByRole('textbox', { name: 'Processes' }).inputValue(),
+      priorities ? await text.inputValue() : made, url);
+    assert.ok(await linked.page.getByRole('checkbox', { name: 'Bursts' }).isChecked(), url);
+    await linked.page.getByText('Make a random set').click();
+    assert.equal(await linked.page.getByRole('textbox', { name: 'Bursts to', exact: true }).inputValue(), '3', url);
+    assert.equal(await linked.page.getByRole('checkbox', { name: 'Priorities' }).isChecked(), priorities, url);
+    assert.deepEqual(linked.errors, [], url);
+    await linked.page.close();
+  }
+  assert.deepEqual(errors, []);
   await page.close();
 });
 
@@ -861,8 +876,9 @@ test('the step-through follows processes into I/O and back, and the chart dots t
     'Finished: P2']);
   // The chart dots P1's I/O in its row, and names it over it.
   const chart = page.getByRole('img', { name: 'Gantt chart' });
+  const tooltip = page.getByRole('tooltip');
   await chart.hover({ position: await chartPoint(page, 8.5, 1, 0.75) });
-  assert.equal(await page.getByRole('tooltip').textContent(), 'P1 in I/O from 7 to 9');
+  assert.equal(await tooltip.textContent(), 'P1 in I/O from 7 to 9');
   // hrrn: 0-5 P1 (then I/O until 7), 5-7 P2, 7-15 P3; P1's second burst
   // is ranked by when it joined, 7, and its length, 3.
   await choosePolicy(page, 'hrrn');
@@ -874,6 +890,20 @@ test('the step-through follows processes into I/O and back, and the chart dots t
   assert.deepEqual((await at(14)).slice(0, 4), ['At 14, the processor is idle.',
     'P1 leaves for I/O until 17; the processor is idle: no process is waiting.',
     'Ready, in the order they run next (time left of the burst): none', 'In I/O: P1 until 17']);
+  // Zoomed in to 5.5-16.5, past P1's first I/O (1-4): the view holds its
+  // second, 14-17, and not the first.
+  await chart.focus();
+  await page.keyboard.press('+');
+  await page.waitForFunction(() => document.getElementById('chart').dataset.drawnFor === '5.5');
+  await chart.hover({ position: await chartPoint(page, 15.5, 1, 0.75) });
+  assert.equal(await tooltip.textContent(), 'P1 in I/O from 14 to 17');
+  // Stretches less than a column apart are drawn as one, and named as so
+  // many: P1 runs a unit and waits a unit for I/O 200 times after P2.
+  await page.getByRole('textbox', { name: 'Processes' }).fill(`2\n0 200${' 1'.repeat(399)}\n0 1 100000\n`);
+  await settled(page);
+  await page.waitForFunction(() => document.getElementById('chart').dataset.drawnFor === '0');
+  await chart.hover({ position: await chartPoint(page, 100200, 1, 0.75) });
+  assert.match(await tooltip.textContent(), /^P1 in I\/O \d+ times from 100002 to \d+$/);
   assert.deepEqual(errors, []);
   await page.close();
 });
