@@ -204,8 +204,8 @@ std::string policy_disagreement(ProcessTable const& entered, Policy policy)
 namespace {
 
 // Where the moment parts from the rules at the first 60 times and the
-// edges of the first 40 steps (each moment costs a pass over the steps, so
-// a long schedule is sampled at its start): who runs, each process's
+// edges of the first and the last 40 steps (each moment costs a pass over
+// the steps, so a long schedule is sampled at its start and its end): who runs, each process's
 // current CPU burst (when it joined, its length), who waits with how much
 // of it left (by their next unit, those with none left last), who is away
 // for I/O since and until when, who came back, who has not arrived and who
@@ -219,8 +219,9 @@ std::string burst_moment_problem(Trace const& trace, std::vector<Step> const& st
     std::vector<std::int64_t> times;
     for (std::int64_t time = 0; time <= std::min<std::int64_t>(end, 60); ++time)
         times.push_back(time);
-    for (std::size_t s = 0; s < std::min<std::size_t>(steps.size(), 40); ++s)
-        times.insert(times.end(), {steps[s].start, steps[s].end - 1, steps[s].end});
+    for (std::size_t s = 0; s < steps.size(); ++s)
+        if (s < 40 || s + 40 >= steps.size())
+            times.insert(times.end(), {steps[s].start, steps[s].end - 1, steps[s].end});
     std::sort(times.begin(), times.end());
     times.erase(std::unique(times.begin(), times.end()), times.end());
     for (std::int64_t const time : times) {

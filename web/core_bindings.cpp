@@ -1017,14 +1017,17 @@ std::vector<std::string> words_of(std::string const& text)
 // The text of the process table's rows, each a row of its cells as typed
 // (arrival, execution or, with `bursts`, the bursts "5 2 3", then the
 // priority with `priorities`), as the reader takes them: {text}, with each
-// row's count of CPU bursts written before its bursts; or {error, row}
-// naming the first cell of bursts that does not alternate from a CPU burst
-// to a CPU burst (its row, from 0), whose numbers would be read as the
-// next process's.
+// row's count of CPU bursts written before its bursts; or {error, rows}
+// naming the first cell of whole numbers for bursts that does not
+// alternate from a CPU burst to a CPU burst, whose numbers would be read as
+// the next process's, with every such row (from 0).  A cell with other
+// words is written as it is, for the reader to name the word.
 val process_text(val const& rows, bool bursts)
 {
     auto const count = rows["length"].as<std::size_t>();
     std::string text = std::to_string(count) + "\n";
+    val refused_rows = val::array();
+    std::string why;
     for (std::size_t r = 0; r < count; ++r) {
         val const row = rows[r];
         auto const cells = row["length"].as<std::size_t>();
@@ -1034,12 +1037,16 @@ val process_text(val const& rows, bool bursts)
                 text += ' ';
             if (bursts && c == 1) {
                 auto const words = words_of(cell);
-                if (words.size() % 2 == 0) {
-                    val refusal = refused("P" + std::to_string(r + 1) +
-                                          ", Bursts: CPU and I/O bursts in turn, from a CPU burst to a CPU burst, as "
-                                          "an odd count of numbers (\"5 2 3\")");
-                    refusal.set("row", static_cast<double>(r));
-                    return refusal;
+                bool const numbers = std::all_of(words.begin(), words.end(), [](std::string const& word) {
+                    auto const digits = word.find_first_not_of("+-") == 1 ? word.substr(1) : word;
+                    return !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos;
+                });
+                if (numbers && words.size() % 2 == 0) {
+                    if (why.empty())
+                        why = "P" + std::to_string(r + 1) +
+                              ", Bursts: CPU and I/O bursts in turn, from a CPU burst to a CPU burst, as an odd "
+                              "count of numbers (\"5 2 3\")";
+                    refused_rows.call<void>("push", static_cast<double>(r));
                 }
                 text += std::to_string((words.size() + 1) / 2);
                 for (auto const& word : words)
@@ -1049,6 +1056,11 @@ val process_text(val const& rows, bool bursts)
             }
         }
         text += '\n';
+    }
+    if (!why.empty()) {
+        val refusal = refused(why);
+        refusal.set("rows", refused_rows);
+        return refusal;
     }
     val answer = val::object();
     answer.set("text", text);

@@ -444,7 +444,12 @@
       state.change({ rows: [] });
       return;
     }
-    if (core === null) return;
+    // Before the core has started, the rows wait for it; once the page's
+    // copy of it has failed, the set is edited as text.
+    if (core === null) {
+      if (state.get().coreReady) state.change({ rows: 'large' });
+      return;
+    }
     let rows = null;
     try {
       rows = core.processRows(processes.value, state.get().priorities, state.get().bursts);
@@ -456,7 +461,7 @@
   }
 
   // The text of a set of processes as the process table holds them, as
-  // the core writes it: {text}, or {error, row} for a row whose bursts
+  // the core writes it: {text}, or {error, rows} for rows whose bursts
   // would be misread (see processText in core_bindings.cpp); null once the
   // page's copy of the core has failed.
   function textOf(rows) {
@@ -522,22 +527,27 @@
   //
   // A row's bursts that do not alternate from a CPU burst to a CPU burst
   // would be read as numbers of the next process: the text waits for the
-  // cell to be mended, and the page says which cell it is.  Returns that
-  // row (from 0), or -1.
+  // cells to be mended, and the page says which the first is.  Returns the
+  // rows refused (from 0).  Once the page's copy of the core has failed,
+  // the set is edited as text.
   function editRows(rows, redraw) {
     const written = textOf(rows);
-    if (redraw) state.change({ rows });
-    if (written?.error !== undefined) {
+    if (written === null) {
+      state.change({ rows: 'large' });
+      return [];
+    }
+    if (redraw) {
+      state.change({ rows });
+      $('add-row').focus();
+    }
+    if (written.error !== undefined) {
       state.change(say(written.error + '.', true));
-      return written.row;
+      return written.rows;
     }
-    if (written !== null) {
-      processes.value = written.text;
-      state.change({ opened: null });
-      compute();
-    }
-    if (redraw) $('add-row').focus();
-    return -1;
+    processes.value = written.text;
+    state.change({ opened: null });
+    compute();
+    return [];
   }
 
   // A cell of the process table left: where the text it wrote reads as

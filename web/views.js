@@ -51,7 +51,12 @@ function cpuschedMomentEvent(m) {
   const P = (name) => 'P' + name;
   const both = (names) => names.map(P).join(names.length === 2 ? ' and ' : ', ');
   const parts = [];
-  if (m.ended.length > 0) parts.push(both(m.ended) + (m.ended.length === 1 ? ' finishes' : ' finish'));
+  // One that finishes as it arrives or returns (with CPU bursts of 0) is
+  // told after that.
+  const late = (name) => m.arrived.includes(name) || m.returned.includes(name);
+  const finish = (names) => both(names) + (names.length === 1 ? ' finishes' : ' finish');
+  const ended = m.ended.filter((name) => !late(name));
+  if (ended.length > 0) parts.push(finish(ended));
   // The process the unit from now is for: the one running, or the one
   // the processor switches to.
   const next = m.running !== 0 ? m.running : m.switchingTo;
@@ -68,6 +73,7 @@ function cpuschedMomentEvent(m) {
   for (const name of m.leaving) {
     parts.push(P(name) + ' leaves for I/O until ' + m.away.find(([away]) => away === name)[1]);
   }
+  if (m.ended.some(late)) parts.push(finish(m.ended.filter(late)));
   const who = m.arrived.includes(next) ? P(next) + ' arrives and '
     : m.returned.includes(next) ? P(next) + ' returns from I/O and ' : P(next) + ' ';
   const takes = m.running !== 0 ? 'takes the processor with ' + m.left + ' left'
@@ -161,8 +167,8 @@ const cpuschedFigureColumns = [['name', 'Process'], ['arrival', 'Arrival'], ['ex
   ['response', 'Response']];
 
 // actions: {lines(name, from, to), editRows(rows, redraw)}: the rows the
-// process table holds, after an edit in it (the row whose cells were
-// refused, or -1); sort(column), choose(policy);
+// process table holds, after an edit in it (the rows whose cells were
+// refused); sort(column), choose(policy);
 // and the chart's (chart.js).
 function cpuschedViews(doc, actions) {
   const $ = (id) => doc.getElementById(id);
@@ -286,8 +292,15 @@ function cpuschedViews(doc, actions) {
   const most = 500;
   const body = $('rows').tBodies[0];
   const values = () => [...body.rows].map((row) => [...row.querySelectorAll('input')].map((input) => input.value.trim()));
+  // With bursts, a row's cell holds its bursts ("5 2 3"), CPU and I/O in
+  // turn, and is marked while they are refused (`refused`: rows from 0).
+  const mark = (refused) => {
+    for (const input of body.querySelectorAll('input[aria-label^="Bursts of"]')) {
+      input.setAttribute('aria-invalid', String(refused.includes(input.closest('tr').sectionRowIndex)));
+    }
+  };
   $('add-row').addEventListener('click', () =>
-    actions.editRows([...values(), $('priorities').checked ? ['0', '1', '0'] : ['0', '1']], true));
+    mark(actions.editRows([...values(), $('priorities').checked ? ['0', '1', '0'] : ['0', '1']], true)));
 
   function drawRows(state) {
     if (state.rows === null) return;
@@ -310,15 +323,9 @@ function cpuschedViews(doc, actions) {
       for (const [value, what] of numbers.map((value, column) => [value, columns[column]])) {
         const input = doc.createElement('input');
         input.value = String(value);
-        const bursts = what === 'Bursts';
-        if (!bursts) input.inputMode = 'numeric';
+        if (what !== 'Bursts') input.inputMode = 'numeric';
         input.setAttribute('aria-label', what + ' of P' + (p + 1));
-        // With bursts, the cell holds the process's bursts ("5 2 3"), CPU
-        // and I/O in turn, and is marked while they are not read so.
-        input.addEventListener('input', () => {
-          const refused = actions.editRows(values(), false);
-          if (bursts) input.setAttribute('aria-invalid', String(refused === p));
-        });
+        input.addEventListener('input', () => mark(actions.editRows(values(), false)));
         // Left, the cell gives way to the set as the text reads, which may
         // differ ("1 2" typed in one cell is two numbers).
         input.addEventListener('change', () => actions.rowsLeft());
@@ -328,7 +335,7 @@ function cpuschedViews(doc, actions) {
       remove.type = 'button';
       remove.textContent = 'Remove';
       remove.setAttribute('aria-label', 'Remove P' + (p + 1));
-      remove.addEventListener('click', () => actions.editRows(values().filter((_, q) => q !== p), true));
+      remove.addEventListener('click', () => mark(actions.editRows(values().filter((_, q) => q !== p), true)));
       row.insertCell().append(remove);
     });
   }

@@ -803,6 +803,17 @@ test('with Bursts checked, each process is its CPU and I/O bursts, under every p
   assert.equal(await cell.getAttribute('aria-invalid'), 'true');
   assert.match(await page.getByRole('status').textContent(), /^P2, Bursts: /);
   assert.equal(await text.inputValue(), '2\n0 1 3\n1 2 1 4 2\n');
+  // Two refused at once: each is marked, the first named; a row added
+  // keeps the marks.
+  await page.getByRole('textbox', { name: 'Bursts of P1' }).fill('3 1');
+  await page.getByRole('button', { name: 'Add a process' }).click();
+  assert.deepEqual(await page.getByRole('textbox', { name: /^Bursts of P/ }).evaluateAll((cells) =>
+    cells.map((input) => input.getAttribute('aria-invalid'))), ['true', 'true', 'false']);
+  assert.match(await page.getByRole('status').textContent(), /^P1, Bursts: /);
+  await page.getByRole('button', { name: 'Remove P3' }).click();
+  await page.getByRole('textbox', { name: 'Bursts of P1' }).fill('3');
+  assert.equal(await cell.getAttribute('aria-invalid'), 'true');
+  assert.match(await page.getByRole('status').textContent(), /^P2, Bursts: /);
   await cell.fill('1 4 2 0 5');
   await settled(page);
   assert.equal(await cell.getAttribute('aria-invalid'), 'false');
@@ -819,6 +830,15 @@ test('with Bursts checked, each process is its CPU and I/O bursts, under every p
   await choosePolicy(page, 'srtf');
   assert.equal(await page.getByLabel('Summary').textContent(),
     native('cpusched-trace', ['--bursts', '--policy', 'srtf', '--summary'], '2\n0 1 3\n1 1 8\n').stdout);
+  // The example unchecked is no longer the example.
+  await page.getByRole('combobox', { name: 'Example' }).selectOption('bursts.txt');
+  await settled(page);
+  await bursts.uncheck();
+  await settled(page);
+  assert.equal(await text.inputValue(), '2\n0 4\n0 12\n');
+  assert.equal(await page.getByRole('combobox', { name: 'Example' }).inputValue(), '');
+  await bursts.check();
+  await settled(page);
   // A random set with bursts, and a link that carries it.
   await page.getByText('Make a random set').click();
   for (const [name, value] of Object.entries({ 'Count': '4', 'Arrival from': '0', 'Arrival to': '9',
@@ -890,6 +910,16 @@ test('the step-through follows processes into I/O and back, and the chart dots t
   assert.deepEqual((await at(14)).slice(0, 4), ['At 14, the processor is idle.',
     'P1 leaves for I/O until 17; the processor is idle: no process is waiting.',
     'Ready, in the order they run next (time left of the burst): none', 'In I/O: P1 until 17']);
+  // A CPU burst of 0 leaves as it arrives; one of 0 after I/O finishes as
+  // it returns.
+  await page.getByRole('textbox', { name: 'Processes' }).fill('2\n0 2 0 4 3\n1 2 0 2 0\n');
+  await settled(page);
+  assert.deepEqual((await at(0)).slice(0, 2), ['At 0, the processor is idle.',
+    'P1 arrives; P1 leaves for I/O until 4; the processor is idle: no process is waiting.']);
+  assert.equal((await at(3))[1], 'P2 returns from I/O; P2 finishes; the processor is idle: no process is waiting.');
+  await page.getByRole('combobox', { name: 'Example' }).selectOption('bursts.txt');
+  await settled(page);
+  await choosePolicy(page, 'fcfs');
   // Zoomed in to 5.5-16.5, past P1's first I/O (1-4): the view holds its
   // second, 14-17, and not the first.
   await chart.focus();
