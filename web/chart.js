@@ -286,7 +286,8 @@ function cpuschedChartView(doc, frame, actions) {
     event.preventDefault();
     actions.zoom(Math.exp(-event.deltaY / 300), timeAt(local(event)[0]));
   }, { passive: false });
-  // Keys: + and - zoom, the arrows pan, Home shows the whole schedule.
+  // Keys: + and - zoom, the arrows pan, Home shows the whole schedule and
+  // End its end, at the same zoom; none of them scrolls the page.
   canvas.addEventListener('keydown', (event) => {
     if (shown === null) return;
     const middle = (shown.view.t0 + shown.view.t1) / 2;
@@ -294,7 +295,7 @@ function cpuschedChartView(doc, frame, actions) {
     const keys = {
       '+': () => actions.zoom(2, middle), '=': () => actions.zoom(2, middle), '-': () => actions.zoom(0.5, middle),
       ArrowLeft: () => actions.pan(-span / 8), ArrowRight: () => actions.pan(span / 8),
-      Home: () => actions.zoom(0, middle),
+      Home: () => actions.zoom(0, middle), End: () => actions.pan(Infinity),
     };
     if (!Object.hasOwn(keys, event.key)) return;
     event.preventDefault();

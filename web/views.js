@@ -364,8 +364,10 @@ function cpuschedViews(doc, actions) {
     $('table-note').textContent = r.bursts
       ? 'cpusched\'s table has no column for I/O: with bursts, each process\'s figures are in the CSV, and in ' +
         'the table above for sets of up to ' + state.vocabulary.figuresLimit + ' processes.'
-      : 'cpusched\'s table, a row a process in arrival order, as cpusched prints it; each row\'s process is ' +
-        'named beside it.';
+      : r.policy === 'cpusched' ? 'cpusched\'s table, a row a process in arrival order, as cpusched prints it; ' +
+        'each row\'s process is named beside it.'
+      : 'The figures under ' + r.policy + ' in cpusched\'s table, a row a process in arrival order; each row\'s ' +
+        'process is named beside it.';
     for (const id of ['table', 'copy-table']) $(id).hidden = r.bursts;
   }
 
@@ -480,6 +482,8 @@ function cpuschedViews(doc, actions) {
   function drawFigures(state) {
     const table = $('figures');
     const rows = state.table?.figures;
+    // A heading pressed is drawn anew: the focus stays on it.
+    const focused = table.tHead.contains(doc.activeElement) ? doc.activeElement.dataset.key : null;
     table.tHead.replaceChildren();
     table.tBodies[0].replaceChildren();
     table.hidden = !Array.isArray(rows);
@@ -499,8 +503,10 @@ function cpuschedViews(doc, actions) {
       const button = doc.createElement('button');
       button.type = 'button';
       button.textContent = heading;
+      button.dataset.key = key;
       button.addEventListener('click', () => actions.sort(key));
       cell.append(button);
+      if (key === focused) queueMicrotask(() => button.focus());
       if (key === column) cell.setAttribute('aria-sort', descending ? 'descending' : 'ascending');
       head.append(cell);
     }
@@ -541,6 +547,8 @@ function cpuschedViews(doc, actions) {
   function drawComparison(state) {
     const table = $('comparison');
     const c = state.comparison;
+    // A policy's button pressed is drawn anew: the focus stays on it.
+    const focused = table.tBodies[0].contains(doc.activeElement) ? doc.activeElement.textContent : null;
     table.tHead.replaceChildren();
     table.tBodies[0].replaceChildren();
     if (c === null) {
@@ -574,6 +582,7 @@ function cpuschedViews(doc, actions) {
           if (chosen) button.setAttribute('aria-current', 'true');
           button.addEventListener('click', () => actions.choose(text));
           cell.append(button);
+          if (text === focused) queueMicrotask(() => button.focus());
         } else {
           cell.textContent = text;
           if (row.whyNone !== undefined) cell.colSpan = header.length - 1; // why, across the figures' columns
@@ -615,20 +624,26 @@ function cpuschedViews(doc, actions) {
     });
     const means = rows.map((row) => at.map((column) => row.cells[column]));
     const largest = Math.max(1e-9, ...means.flat().map((mean) => (mean === '-' ? 0 : Number(mean))));
+    // As wide as there is room for, up to 720 pixels: on a phone the key
+    // goes a line a figure, above the bars.
+    const room = Math.max(300, Math.min(720, $('means').clientWidth || 720));
     const label = 150;
-    const width = 640;
+    const width = room - 80;
+    const stacked = room < 560;
+    const key = stacked ? figures.length * 16 : 0;
     const bar = 12;
     const group = figures.length * bar + 10;
-    const height = 30 + rows.length * group;
-    const svg = make('svg', { viewBox: `0 0 ${width + 80} ${height}`, width: width + 80, height, role: 'img',
+    const height = 30 + key + rows.length * group;
+    const svg = make('svg', { viewBox: `0 0 ${room} ${height}`, width: room, height, role: 'img',
       'aria-labelledby': 'means-title' });
     svg.append(make('title', { id: 'means-title' }, 'Mean waiting, turnaround and response of every policy'));
     figures.forEach(([name, colour], f) => {
-      svg.append(make('rect', { x: label + f * 150, y: 6, width: 10, height: 10, fill: colour }));
-      svg.append(make('text', { x: label + f * 150 + 14, y: 15 }, name));
+      const [x, y] = stacked ? [0, 6 + f * 16] : [label + f * 150, 6];
+      svg.append(make('rect', { x, y, width: 10, height: 10, fill: colour }));
+      svg.append(make('text', { x: x + 14, y: y + 9 }, name));
     });
     rows.forEach((row, r) => {
-      const y = 26 + r * group;
+      const y = 26 + key + r * group;
       svg.append(make('text', { x: 0, y: y + group / 2 }, row.policy));
       figures.forEach(([name, colour], f) => {
         const mean = means[r][f];
@@ -653,7 +668,8 @@ function cpuschedViews(doc, actions) {
     $('chart-note').textContent = t === null ? (r.svg !== '' ? '' : 'Drawing…')
       : !charted ? 'No chart: the schedule has more steps than the page keeps (' + t.most + '); ' +
         'cpusched-trace --csv gives each process\'s figures.'
-      : r.svg === '' ? 'The SVG and the step-through are for smaller schedules: ' + r.chartRefusal + '.' : '';
+      : r.svg === '' ? 'The chart above draws the whole schedule; the SVG download and the step-through are for ' +
+        'smaller ones: ' + r.chartRefusal + '.' : '';
     $('download-timeline').disabled = t === null || t.cut;
   }
 

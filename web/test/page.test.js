@@ -611,6 +611,11 @@ test('the page reads in a narrow window', async () => {
   const scale = await page.getByRole('img', { name: 'Gantt chart' }).evaluate((canvas) =>
     canvas.getBoundingClientRect().width * devicePixelRatio / canvas.width);
   assert.equal(scale, 1);
+  // So is the means' bar chart, whole.
+  const means = await page.getByRole('img', { name: 'Mean waiting, turnaround and response of every policy' })
+    .boundingBox();
+  assert.ok(means.x >= 0 && means.x + means.width <= 360, `the means are drawn from ${means.x} to ` +
+    `${means.x + means.width}`);
   await page.close();
 });
 
@@ -1480,6 +1485,11 @@ test('a million processes show their table before the comparison ends, and the p
     assert.equal(mine.at(-1), 1, stage);
     assert.ok(mine.every((fraction, i) => i === 0 || fraction >= mine[i - 1]), stage);
   }
+  // The chart is drawn; what is too large is the SVG download.
+  assert.ok(await page.getByRole('img', { name: 'Gantt chart' }).isVisible());
+  assert.equal(await page.locator('#chart-note').textContent(), 'The chart above draws the whole schedule; the SVG ' +
+    'download and the step-through are for smaller ones: 1000000 processes are more than a chart shows legibly (at ' +
+    'most 500).');
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -1661,5 +1671,28 @@ test('the page follows a dark system scheme, prints its results without controls
   await page.keyboard.press('Enter');
   await settled(page);
   assert.equal(await page.getByRole('combobox', { name: 'Policy' }).inputValue(), 'srtf');
+  // The focus stays where it was pressed, on buttons drawn anew.
+  const focused = () => page.evaluate(() => document.activeElement.getAttribute('aria-label') ??
+    document.activeElement.textContent);
+  assert.equal(await focused(), 'Choose srtf');
+  await page.getByRole('button', { name: 'Finish', exact: true }).focus();
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.locator('#figures th[aria-sort=descending]').textContent(), 'Finish');
+  assert.equal(await focused(), 'Finish');
+  // On the chart, End goes to the schedule's end without scrolling the
+  // page; the table's caption names the policy whose figures it holds.
+  const chart = page.getByRole('img', { name: 'Gantt chart' });
+  await chart.focus();
+  await page.keyboard.press('+');
+  const scrolled = await page.evaluate(() => scrollY);
+  await page.keyboard.press('End');
+  await page.waitForFunction(() => document.getElementById('chart').dataset.t1 === '9');
+  assert.equal(await page.evaluate(() => scrollY), scrolled);
+  assert.match(await page.locator('#table-note').textContent(), /^The figures under srtf in cpusched's table/);
+  // The switching cost box shows its largest value whole.
+  const cost = page.getByRole('textbox', { name: 'Switching cost' });
+  await cost.fill('2147483647');
+  assert.ok(await cost.evaluate((box) => box.scrollWidth <= box.clientWidth));
   await page.close();
 });
