@@ -247,7 +247,8 @@ public:
     // same, every setting whatever the policy (a parameter not in
     // `settings`: its declared one).  Calls
     // progress(stage, fraction) now and then when it is a function:
-    // {policy, ignored, processes, bursts, summary, makespan, svg,
+    // {policy, unread (the words after the last number read, which
+    // cpusched leaves unread too), processes, bursts, summary, makespan, svg,
     // chartRefusal (why there is no svg)}.  makespan is exact for a set the
     // chart draws.
     val run(std::string const& chosen, val const& settings, val const& switch_cost, val const& boost, bool priorities,
@@ -260,9 +261,10 @@ public:
         given_.bursts = bursts;
         std::size_t rest = 0;
         auto input = read_process_table(input_, &rest, Fields{.priority = priorities, .bursts = bursts});
-        bool ignored = false;
-        for (std::size_t i = rest; i < input_.size() && !ignored; ++i)
-            ignored = !std::isspace(static_cast<unsigned char>(input_[i]));
+        double unread = 0;
+        for (std::size_t i = rest; i < input_.size(); ++i)
+            unread += !std::isspace(static_cast<unsigned char>(input_[i])) &&
+                      (i == rest || std::isspace(static_cast<unsigned char>(input_[i - 1])));
         std::string().swap(input_);  // read: the table holds it now
         if (auto const* error = std::get_if<Error>(&input))
             return refused(error->message);
@@ -336,7 +338,7 @@ public:
             svg_ = written([&](Output& o) { write_svg(*trace_, summary_, steps_, policy_title(policy_), o, names()); });
         val results = val::object();
         results.set("policy", policy_name(policy_));
-        results.set("ignored", ignored);
+        results.set("unread", unread);
         results.set("processes", static_cast<double>(entered_.size()));
         results.set("bursts", bursts);
         results.set("summary", written([&](Output& o) { write_summary(summary_, o); }));

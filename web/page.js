@@ -30,13 +30,17 @@
     },
     progress: current((reply) => state.change({ progress: { stage: reply.stage, fraction: reply.fraction } })),
     results: current((reply) => {
+      // The settings the results were computed under, as asked.
       state.change({
-        results: reply,
+        results: { ...reply, asked: state.get().asked },
         time: Math.min(state.get().time, reply.makespan),
         chart: null,
         view: null,
         selected: '',
-        ...say(reply.ignored ? 'Text after the last number needed is ignored, as cpusched ignores it.' : '', false),
+        // Numbers left over are most often a set typed without its count.
+        ...say(reply.unread === 0 ? '' : reply.unread + (reply.unread === 1 ? ' word' : ' words') +
+          ' after the last number needed ' + (reply.unread === 1 ? 'is' : 'are') + ' not read, as cpusched ' +
+          'leaves them: the first number is the count of processes, here ' + reply.processes + '.', false),
       });
       if (reply.svg !== '') askMoment();
     }),

@@ -32,7 +32,7 @@ const cpuschedProtocol = Object.freeze({
     ready: { fields: [] }, // the core has started: no id
     progress: { fields: ['stage', 'fraction'] },
     results: {
-      fields: ['policy', 'ignored', 'processes', 'bursts', 'summary', 'makespan', 'svg', 'chartRefusal'],
+      fields: ['policy', 'unread', 'processes', 'bursts', 'summary', 'makespan', 'svg', 'chartRefusal'],
     },
     // cpusched's table, whole when short, else its first lines in `head`,
     // with each line's process in `names`; and each process's figures for

@@ -352,6 +352,13 @@ function cpuschedViews(doc, actions) {
     const r = state.results;
     $('results').hidden = r === null;
     if (r === null) return;
+    // What a printed page would not show otherwise, its controls left out.
+    const boosts = state.policies.find((policy) => policy.name === r.policy.split(':')[0])?.boosts;
+    $('run-settings').textContent = 'Under ' + r.policy +
+      (r.asked.switchCost === null ? '' : ', each switch costing ' + r.asked.switchCost) +
+      (r.asked.boost === null || !boosts ? '' : ', boosting every ' + r.asked.boost) +
+      (r.asked.priorities ? ', each process with its priority' : '') +
+      (r.asked.bursts ? ', each process its CPU and I/O bursts' : '') + '.';
     $('summary').textContent = r.summary;
     // The page draws the chart of any schedule whose steps it keeps; the
     // step-through and the SVG are for those small enough to read whole.

@@ -236,7 +236,13 @@ test('bad input shows cpusched\'s message and no stale result', async () => {
   }
   await page.getByRole('textbox', { name: 'Processes' }).fill('1\n0 1\nmore text');
   await settled(page);
-  assert.match(await page.getByRole('status').textContent(), /ignored/);
+  assert.equal(await page.getByRole('status').textContent(), '2 words after the last number needed are not read, ' +
+    'as cpusched leaves them: the first number is the count of processes, here 1.');
+  // A set typed without its count: its first arrival is read as the count.
+  await page.getByRole('textbox', { name: 'Processes' }).fill('0 5\n1 3\n2 1\n');
+  await settled(page);
+  assert.equal(await page.getByRole('status').textContent(), '5 words after the last number needed are not read, ' +
+    'as cpusched leaves them: the first number is the count of processes, here 0.');
   assert.ok(await page.getByLabel('Table', { exact: true }).isVisible());
   assert.deepEqual(errors, []);
   await page.close();
@@ -1658,6 +1664,8 @@ test('the page follows a dark system scheme, prints its results without controls
   assert.equal(await background(), 'rgb(255, 255, 255)');
   await page.emulateMedia({ media: 'print' });
   for (const hidden of ['Processes', 'Policy']) assert.equal(await page.getByLabel(hidden, { exact: true }).isVisible(), false, hidden);
+  // The settings, whose controls are left out, are printed with the results.
+  assert.equal(await page.getByText(/^Under /).textContent(), 'Under cpusched.');
   for (const shown of ['Summary', 'Table']) assert.ok(await page.getByLabel(shown, { exact: true }).isVisible(), shown);
   assert.ok(await page.getByRole('img', { name: 'Gantt chart' }).isVisible());
   await page.emulateMedia({ media: 'screen' });
@@ -1694,5 +1702,10 @@ test('the page follows a dark system scheme, prints its results without controls
   const cost = page.getByRole('textbox', { name: 'Switching cost' });
   await cost.fill('2147483647');
   assert.ok(await cost.evaluate((box) => box.scrollWidth <= box.clientWidth));
+  await cost.fill('2');
+  await settled(page);
+  await page.emulateMedia({ media: 'print' });
+  assert.equal(await page.getByText(/^Under /).textContent(), 'Under srtf, each switch costing 2.');
+  await page.emulateMedia({ media: 'screen' });
   await page.close();
 });
