@@ -358,7 +358,7 @@ function cpuschedViews(doc, actions) {
       (r.asked.switchCost === null ? '' : ', each switch costing ' + r.asked.switchCost) +
       (r.asked.boost === null || !boosts ? '' : ', boosting every ' + r.asked.boost) +
       (r.asked.priorities ? ', each process with its priority' : '') +
-      (r.asked.bursts ? ', each process its CPU and I/O bursts' : '') + '.';
+      (r.asked.bursts ? ', each process read as its CPU and I/O bursts' : '') + '.';
     $('summary').textContent = r.summary;
     // The page draws the chart of any schedule whose steps it keeps; the
     // step-through and the SVG are for those small enough to read whole.
@@ -489,8 +489,10 @@ function cpuschedViews(doc, actions) {
   function drawFigures(state) {
     const table = $('figures');
     const rows = state.table?.figures;
-    // A heading pressed is drawn anew: the focus stays on it.
+    // A heading pressed is drawn anew: the focus stays on it, without
+    // scrolling to it.
     const focused = table.tHead.contains(doc.activeElement) ? doc.activeElement.dataset.key : null;
+    let refocus = null;
     table.tHead.replaceChildren();
     table.tBodies[0].replaceChildren();
     table.hidden = !Array.isArray(rows);
@@ -513,10 +515,11 @@ function cpuschedViews(doc, actions) {
       button.dataset.key = key;
       button.addEventListener('click', () => actions.sort(key));
       cell.append(button);
-      if (key === focused) queueMicrotask(() => button.focus());
+      if (key === focused) refocus = button;
       if (key === column) cell.setAttribute('aria-sort', descending ? 'descending' : 'ascending');
       head.append(cell);
     }
+    refocus?.focus({ preventScroll: true });
     const sorted = [...rows].sort((a, b) => (a[column] - b[column]) * (descending ? -1 : 1) || a.name - b.name);
     for (const row of sorted) {
       const line = table.tBodies[0].insertRow();
@@ -554,8 +557,10 @@ function cpuschedViews(doc, actions) {
   function drawComparison(state) {
     const table = $('comparison');
     const c = state.comparison;
-    // A policy's button pressed is drawn anew: the focus stays on it.
+    // A policy's button pressed is drawn anew: the focus stays on it,
+    // without scrolling to it.
     const focused = table.tBodies[0].contains(doc.activeElement) ? doc.activeElement.textContent : null;
+    let refocus = null;
     table.tHead.replaceChildren();
     table.tBodies[0].replaceChildren();
     if (c === null) {
@@ -589,7 +594,7 @@ function cpuschedViews(doc, actions) {
           if (chosen) button.setAttribute('aria-current', 'true');
           button.addEventListener('click', () => actions.choose(text));
           cell.append(button);
-          if (text === focused) queueMicrotask(() => button.focus());
+          if (text === focused) refocus = button;
         } else {
           cell.textContent = text;
           if (row.whyNone !== undefined) cell.colSpan = header.length - 1; // why, across the figures' columns
@@ -604,6 +609,7 @@ function cpuschedViews(doc, actions) {
         line.append(cell);
       });
     });
+    refocus?.focus({ preventScroll: true });
     drawMeans(c.columns, c.rows.filter((row) => row.whyNone === undefined));
     const stale = c.id !== state.job;
     $('comparison').classList.toggle('stale', stale);
@@ -633,7 +639,7 @@ function cpuschedViews(doc, actions) {
     const largest = Math.max(1e-9, ...means.flat().map((mean) => (mean === '-' ? 0 : Number(mean))));
     // As wide as there is room for, up to 720 pixels: on a phone the key
     // goes a line a figure, above the bars.
-    const room = Math.max(300, Math.min(720, $('means').clientWidth || 720));
+    const room = Math.max(260, Math.min(720, $('means').clientWidth || 720));
     const label = 150;
     const width = room - 80;
     const stacked = room < 560;

@@ -1665,10 +1665,11 @@ test('the page follows a dark system scheme, prints its results without controls
   await page.emulateMedia({ media: 'print' });
   for (const hidden of ['Processes', 'Policy']) assert.equal(await page.getByLabel(hidden, { exact: true }).isVisible(), false, hidden);
   // The settings, whose controls are left out, are printed with the results.
-  assert.equal(await page.getByText(/^Under /).textContent(), 'Under cpusched.');
+  assert.ok(await page.getByText('Under cpusched.', { exact: true }).isVisible());
   for (const shown of ['Summary', 'Table']) assert.ok(await page.getByLabel(shown, { exact: true }).isVisible(), shown);
   assert.ok(await page.getByRole('img', { name: 'Gantt chart' }).isVisible());
   await page.emulateMedia({ media: 'screen' });
+  assert.equal(await page.getByText('Under cpusched.', { exact: true }).isVisible(), false);
   // By keyboard: a policy chosen from the selector, a policy chosen in the
   // comparison, and a column sorted.
   await page.getByRole('combobox', { name: 'Policy' }).focus();
@@ -1705,7 +1706,7 @@ test('the page follows a dark system scheme, prints its results without controls
   await cost.fill('2');
   await settled(page);
   await page.emulateMedia({ media: 'print' });
-  assert.equal(await page.getByText(/^Under /).textContent(), 'Under srtf, each switch costing 2.');
+  assert.ok(await page.getByText('Under srtf, each switch costing 2.', { exact: true }).isVisible());
   await page.emulateMedia({ media: 'screen' });
   await page.close();
 });
