@@ -275,7 +275,7 @@
     // An example's text is that example again.
     const example = examples.find((known) => cpuschedExamples[known.file] === processes.value &&
       (known.priorities === true) === settings.priorities && (known.bursts === true) === settings.bursts);
-    if (example !== undefined) state.change({ example: { file: example.file, note: example.note } });
+    if (example !== undefined) state.change({ example: exampleState(example) });
     showRows();
     compute('none');
     if (settings.inputTooLong) {
@@ -618,7 +618,7 @@
   // The worked examples, each with the policy it shows best; those that
   // carry priorities turn them on.  Bundled files not listed here follow.
   const examples = [
-    { file: 'three.txt', title: 'Three processes (cpusched\'s rule)', policy: 'cpusched',
+    { file: 'three.txt', title: 'Three processes (cpusched\'s rule)', policy: 'cpusched', figures: false,
       note: 'Three processes that arrive a unit apart, under cpusched\'s own rule.' },
     { file: 'convoy.txt', title: 'A long job first (fcfs, sjf, rr)', policy: 'fcfs', quantum: '4',
       note: 'A long process arrives with two short ones behind it: under fcfs the short ones wait for it (mean ' +
@@ -639,6 +639,13 @@
   }
   cpuschedListExamples($('example'), examples);
 
+  // An example as the page's state holds it while the input is its text:
+  // its note, and the settings the figures it gives are for (none for a
+  // note that gives none).
+  function exampleState({ file, note, quantum = null, quanta = null, figures = note !== '' }) {
+    return { file, note, quantum, quanta, figures };
+  }
+
   // Puts an example in the text box, with its policy (and priorities, if
   // it carries them).
   function showExample(file, how = 'push') {
@@ -655,7 +662,7 @@
     if (bursts && !known(policy)?.takesBursts) policy = firstTakingBursts(priorities);
     if (example.quantum !== undefined) $('quantum').value = example.quantum;
     if (example.quanta !== undefined) $('quanta').value = example.quanta;
-    state.change({ opened: null, priorities, bursts, policy, example: { file, note: example.note }, random: null });
+    state.change({ opened: null, priorities, bursts, policy, example: exampleState(example), random: null });
     showRows();
     compute(how);
   }

@@ -21,7 +21,10 @@ const cpuschedInitialState = Object.freeze({
   // execution), or 'large' for a set edited as text, 'refused' while the
   // text is no set, or null before any.
   rows: null,
-  example: null, // the example chosen, {file, note}, while the input is its text
+  // The example chosen, {file, note, quantum, quanta (the settings its
+  // note's figures are for, or null), figures (its note gives some)},
+  // while the input is its text.
+  example: null,
   random: null, // the numbers the random set was made of, while the input is that set (see address.js)
   job: 0, // the id of the last run asked for; replies to others are dropped
   // What it asked for: {policy, settings (each parameter's setting as

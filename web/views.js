@@ -276,9 +276,23 @@ function cpuschedViews(doc, actions) {
     $('execution-column').textContent = state.bursts ? 'Bursts' : 'Execution';
   }
 
+  // An example's note, with the settings its figures are for (no
+  // switching cost, no boost, its quantum or quanta), and whether those
+  // asked for now differ.
   function drawExample(state) {
-    $('example').value = state.example === null ? '' : state.example.file;
-    $('example-note').textContent = state.example === null ? '' : state.example.note;
+    const e = state.example;
+    $('example').value = e === null ? '' : e.file;
+    if (e === null || !e.figures) {
+      $('example-note').textContent = e === null ? '' : e.note;
+      return;
+    }
+    const a = state.asked;
+    const assumed = ['no switching cost', ...(e.quantum === null ? [] : ['a quantum of ' + e.quantum]),
+      ...(e.quanta === null ? [] : ['the quanta ' + e.quanta, 'no boost'])];
+    const differ = a !== null && (a.switchCost !== null || (e.quanta !== null && a.boost !== null) ||
+      (e.quantum !== null && a.settings.quantum !== e.quantum) || (e.quanta !== null && a.settings.quanta !== e.quanta));
+    $('example-note').textContent = e.note + ' (These figures are with ' + assumed.join(', ') +
+      (differ ? '; the settings now differ, and so do the results below.)' : '.)');
   }
 
   function drawOpened(state) {
@@ -758,7 +772,7 @@ function cpuschedViews(doc, actions) {
     [drawRandom, ['randomRefusal', 'priorities', 'bursts']],
     [drawCost, ['policies', 'policy', 'costRefusal']],
     [drawOpened, ['opened']],
-    [drawExample, ['example']],
+    [drawExample, ['example', 'asked']],
     [drawRows, ['rows', 'priorities', 'bursts']],
     [drawResults, ['results']],
     [drawStale, ['results', 'job']],

@@ -1303,6 +1303,17 @@ test('the page opens on an example, computed, with the rule of the policy chosen
   await page.getByRole('combobox', { name: 'Example' }).selectOption('convoy.txt');
   await settled(page);
   assert.deepEqual(await comparisonCells(page), nativeComparison(example('convoy.txt'), '4'));
+  // Its note says the settings its figures are for, and when they differ.
+  const note = page.locator('#example-note');
+  assert.match(await note.textContent(), /\(These figures are with no switching cost, a quantum of 4\.\)$/);
+  await page.getByRole('textbox', { name: 'Switching cost' }).fill('1');
+  await settled(page);
+  assert.match(await note.textContent(), /quantum of 4; the settings now differ, and so do the results below\.\)$/);
+  assert.equal(await mean(), native('cpusched-trace', ['--policy', 'fcfs', '--switch', '1', '--summary'],
+    example('convoy.txt')).stdout.match(/mean waiting: (\S+)/)[1]);
+  await page.getByRole('textbox', { name: 'Switching cost' }).fill('');
+  await settled(page);
+  assert.match(await note.textContent(), /quantum of 4\.\)$/);
   assert.deepEqual(errors, []);
   await page.close();
 });
