@@ -584,7 +584,8 @@ void check_member_tree(std::uint32_t stream)
             } else {
                 std::size_t const from = rank_in(size), to = from + rank_in(size - from);
                 std::vector<std::pair<std::uint32_t, std::size_t>> reached, expected;
-                tree.first_runs(from, to, [&](std::uint32_t p, std::size_t rank) { reached.emplace_back(p, rank); });
+                tree.first_runs(
+                    from, to, [&](std::uint32_t p, std::size_t rank, std::int64_t) { reached.emplace_back(p, rank); });
                 for (std::size_t r = from; r < to; ++r)
                     if (std::exchange(plain[r].unrun, false))
                         expected.emplace_back(plain[r].p, r);

@@ -24,8 +24,10 @@ namespace textbook {
 // ready processes (its arrival, for the first).  What one process's burst
 // needs is kept in one record, so that following it touches one place.
 // Invariant: with bursts, state_[p].next indexes p's I/O burst after its
-// current CPU burst in table.bursts, and `left` counts the CPU bursts after
-// the current one.
+// current CPU burst in table.bursts, `io` holds that burst when there is
+// one, and `left` counts the CPU bursts after the current one.  Keeping
+// `io` here lets a burst's end say when its process is back from the record
+// alone, without waiting for the table's numbers to be read.
 class CurrentBursts {
 public:
     CurrentBursts(ProcessTable const& table, std::vector<std::int32_t> const& entered) : table_(table)
@@ -36,8 +38,9 @@ public:
         state_.resize(n);
         for (std::size_t p = 0; p < n; ++p) {
             auto const k = static_cast<std::size_t>(entered[p]);
-            state_[p] = {table.AT[p], not_run, table.BS[k] + 1,
-                         table.ET[p], 0,       static_cast<std::uint32_t>((table.BS[k + 1] - table.BS[k]) / 2)};
+            auto const left = static_cast<std::uint32_t>((table.BS[k + 1] - table.BS[k]) / 2);
+            std::int32_t const io = left > 0 ? table.bursts[static_cast<std::size_t>(table.BS[k] + 1)] : 0;
+            state_[p] = {table.AT[p], not_run, table.BS[k] + 1, table.ET[p], io, 0, left};
         }
     }
 
@@ -55,6 +58,24 @@ public:
         if (any() && state_[p].first_run == not_run)
             state_[p].first_run = time;
     }
+
+    // p's current burst is reached for the first time at `time`: as
+    // runs(), for a caller that knows it has not run yet.
+    void reached(std::uint32_t p, std::int64_t time)
+    {
+        assert(any() && state_[p].first_run == not_run);
+        state_[p].first_run = time;
+    }
+
+    // p's current burst may end soon: its record is fetched ahead of use.
+    void prefetch(std::uint32_t p) const
+    {
+        assert(any());
+        __builtin_prefetch(&state_[p]);
+    }
+
+    // Whether p's current burst has had its first run.
+    bool has_run(std::uint32_t p) const { return any() && state_[p].first_run != not_run; }
 
     // Which of p's CPU bursts is its current one, from 0.
     std::uint32_t number(std::uint32_t p) const
@@ -80,8 +101,9 @@ public:
             return std::nullopt;
         auto& s = state_[p];
         auto const k = static_cast<std::size_t>(s.next);
-        std::int64_t const back = time + table_.bursts[k];
-        s = {back, not_run, s.next + 2, table_.bursts[k + 1], s.number + 1, s.left - 1};
+        std::int64_t const back = time + s.io;
+        std::int32_t const io = s.left > 1 ? table_.bursts[k + 2] : 0;
+        s = {back, not_run, s.next + 2, table_.bursts[k + 1], io, s.number + 1, s.left - 1};
         return back;
     }
 
@@ -90,7 +112,7 @@ private:
 
     struct State {
         std::int64_t joined, first_run, next;  // first_run: of the current burst, or not_run
-        std::int32_t length;
+        std::int32_t length, io;
         std::uint32_t number, left;
     };
 

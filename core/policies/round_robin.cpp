@@ -40,7 +40,8 @@
 // nothing is written when the head moves, and each event costs a few
 // descents of a tree (member_tree.hpp).  Once nothing more arrives, the
 // order of the ends follows from one sort (drain, below).  First runs are
-// set as members are reached, each once; runs are each process's quanta,
+// set as members are reached, each once (with bursts, a burst's as it is
+// reached and its process's as the first burst that ran ends); runs are each process's quanta,
 // ceil(ET / Q) (a sum over its CPU bursts, with bursts), less those that go
 // on from its own last one, which happens only to a process alone in the
 // queue and is counted where it happens.  Dispatches are the runs, less
@@ -91,8 +92,16 @@ public:
     // The head's rank, from the first.
     std::size_t head_rank() const { return head_; }
 
-    // The member `place` places from the head, with its time left.
-    Member at(std::size_t place) const { return with_rest(members_.at(rank_of(place))); }
+    // The member `place` places from the head, with its time left.  The
+    // head is asked for several times an event, so it is kept once found.
+    Member at(std::size_t place) const
+    {
+        if (place != 0)
+            return with_rest(members_.at(rank_of(place)));
+        if (!head_member_)
+            head_member_ = members_.at(head_);
+        return with_rest(*head_member_);
+    }
 
     // The place from the head of the member at `rank`.
     std::size_t place_of(std::size_t rank) const { return (rank + size() - head_) % size(); }
@@ -119,6 +128,8 @@ public:
         } else {
             members_.insert(head_, p, rest + quantum_ * (laps_ + 1), !has_run);
             ++head_;
+            if (head_member_)
+                head_member_->rank = head_;
         }
     }
 
@@ -143,6 +154,8 @@ public:
     void move_on(std::size_t places)
     {
         assert(places < size() || places == 1);
+        if (places > 0)
+            head_member_.reset();
         head_ += places;
         if (head_ >= size()) {
             head_ -= size();
@@ -154,6 +167,7 @@ public:
     std::uint32_t finish_head()
     {
         std::uint32_t const p = members_.erase(head_).p;
+        head_member_.reset();
         if (head_ == size()) {
             head_ = 0;
             ++laps_;
@@ -175,13 +189,15 @@ public:
         return std::nullopt;
     }
 
-    // Calls reached(p, place) for each member within `places` of the head
-    // that has not run yet, and marks it run.
+    // Calls reached(p, place, rest) for each member within `places` of
+    // the head that has not run yet, and marks it run.
     template <class Reached>
     void first_runs(std::size_t places, Reached&& reached)
     {
         std::size_t const end = head_ + std::min(places, size());
-        auto const at_place = [&](std::uint32_t p, std::size_t rank) { reached(p, place_of(rank)); };
+        auto const at_place = [&](std::uint32_t p, std::size_t rank, std::int64_t key) {
+            reached(p, place_of(rank), with_rest({rank, p, key}).rest);
+        };
         members_.first_runs(head_, std::min(end, size()), at_place);
         if (end > size())
             members_.first_runs(0, end - size(), at_place);
@@ -199,6 +215,7 @@ private:
     std::int64_t quantum_;
     std::size_t head_ = 0;
     std::int64_t laps_ = 0;
+    mutable std::optional<MemberTree<>::Member> head_member_;  // the member at rank head_, once read
 };
 
 // Once nothing more arrives the circle only shrinks, and its members end
@@ -327,9 +344,13 @@ FirstEnd first_end(Circle const& queue, std::int64_t turns, std::int64_t Q)
     }
     if (turns - rounds * k < 0)
         return {rounds, std::nullopt};
-    rounds = rounds_before(queue.least());
-    if (turns - rounds * k < 0)
-        return {rounds, std::nullopt};
+    // A bound at 0 or below puts the least time left within a quantum:
+    // no whole rounds either way, and no descent to find it.
+    if (queue.least_or_less() > 0) {
+        rounds = rounds_before(queue.least());
+        if (turns - rounds * k < 0)
+            return {rounds, std::nullopt};
+    }
     auto const within = static_cast<std::size_t>(std::min(turns - rounds * k, k - 1)) + 1;
     return {rounds, queue.first_at_most(within, (rounds + 1) * Q)};
 }
@@ -396,17 +417,14 @@ void count(Trace& trace, std::int32_t quantum, std::int32_t switch_cost, Recorde
     // The members within `places` of the head not reached yet: turns of
     // `turn` each come before theirs, which runs after a switch of `cost`.
     auto const first_runs = [&](std::size_t places, std::int64_t turn, std::int64_t cost) {
-        queue.first_runs(places, [&](std::uint32_t p, std::size_t place) {
+        // A member not reached yet has all of its burst left.  A process's
+        // first run is set as its first burst that runs ends (finish_head).
+        queue.first_runs(places, [&](std::uint32_t p, std::size_t place, std::int64_t rest) {
             std::int64_t const time = clock + static_cast<std::int64_t>(place) * turn + cost;
-            if (!bursts.any()) {
+            if (!bursts.any())
                 trace.first_run[p] = time;
-                return;
-            }
-            if (bursts.length(p) == 0)
-                return;  // it ends as it is reached, and runs nothing
-            bursts.runs(p, time);
-            if (trace.first_run[p] == never)
-                trace.first_run[p] = time;
+            else if (rest > 0)  // a burst of 0 ends as it is reached, and runs nothing
+                bursts.reached(p, time);
         });
     };
     // The head's CPU burst ends: it finishes, or goes away for I/O.
@@ -414,7 +432,10 @@ void count(Trace& trace, std::int32_t quantum, std::int32_t switch_cost, Recorde
     auto const finish_head = [&] {
         std::uint32_t const p = queue.finish_head();
         if (bursts.any()) {
-            record_burst_run(trace, p, bursts.number(p), bursts.run_of(p, clock));
+            BurstRun const run = bursts.run_of(p, clock);
+            if (bursts.has_run(p) && trace.first_run[p] == never)
+                trace.first_run[p] = run.first_run;
+            record_burst_run(trace, p, bursts.number(p), run);
             if (auto const back = bursts.ended(p, clock)) {
                 arrivals.away(p, *back);
                 return false;
@@ -525,6 +546,13 @@ void count(Trace& trace, std::int32_t quantum, std::int32_t switch_cost, Recorde
         std::int64_t const turns = (next_arrival - clock - 1) / T;
         auto const [rounds, ending] = first_end(queue, turns, Q);
         if (ending) {
+            // Its burst's record is read as it ends: now or, when something
+            // joins first, most likely a few events on.  In a large circle
+            // it would by then have to come from memory.
+            if (bursts.any()) {
+                bursts.prefetch(ending->p);
+                __builtin_prefetch(&trace.first_run[ending->p]);
+            }
             std::size_t const place = queue.place_of(ending->rank);
             std::int64_t const final_turn = ending->rest - rounds * Q;  // at most a quantum
             Wide const end = Wide{clock} +

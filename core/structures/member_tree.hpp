@@ -137,8 +137,8 @@ public:
             visit_all(height_, root_, from, to, 0, visit);
     }
 
-    // Calls reached(p, rank) for each member of ranks [from, to) that has
-    // not run yet, in order, and marks it run.
+    // Calls reached(p, rank, key) for each member of ranks [from, to) that
+    // has not run yet, in order, and marks it run.
     template <class Reached>
     void first_runs(std::size_t from, std::size_t to, Reached&& reached)
     {
@@ -466,7 +466,7 @@ private:
             std::uint64_t const range = below(to) & ~below(from);
             for (std::uint64_t bits = leaf.unrun & range; bits != 0; bits &= bits - 1) {
                 auto const j = static_cast<std::size_t>(__builtin_ctzll(bits));
-                reached(leaf.p[j], offset + j);
+                reached(leaf.p[j], offset + j, leaf.key[j]);
             }
             leaf.unrun &= ~range;
             return;
