@@ -1016,52 +1016,83 @@ std::vector<std::string> words_of(std::string const& text)
     return words;
 }
 
+// A bursts cell ("5 2 3") as the reader takes it: its count of CPU
+// bursts, then its words.
+std::string bursts_written(std::vector<std::string> const& words)
+{
+    std::string text = std::to_string((words.size() + 1) / 2);
+    for (auto const& word : words)
+        text += ' ' + word;
+    return text;
+}
+
+// Why the cell of column `column` (of `columns`, the bursts the second
+// with `bursts`) is no number of its field, or "".  A single word is read
+// as the one process of a set whose other cells are 0, so the message is
+// the reader's, less its "process 1" and the field's name, which the column
+// gives (a burst keeps its number).  A cell of several whole numbers is
+// none of the table's to refuse: the set reads on, as its text does.
+std::string cell_refusal(std::string const& cell, std::size_t column, std::size_t columns, bool bursts)
+{
+    bool const bursts_cell = bursts && column == 1;
+    auto const words = words_of(cell);
+    if (words.empty())
+        return bursts_cell ? "expected CPU and I/O bursts in turn, got nothing"
+                           : "expected a whole number, got nothing";
+    if (bursts_cell && words.size() % 2 == 0)
+        return "CPU and I/O bursts in turn, from a CPU burst to a CPU burst, as an odd count of numbers (\"5 2 3\")";
+    if (!bursts_cell && words.size() > 1)
+        return "";
+    std::string text = "1\n";
+    for (std::size_t c = 0; c < columns; ++c) {
+        std::string const& here = c == column ? cell : std::string("0");
+        text += (bursts && c == 1 ? bursts_written(words_of(here)) : here) + ' ';
+    }
+    auto const read = read_process_table(text, nullptr, Fields{.priority = columns == 3, .bursts = bursts});
+    auto const* error = std::get_if<Error>(&read);
+    if (error == nullptr)
+        return "";
+    std::string why = error->message.substr(error->message.find(": ") + 2);  // past "process 1"
+    return bursts_cell ? why : why.substr(why.find(": ") + 2);
+}
+
 // The text of the process table's rows, each a row of its cells as typed
 // (arrival, execution or, with `bursts`, the bursts "5 2 3", then the
 // priority with `priorities`), as the reader takes them: {text}, with each
-// row's count of CPU bursts written before its bursts; or {error, rows}
-// naming the first cell of whole numbers for bursts that does not
-// alternate from a CPU burst to a CPU burst, whose numbers would be read as
-// the next process's, with every such row (from 0).  A cell with other
-// words is written as it is, for the reader to name the word.
+// row's count of CPU bursts written before its bursts; or, while a cell is
+// refused (cell_refusal()), {error, cells}: the first such cell named as
+// the table names it ("P3, Execution: expected a whole number, got
+// nothing"), and every one as [row, column] (from 0), for the page to mark.
+// Written as it stands, such a cell would shift the next numbers into
+// other fields, and the reader would blame one of those.
 val process_text(val const& rows, bool bursts)
 {
     auto const count = rows["length"].as<std::size_t>();
     std::string text = std::to_string(count) + "\n";
-    val refused_rows = val::array();
-    std::string why;
+    val refused_cells = val::array();
+    std::string first;
     for (std::size_t r = 0; r < count; ++r) {
         val const row = rows[r];
         auto const cells = row["length"].as<std::size_t>();
         for (std::size_t c = 0; c < cells; ++c) {
             auto const cell = row[c].as<std::string>();
-            if (c > 0)
-                text += ' ';
-            if (bursts && c == 1) {
-                auto const words = words_of(cell);
-                bool const numbers = std::all_of(words.begin(), words.end(), [](std::string const& word) {
-                    auto const digits = word.find_first_not_of("+-") == 1 ? word.substr(1) : word;
-                    return !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos;
-                });
-                if (numbers && words.size() % 2 == 0) {
-                    if (why.empty())
-                        why = "P" + std::to_string(r + 1) +
-                              ", Bursts: CPU and I/O bursts in turn, from a CPU burst to a CPU burst, as an odd "
-                              "count of numbers (\"5 2 3\")";
-                    refused_rows.call<void>("push", static_cast<double>(r));
-                }
-                text += std::to_string((words.size() + 1) / 2);
-                for (auto const& word : words)
-                    text += ' ' + word;
-            } else {
-                text += cell;
+            if (auto const why = cell_refusal(cell, c, cells, bursts); !why.empty()) {
+                constexpr std::array<char const*, 3> names{"Arrival", "Execution", "Priority"};
+                if (first.empty())
+                    first =
+                        "P" + std::to_string(r + 1) + ", " + (bursts && c == 1 ? "Bursts" : names.at(c)) + ": " + why;
+                val at = val::array();
+                at.call<void>("push", static_cast<double>(r));
+                at.call<void>("push", static_cast<double>(c));
+                refused_cells.call<void>("push", at);
             }
+            text += (c > 0 ? " " : "") + (bursts && c == 1 ? bursts_written(words_of(cell)) : cell);
         }
         text += '\n';
     }
-    if (!why.empty()) {
-        val refusal = refused(why);
-        refusal.set("rows", refused_rows);
+    if (!first.empty()) {
+        val refusal = refused(first);
+        refusal.set("cells", refused_cells);
         return refusal;
     }
     val answer = val::object();

@@ -69,9 +69,10 @@
       state.change({ moment: reply });
       if (asked !== null && state.get().time !== asked.time) askMoment();
     }),
-    // A run refused leaves no result of an earlier input on screen.
+    // A run refused leaves the results of an earlier input on screen, out
+    // of date, while the input is mended.
     error: current((reply) => state.change({
-      ...(reply.answers === 'run' ? cpuschedNoRun() : {}),
+      ...(reply.answers === 'run' ? { busy: false, progress: null } : {}),
       ...say(reply.message, true),
     })),
     // The worker is gone, and the session its results were read from
@@ -149,7 +150,7 @@
     }
     if (policies.some((policy) => policy.boosts)) box('boost', 'Boost', '', 6);
     $('settings').replaceChildren(...boxes);
-    $('setting-notes').replaceChildren(...notes.flatMap((note, i) => (i === 0 ? [note] : [document.createTextNode(' '), note])));
+    $('setting-notes').replaceChildren(...notes.flatMap((note, i) => (i === 0 ? [note] : [document.createTextNode('; '), note])));
   }
 
   // Each parameter's setting in its box, by its name.
@@ -174,15 +175,18 @@
   // (and its worker) if there is one; the last results stay on screen,
   // out of date, until the new ones replace them.  A quantum or a
   // switching cost that is none is said beside its box, by the page's copy
-  // of the core, and nothing runs; once that copy has failed, the worker's
-  // core says it instead.  An empty input is said to be one.
+  // of the core, and nothing runs: the last results stay, out of date,
+  // while the box is mended, so that a value typed through does not wipe
+  // them; once that copy has failed, the worker's core says it instead.
+  // An empty input is said to be one, and a refusal of the process table's
+  // cells (`cellsRefusal`) is said as it is, the text box left as it was.
   //
   // The settings and the input go into the address (address.js): a
   // change a person commits to (`how` 'push': a policy, an example, a
   // file, a random set) adds an entry to the history, typing ('replace')
   // replaces the current one, and one read from the address ('none')
   // leaves it.
-  function compute(how = 'replace') {
+  function compute(how = 'replace', cellsRefusal = '') {
     const before = state.get();
     // Before the policies are known, the input is computed once they are;
     // where the core cannot run, never.
@@ -213,13 +217,12 @@
       .map(([name, text]) => [name, refusal((checked) => core.settingRefusal(name, checked, asked.policy), text)]));
     const boostRefusal = asked.boost !== null ? refusal((text) => core.boostRefusal(text), asked.boost) : '';
     const empty = before.opened === null && processes.value.trim() === '';
-    const runs = !empty && costRefusal === '' && boostRefusal === '' &&
+    const runs = !empty && cellsRefusal === '' && costRefusal === '' && boostRefusal === '' &&
       Object.values(settingRefusals).every((why) => why === '');
-    const message = empty ? say('The input is empty: type the processes, or choose an example, a random set or ' +
+    const message = cellsRefusal !== '' ? say(cellsRefusal + '.', true) : empty ? say('The input is empty: type the processes, or choose an example, a random set or ' +
       'a file.', true) : say(runs ? 'Computing…' : '', false);
     state.change({
-      ...(runs ? cpuschedNewRun(before) : cpuschedNoRun()), job, asked, costRefusal, settingRefusals, boostRefusal,
-      busy: runs,
+      ...cpuschedNewRun(before), job, asked, costRefusal, settingRefusals, boostRefusal, busy: runs, cancelled: false,
       ...message,
     });
     if (how !== 'none') {
@@ -284,11 +287,22 @@
     }
   }
 
+  // The results before stay, out of date, and the page offers to
+  // compute the settings asked for again.
   function cancel() {
     if (!state.get().busy) return;
     stopPlaying();
     link.restart();
-    state.change({ ...cpuschedNoRun(), ...say('Cancelled.', false) });
+    state.change({ busy: false, progress: null, cancelled: true, ...say('Cancelled.', false) });
+    $('compute-again').focus();
+  }
+
+  // Results from a run before the one asked for, while nothing runs (a
+  // setting or the input refused, or the run cancelled): the worker's
+  // session is not theirs, so nothing more is asked about them.
+  function held() {
+    const { results, job, busy } = state.get();
+    return results !== null && results.id !== job && !busy;
   }
 
   // The table of each process's figures sorted by `column`: again by the
@@ -326,6 +340,7 @@
   // The range in view, `t0` to `t0 + span`, kept within the schedule and
   // no narrower than a few units.
   function showRange(t0, span) {
+    if (held()) return;
     const { results } = state.get();
     const end = Math.max(1, results.makespan);
     const width = Math.min(end, Math.max(span, Math.min(end, 8)));
@@ -362,6 +377,7 @@
   }
 
   function askLines(name, from, to) {
+    if (held()) return;
     link.send('lines', state.get().job, { name, from, to });
   }
 
@@ -369,6 +385,7 @@
   // once the last answer is in), so that playing never queues up answers.
   let momentFor = null; // {job, time} asked, while the core answers
   function askMoment() {
+    if (held()) return;
     const { job, time } = state.get();
     if (momentFor?.job === job) return;
     momentFor = { job, time };
@@ -392,6 +409,7 @@
       stopPlaying();
       return;
     }
+    if (held()) return;
     const end = state.get().results.makespan;
     if (state.get().time >= end) setTime(0);
     let last = performance.now();
@@ -529,11 +547,12 @@
   // redraws the table from those rows; a value typed in it is on screen
   // already.
   //
-  // A row's bursts that do not alternate from a CPU burst to a CPU burst
-  // would be read as numbers of the next process: the text waits for the
-  // cells to be mended, and the page says which the first is.  Returns the
-  // rows refused (from 0).  Once the page's copy of the core has failed,
-  // the set is edited as text.
+  // A cell the core refuses (empty, no number, bursts that do not
+  // alternate from a CPU burst to a CPU burst) would shift the numbers
+  // after it into other fields: the text waits for the cells to be mended,
+  // the results before stay out of date, and the page says which the first
+  // is.  Returns the cells refused, [row, column] from 0.  Once the page's
+  // copy of the core has failed, the set is edited as text.
   function editRows(rows, redraw) {
     const written = textOf(rows);
     if (written === null) {
@@ -545,8 +564,8 @@
       $('add-row').focus();
     }
     if (written.error !== undefined) {
-      state.change(say(written.error + '.', true));
-      return written.rows;
+      compute('replace', written.error);
+      return written.cells;
     }
     processes.value = written.text;
     state.change({ opened: null });
@@ -732,8 +751,9 @@
   $('priorities').addEventListener('change', () => setPriorities($('priorities').checked));
   $('bursts').addEventListener('change', () => setBursts($('bursts').checked));
   $('cancel').addEventListener('click', cancel);
+  $('compute-again').addEventListener('click', () => compute('none'));
   const ask = (name) => {
-    if (state.get().results !== null) link.send('download', state.get().job, { name });
+    if (state.get().results !== null && !held()) link.send('download', state.get().job, { name });
   };
   $('copy-table').addEventListener('click', () => ask('table'));
   $('download-csv').addEventListener('click', () => ask('csv'));
@@ -741,7 +761,7 @@
   $('download-timeline').addEventListener('click', () => ask('timeline'));
   $('download-svg').addEventListener('click', () => {
     const results = state.get().results;
-    if (results !== null) download('chart.svg', new Blob([results.svg], { type: 'image/svg+xml' }));
+    if (results !== null && !held()) download('chart.svg', new Blob([results.svg], { type: 'image/svg+xml' }));
   });
   $('time').addEventListener('input', () => setTime(Number($('time').value)));
   $('play').addEventListener('click', play);

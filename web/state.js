@@ -36,6 +36,7 @@ const cpuschedInitialState = Object.freeze({
   boostRefusal: '', // why the boost asked for is none, when it is not
   randomRefusal: '', // why no random set was made of the numbers asked for
   busy: false, // that run is under way
+  cancelled: false, // the last run asked for was cancelled, and nothing has been asked for since
   progress: null, // its fraction done, while it tells one
   message: { text: '', error: false },
   notice: '', // what the page says of the address it was opened at, until a person changes something
@@ -83,9 +84,10 @@ function cpuschedNoRun() {
   };
 }
 
-// What a new run starts from: the last run's results stay, out of date,
-// until the new ones replace them; but a long text read through a window
-// goes, since the worker's next session holds another.
+// What a new run starts from, and what a run refused or cancelled leaves:
+// the last run's results stay, out of date, until new ones replace them;
+// but a long text read through a window goes, since the worker's next
+// session holds another.
 function cpuschedNewRun(state) {
   const windowed = state.table?.table === null || state.timeline?.timeline === null;
   return {

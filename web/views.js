@@ -241,12 +241,20 @@ function cpuschedViews(doc, actions) {
     $('random-execution-high').previousSibling.textContent = state.bursts ? 'CPU burst to ' : 'Execution to ';
   }
 
-  // Beside each setting's box, and the boost's, why it is refused.
+  // Beside each setting's box, and the boost's, why it is refused, or
+  // which results it sets: the chosen policy's when it takes it, and the
+  // comparison's rows of every policy that does, whatever is chosen.
   function drawSettings(state) {
     const refusals = { ...state.settingRefusals, boost: state.boostRefusal };
+    const chosen = state.policies.find((policy) => policy.name === state.policy);
     for (const [name, why] of Object.entries(refusals)) {
       if ($(name) === null) continue;
-      $(name + '-note').textContent = why;
+      const takes = (policy) => (name === 'boost' ? policy.boosts : policy.parameter?.name === name);
+      const takers = state.policies.filter(takes).map((policy) => policy.name);
+      const list = takers.length < 2 ? takers.join('') : takers.slice(0, -1).join(', ') + ' and ' + takers.at(-1);
+      const sets = name + ': sets ' + (chosen !== undefined && takes(chosen) ? chosen.name + ' above, and ' : '') + list +
+        ' in the comparison';
+      $(name + '-note').textContent = why !== '' ? why : sets;
       $(name + '-note').className = why !== '' ? 'error' : '';
       $(name).setAttribute('aria-invalid', String(why !== ''));
     }
@@ -306,12 +314,13 @@ function cpuschedViews(doc, actions) {
   const most = 500;
   const body = $('rows').tBodies[0];
   const values = () => [...body.rows].map((row) => [...row.querySelectorAll('input')].map((input) => input.value.trim()));
-  // With bursts, a row's cell holds its bursts ("5 2 3"), CPU and I/O in
-  // turn, and is marked while they are refused (`refused`: rows from 0).
+  // A cell is marked while the core refuses it (`refused`: [row, column],
+  // from 0); with bursts, a row's cell holds its bursts ("5 2 3"), CPU and
+  // I/O in turn.
   const mark = (refused) => {
-    for (const input of body.querySelectorAll('input[aria-label^="Bursts of"]')) {
-      input.setAttribute('aria-invalid', String(refused.includes(input.closest('tr').sectionRowIndex)));
-    }
+    [...body.rows].forEach((row, r) => row.querySelectorAll('input').forEach((input, c) => {
+      input.setAttribute('aria-invalid', String(refused.some(([at, column]) => at === r && column === c)));
+    }));
   };
   $('add-row').addEventListener('click', () =>
     mark(actions.editRows([...values(), $('priorities').checked ? ['0', '1', '0'] : ['0', '1']], true)));
@@ -355,11 +364,29 @@ function cpuschedViews(doc, actions) {
   }
 
   // Out of date: a part of the results from a run before the one asked
-  // for, shown until the new run's replaces it.
+  // for, shown until the new run's replaces it.  While nothing runs (a
+  // setting or the input refused, the run cancelled) they are only to be
+  // read: the worker holds no more of them, so the controls that would ask
+  // it are off, and after a Cancel the page offers to compute again.
   function drawStale(state) {
     const stale = state.results !== null && state.results.id !== state.job;
+    const held = stale && !state.busy;
     $('results').classList.toggle('stale', stale);
     $('stale-note').classList.toggle('invisible', !stale);
+    $('stale-note').textContent = !stale ? ''
+      : state.busy ? 'The results below are out of date until the new ones replace them.'
+        : state.cancelled ? 'The results below are for the settings and input before; the run of those asked for ' +
+          'was cancelled.'
+          : 'The results below are for the settings and input before, until those asked for can be computed.';
+    $('compute-again').hidden = !state.cancelled;
+    for (const id of ['download-csv', 'download-csv-bursts', 'copy-table', 'zoom-in', 'zoom-out', 'zoom-whole', 'play',
+      'time']) {
+      $(id).disabled = held;
+    }
+    // The SVG is for a schedule small enough to read whole; the timeline
+    // for one the page holds whole.
+    $('download-svg').disabled = held || state.results?.svg === '';
+    $('download-timeline').disabled = held || state.timeline === null || state.timeline.cut;
   }
 
   function drawResults(state) {
@@ -379,7 +406,6 @@ function cpuschedViews(doc, actions) {
     const stepped = r.svg !== '';
     if (stepped) $('time').max = String(r.makespan);
     $('stepper').hidden = !stepped;
-    $('download-svg').disabled = !stepped;
     $('download-csv-bursts').hidden = !r.bursts;
     // cpusched's table has no column for I/O.
     $('table-note').textContent = r.bursts
@@ -697,7 +723,6 @@ function cpuschedViews(doc, actions) {
         'cpusched-trace --csv gives each process\'s figures.'
       : r.svg === '' ? 'The chart above draws the whole schedule; the SVG download and the step-through are for ' +
         'smaller ones: ' + r.chartRefusal + '.' : '';
-    $('download-timeline').disabled = t === null || t.cut;
   }
 
   function drawChart(state) {
@@ -768,14 +793,14 @@ function cpuschedViews(doc, actions) {
     [drawFields, ['priorities', 'bursts']],
     [drawPolicies, ['policies', 'priorities', 'bursts']],
     [drawPolicy, ['policies', 'priorities', 'bursts', 'policy']],
-    [drawSettings, ['settingRefusals', 'boostRefusal']],
+    [drawSettings, ['policies', 'policy', 'settingRefusals', 'boostRefusal']],
     [drawRandom, ['randomRefusal', 'priorities', 'bursts']],
     [drawCost, ['policies', 'policy', 'costRefusal']],
     [drawOpened, ['opened']],
     [drawExample, ['example', 'asked']],
     [drawRows, ['rows', 'priorities', 'bursts']],
     [drawResults, ['results']],
-    [drawStale, ['results', 'job']],
+    [drawStale, ['results', 'timeline', 'job', 'busy', 'cancelled']],
     [drawTable, ['results', 'table']],
     [drawTimeline, ['results', 'timeline']],
     [drawChartFrame, ['results', 'timeline']],

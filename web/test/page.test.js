@@ -221,18 +221,19 @@ for (const where of ['disk', 'server']) {
   });
 }
 
-test('bad input shows cpusched\'s message and no stale result', async () => {
+test('bad input shows cpusched\'s message, the results before staying, out of date', async () => {
   const { page, errors } = await open(origins.disk);
   await page.getByRole('textbox', { name: 'Processes' }).fill('1\n0 1\n');
   await settled(page);
-  assert.ok(await page.getByLabel('Table', { exact: true }).isVisible());
+  const table = await page.getByLabel('Table', { exact: true }).textContent();
   for (const input of ['x', '-1', '2\n0 1\n', '1\n0 -1\n', '1\n0 99999999999\n', '2\n0 1\n1']) {
     const console = native('cpusched', [], input);
     assert.equal(console.status, 1, input);
     await page.getByRole('textbox', { name: 'Processes' }).fill(input);
     await settled(page);
     assert.equal(await page.getByRole('status').textContent(), console.stderr.replace(/^cpusched: /, '').trimEnd(), input);
-    assert.equal(await page.getByLabel('Table', { exact: true }).isVisible(), false, input);
+    assert.equal(await page.getByLabel('Table', { exact: true }).textContent(), table, input);
+    await heldBack(page, input);
   }
   await page.getByRole('textbox', { name: 'Processes' }).fill('1\n0 1\nmore text');
   await settled(page);
@@ -379,19 +380,30 @@ test('a file of 10^5 processes is computed off the page and shown through a wind
   await page.close();
 });
 
-test('a computation under way can be cancelled', async () => {
+test('a computation under way can be cancelled, keeping the results before, and computed again', async () => {
   const { page, errors } = await open(origins.disk);
-  await page.getByLabel('Open a file').setInputFiles(scratchFile('large.txt', randomShape(1000000, 1000, 987654321)));
+  await settled(page);
+  const before = await page.getByLabel('Summary').textContent();
+  const input = randomShape(1000000, 1000, 987654321);
+  await page.getByLabel('Open a file').setInputFiles(scratchFile('large.txt', input));
   await page.getByRole('button', { name: 'Cancel' }).click();
   await settled(page);
   assert.equal(await page.getByRole('status').textContent(), 'Cancelled.');
-  assert.equal(await page.getByLabel('Table', { exact: true }).isVisible(), false);
-  // Cancel, gone, leaves the focus on the input, not on the document.
-  assert.ok(await page.getByRole('textbox', { name: 'Processes' }).evaluate((box) => box === document.activeElement));
-  // The page computes again afterwards.
-  await page.getByRole('combobox', { name: 'Example' }).selectOption('three.txt');
+  // The results before stay, said to be out of date, and only to be read.
+  assert.equal(await page.getByLabel('Summary').textContent(), before);
+  assert.match(await page.getByText(/^The results below are/).textContent(), /the run of those asked for was cancelled/);
+  for (const name of ['Download CSV', 'Download timeline', 'Zoom in', 'Play']) {
+    assert.ok(await page.getByRole('button', { name }).isDisabled(), name);
+  }
+  // Cancel, gone, leaves the focus on what computes the input again.
+  const again = page.getByRole('button', { name: 'Compute again' });
+  assert.ok(await again.evaluate((button) => button === document.activeElement));
+  await again.click();
   await settled(page);
-  assert.ok(await page.getByLabel('Table', { exact: true }).isVisible());
+  assert.equal(await page.getByLabel('Summary').textContent(), native('cpusched-trace', ['--summary'], input).stdout);
+  assert.equal(await again.isVisible(), false);
+  assert.ok(await page.getByRole('button', { name: 'Download CSV' }).isEnabled());
+  assert.equal(await page.getByText(/^The results below are/).count(), 0);
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -416,11 +428,54 @@ test('the process table and the text box stay in step', async () => {
   await settled(page);
   assert.equal(await text.inputValue(), '2\n1 5\n0 1\n');
   assert.equal(await page.getByLabel('Table', { exact: true }).textContent(), native3('2\n1 5\n0 1\n'));
-  // A value the reader refuses shows its message, as typed text does.
-  await page.getByRole('textbox', { name: 'Arrival of P1' }).fill('x');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a cell the reader refuses is marked and named, the text and the results before waiting for it', async () => {
+  const { page, errors } = await open(origins.disk);
+  const text = page.getByRole('textbox', { name: 'Processes' });
+  const five = '5\n0 3\n1 4\n2 5\n3 2\n4 1\n';
+  await text.fill(five);
+  await settled(page);
+  const summary = await page.getByLabel('Summary').textContent();
+  const invalid = () => page.locator('#rows input[aria-invalid=true]').evaluateAll((cells) =>
+    cells.map((cell) => cell.getAttribute('aria-label')));
+  // Each written as it stands would shift the numbers after it: the reader
+  // would blame another process ("input ended after 4 of 5 processes").
+  for (const [cell, typed, said] of [
+    ['Execution of P3', '', 'P3, Execution: expected a whole number, got nothing.'],
+    ['Execution of P1', '1e3', 'P1, Execution: expected a whole number, got "1e3".'],
+    ['Arrival of P2', '-', 'P2, Arrival: expected a whole number, got "-".'],
+    ['Execution of P4', '-2', 'P4, Execution: must not be negative, got -2.'],
+    ['Arrival of P5', '2147483648', 'P5, Arrival: "2147483648" is out of range (-2147483648 to 2147483647).'],
+  ]) {
+    const box = page.getByRole('textbox', { name: cell });
+    const before = await box.inputValue();
+    await box.fill(typed);
+    await settled(page);
+    assert.equal(await page.getByRole('status').textContent(), said, cell);
+    assert.deepEqual(await invalid(), [cell]);
+    assert.equal(await text.inputValue(), five, cell);
+    assert.equal(await page.getByLabel('Summary').textContent(), summary, cell);
+    assert.match(await page.getByText(/^The results below are/).textContent(), /until those asked for can be/);
+    await box.fill(before);
+    await settled(page);
+    assert.deepEqual(await invalid(), []);
+    assert.equal(await page.getByRole('status').textContent(), '');
+    assert.equal(await page.getByText(/^The results below are/).count(), 0);
+  }
+  // Two refused: both marked, the first named.
+  await page.getByRole('textbox', { name: 'Arrival of P4' }).fill('a');
+  await page.getByRole('textbox', { name: 'Execution of P2' }).fill('b');
+  await settled(page);
+  assert.deepEqual(await invalid(), ['Execution of P2', 'Arrival of P4']);
+  assert.equal(await page.getByRole('status').textContent(), 'P2, Execution: expected a whole number, got "b".');
+  // Typed text keeps the reader's message, whose "process 3" is P3.
+  await text.fill('5\n0 3\n1 4\n2 x\n3 2\n4 1\n');
   await settled(page);
   assert.equal(await page.getByRole('status').textContent(),
-    native('cpusched', [], '2\nx 5\n0 1\n').stderr.replace(/^cpusched: /, '').trimEnd());
+    native('cpusched', [], '5\n0 3\n1 4\n2 x\n3 2\n4 1\n').stderr.replace(/^cpusched: /, '').trimEnd());
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -435,7 +490,7 @@ test('a row removed from the table stays removed, whatever the text box holds', 
   await settled(page);
   await page.getByRole('button', { name: 'Remove P3' }).click();
   await settled(page);
-  assert.equal(await text.inputValue(), '2\nx 3\n1 2\n');
+  assert.equal(await text.inputValue(), '3\n0 3\n1 2\n2 2\n'); // waiting for P1's arrival
   assert.equal(await table.getByRole('row').count(), 3); // the header and two processes
   await page.getByRole('textbox', { name: 'Arrival of P1' }).fill('5');
   await settled(page);
@@ -660,7 +715,7 @@ test('the feedback queues take their quanta and a boost from their boxes, and gi
   await page.close();
 });
 
-test('a quantum that is not one is refused beside its box, and no stale result stays; the comparison takes the box\'s quantum under every policy', async () => {
+test('a quantum that is not one is refused beside its box, the results before staying out of date; the comparison takes the box\'s quantum under every policy', async () => {
   const { page, errors } = await open(origins.disk);
   const box = page.getByRole('textbox', { name: 'Quantum' });
   await page.getByRole('combobox', { name: 'Example' }).selectOption('three.txt');
@@ -669,8 +724,11 @@ test('a quantum that is not one is refused beside its box, and no stale result s
     /^rr and feedback with the quantum 4; mlfq with the quanta 1,2,4\./);
   const three = fs.readFileSync(path.join(examplesDir, 'three.txt'), 'utf8');
   assert.deepEqual(await comparisonCells(page), nativeComparison(three, '4'));
+  assert.equal(await description(box), 'quantum: sets rr above, and rr and feedback in the comparison');
   for (const policy of ['rr', 'fcfs']) {
     await page.getByRole('combobox', { name: 'Policy' }).selectOption(policy);
+    await settled(page);
+    const summary = await page.getByLabel('Summary').textContent();
     for (const quantum of ['0', 'x', '', '2147483648', '+5']) {
       await box.fill(quantum);
       await settled(page);
@@ -678,19 +736,31 @@ test('a quantum that is not one is refused beside its box, and no stale result s
       assert.equal(await description(box), `quantum: "${quantum}" is not a whole number from 1 to 2147483647`, why);
       assert.equal(await box.getAttribute('aria-invalid'), 'true', why);
       assert.equal(await page.getByRole('status').textContent(), '', why);
-      assert.equal(await page.getByLabel('Table', { exact: true }).isVisible(), false, why);
-      assert.equal(await page.getByRole('table', { name: 'Comparison' }).isVisible(), false, why);
+      // What was computed before stays where it was, out of date.
+      assert.equal(await page.getByLabel('Summary').textContent(), summary, why);
+      assert.ok(await page.getByRole('table', { name: 'Comparison' }).isVisible(), why);
+      assert.match(await page.getByText(/^The results below are/).textContent(), /until those asked for can be/, why);
+      assert.ok(await page.getByRole('button', { name: 'Download CSV' }).isDisabled(), why);
     }
   }
   // Under another policy the box is read for the comparison's round robin.
   await box.fill('3');
   await settled(page);
-  assert.equal(await description(box), '');
+  assert.equal(await description(box), 'quantum: sets rr and feedback in the comparison');
+  assert.equal(await page.getByText(/^The results below are/).count(), 0);
   assert.equal(await page.getByLabel('Summary').textContent(), native('cpusched-trace', ['--policy', 'fcfs', '--summary'], three).stdout);
   assert.deepEqual(await comparisonCells(page), nativeComparison(three, '3'));
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+// Results from before, kept while what is asked for cannot be computed:
+// on screen, said to be out of date, and only to be read.
+async function heldBack(page, why) {
+  assert.ok(await page.getByLabel('Summary').isVisible(), why);
+  assert.match(await page.getByText(/^The results below are/).textContent(), /until those asked for can be/, why);
+  assert.ok(await page.getByRole('button', { name: 'Download CSV' }).isDisabled(), why);
+}
 
 // What a control's description (aria-describedby) says: for the
 // switching cost box, why the cost is refused.
@@ -724,7 +794,7 @@ test('with Priorities checked, each process is three numbers, and the policies t
     await settled(page);
     assert.equal(await page.getByRole('status').textContent(),
       native('cpusched-trace', ['--priorities'], input).stderr.replace(/^cpusched-trace: /, '').trimEnd(), input);
-    assert.equal(await page.getByLabel('Summary').isVisible(), false, input);
+    await heldBack(page, input);
   }
   const sets = generated(3, true);
   for (const input of sets)
@@ -970,7 +1040,7 @@ test('a switching cost is paid under the chosen policy and in the comparison, bu
   await page.close();
 });
 
-test('a switching cost that is not one is refused beside its box, and no stale result stays', async () => {
+test('a switching cost that is not one is refused beside its box, the results before staying out of date', async () => {
   const { page, errors } = await open(origins.disk);
   const three = fs.readFileSync(path.join(examplesDir, 'three.txt'), 'utf8');
   const cost = page.getByRole('textbox', { name: 'Switching cost' });
@@ -985,8 +1055,8 @@ test('a switching cost that is not one is refused beside its box, and no stale r
     const said = native('cpusched-trace', ['--policy', 'rr:1', '--switch', refused], '').stderr.split('\n')[0];
     assert.equal(await description(cost), said.replace(/^cpusched-trace: --switch: /, 'switching cost: '), refused);
     assert.equal(await page.getByRole('status').textContent(), '', refused);
-    assert.equal(await page.getByLabel('Table', { exact: true }).isVisible(), false, refused);
-    assert.equal(await page.getByRole('table', { name: 'Comparison' }).isVisible(), false, refused);
+    assert.ok(await page.getByRole('table', { name: 'Comparison' }).isVisible(), refused);
+    await heldBack(page, refused);
   }
   // Emptied, the box asks for no cost.
   await cost.fill('');
@@ -1002,7 +1072,7 @@ test('a switching cost that is not one is refused beside its box, and no stale r
   assert.equal(await page.getByRole('status').textContent(),
     native('cpusched-trace', ['--policy', 'rr:1', '--switch', '2147483647', '--summary'], long).stderr
       .replace(/^cpusched-trace: /, '').trimEnd());
-  assert.equal(await page.getByLabel('Table', { exact: true }).isVisible(), false);
+  await heldBack(page, 'rr:1 past 2^63 - 1');
   // Under another policy the run goes on, and the comparison shows every
   // policy it can, rr:1 saying why it has no figures.
   await choosePolicy(page, 'fcfs');
@@ -1455,12 +1525,12 @@ test('the process table never shows a set the text box does not hold, and an emp
   await text.fill('');
   await settled(page);
   assert.match(await page.getByRole('status').textContent(), /^The input is empty/);
-  assert.equal(await page.getByLabel('Summary').isVisible(), false);
+  await heldBack(page, 'empty');
   await text.fill('1\n0 1\n');
   await settled(page);
   await page.getByLabel('Open a file').setInputFiles(scratchFile('empty.txt', ''));
   await page.getByRole('status').getByText('empty.txt is empty: it holds no processes.').waitFor();
-  assert.equal(await page.getByLabel('Summary').isVisible(), false);
+  await heldBack(page, 'empty.txt');
   assert.equal(await text.inputValue(), '');
   assert.deepEqual(errors, []);
   await page.close();
