@@ -217,6 +217,22 @@ function cpuschedChartView(doc, frame, actions) {
         }
       }
     }
+    // Arrivals: a mark at the top of the process's row, pointing down.
+    if (rows && items?.arrivals) {
+      c.fillStyle = text;
+      items.arrivals.forEach((arrival, p) => {
+        const when = Math.max(0, arrival); // one before 0 is admitted at 0
+        if (when < view.t0 || when > view.t1) return;
+        const at = x(when);
+        const y = top + p * row + 1;
+        c.beginPath();
+        c.moveTo(at - 4, y);
+        c.lineTo(at + 4, y);
+        c.lineTo(at, y + 6);
+        c.closePath();
+        c.fill();
+      });
+    }
     c.restore();
     // The time cursor, below the axis's labels.
     if (chart.time !== null && chart.time >= view.t0 && chart.time <= view.t1) {

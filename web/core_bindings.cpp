@@ -486,8 +486,10 @@ public:
     // the one the run was given for its parameter, else its declared one
     // (as cpusched-trace --compare takes them without --quantum or
     // --quanta), with the run's boost, and the run's switching cost, under
-    // which only the policies that switch at a cost are compared, telling
-    // progress("comparing", fraction) as each is done: {settings (each
+    // which only the policies that switch at a cost are compared; a policy
+    // a call, so that the caller may answer other questions in between,
+    // telling progress("comparing", fraction) as each is done: {pending:
+    // true} until the last, then {settings (each
     // policy's setting, as text, by the policy's name), boost (or null),
     // switchCost (or null), columns (the header's cells, as cpusched-trace
     // --compare heads them), rows: [{policy, cells}]}, the cells as
@@ -495,18 +497,29 @@ public:
     // long has {policy, cells: [its name], whyNone} ("with a switching cost
     // of C could run past ...") instead, and the comparison is refused only
     // when every row is one.
-    val compare(val const& progress) const
+    val compare(val const& progress)
     {
         if (!trace_)
             return refused("no schedule to compare");
-        bool const reports = progress.typeOf().as<std::string>() == "function";
-        auto compared = compare_policies(entered_, compare_, given_, [&](std::size_t done, std::size_t of) {
-            if (reports)
-                progress(std::string("comparing"), static_cast<double>(done) / static_cast<double>(of));
-        });
-        if (auto const* error = std::get_if<Error>(&compared))
-            return refused(error->message);
-        auto const& all = std::get<std::vector<Compared>>(compared);
+        if (!comparing_) {
+            comparing_ = compared_policies(compare_, given_);
+            compared_.clear();
+        }
+        if (compared_.size() < comparing_->size()) {
+            auto row = compare_one(entered_, (*comparing_)[compared_.size()]);
+            if (auto const* error = std::get_if<Error>(&row))
+                return refused(error->message);
+            compared_.push_back(std::move(std::get<Compared>(row)));
+            if (progress.typeOf().as<std::string>() == "function")
+                progress(std::string("comparing"),
+                         static_cast<double>(compared_.size()) / static_cast<double>(comparing_->size()));
+            if (compared_.size() < comparing_->size()) {
+                val pending = val::object();
+                pending.set("pending", true);
+                return pending;
+            }
+        }
+        auto const& all = compared_;
         auto const text = comparison_text(all);
         val rows = val::array();
         std::string none;  // every row's refusal, for when no row has figures
@@ -746,7 +759,8 @@ public:
     // line from 1, 0 for none), busy}, each an array with an item a value;
     // and with bursts, for a set the chart gives a row each, the I/O
     // stretches in view, {ioStarts, ioEnds, ioNames, ioCounts}, by process:
-    // those less than a column apart drawn as one, with how many it is.
+    // those less than a column apart drawn as one, with how many it is; and
+    // for such a set, arrivals, each process's by its input line (from 0).
     // The first view indexes the steps, or, where they were too many to
     // keep, counts the schedule afresh for its chart (round robin's).
     val view(double t0, double t1, double pixels)
@@ -836,6 +850,11 @@ public:
         answer.set("ioEnds", typed_copy("Float64Array", io_ends));
         answer.set("ioNames", typed_copy("Uint32Array", io_names));
         answer.set("ioCounts", typed_copy("Float64Array", io_counts));
+        // With a row a process, each one's arrival, marked in its row.
+        std::vector<double> arrivals;
+        if (entered_.size() <= chart_rows)
+            arrivals.assign(entered_.AT.begin(), entered_.AT.end());
+        answer.set("arrivals", typed_copy("Float64Array", arrivals));
         return answer;
     }
 
@@ -963,9 +982,11 @@ private:
     CompareSettings compare_;  // the settings the run was given
     std::vector<Step> steps_;  // until the chart takes them
     std::optional<ChartView> chart_;
-    std::optional<RoundsView> rounds_;  // the chart counted afresh, for a schedule whose steps were cut
-    bool listed_ = false;               // list_steps() has run
-    bool cut_ = false;                  // the schedule had more than step_limit steps
+    std::optional<RoundsView> rounds_;              // the chart counted afresh, for a schedule whose steps were cut
+    std::optional<std::vector<Policy>> comparing_;  // the policies compared, once compare() is first called
+    std::vector<Compared> compared_;                // their rows, in that order, as far as compare() has come
+    bool listed_ = false;                           // list_steps() has run
+    bool cut_ = false;                              // the schedule had more than step_limit steps
     std::optional<Trace> trace_;
     Summary summary_;
     std::string svg_, csv_, csv_bursts_;  // svg_ empty when the chart is refused

@@ -54,9 +54,10 @@ const cpuschedProtocol = Object.freeze({
     // by the core's vocabulary: run, idle, switching, many), with its process's
     // name (its input line) and the units busy in it, and the stretches
     // processes spend in I/O, each with its process's name and how many
-    // stretches it draws as one (see Session.view).
+    // stretches it draws as one, and, with a row a process, each one's
+    // arrival by its input line (see Session.view).
     view: { fields: ['t0', 't1', 'pixels', 'kinds', 'starts', 'ends', 'names', 'busy', 'ioStarts', 'ioEnds',
-      'ioNames', 'ioCounts'] },
+      'ioNames', 'ioCounts', 'arrivals'] },
     download: { fields: ['name', 'blob'] },
     // Why the moment's unit began is the core's (why, see why_name in
     // core/schedule/steps.hpp); the page only words it.
@@ -95,8 +96,8 @@ function cpuschedRouter(table, handlers, unknown) {
   }
   return (message, context) => {
     const type = message === null || typeof message !== 'object' ? undefined : message.type;
-    if (typeof type === 'string' && Object.hasOwn(table, type)) handlers[type](message, context);
-    else unknown(message, context);
+    if (typeof type === 'string' && Object.hasOwn(table, type)) return handlers[type](message, context);
+    return unknown(message, context);
   };
 }
 

@@ -407,6 +407,9 @@ function cpuschedViews(doc, actions) {
     if (stepped) $('time').max = String(r.makespan);
     $('stepper').hidden = !stepped;
     $('download-csv-bursts').hidden = !r.bursts;
+    // The chart dots I/O, and marks arrivals where it draws a row a process.
+    $('legend-io').hidden = !r.bursts;
+    $('legend-arrival').hidden = r.processes > state.vocabulary.chartRows;
     // cpusched's table has no column for I/O.
     $('table-note').textContent = r.bursts
       ? 'cpusched\'s table has no column for I/O: with bursts, each process\'s figures are in the CSV, and in ' +
@@ -717,7 +720,9 @@ function cpuschedViews(doc, actions) {
     const t = state.timeline;
     if (r === null) return;
     const charted = t !== null && t.charted;
-    for (const id of ['chart-frame', 'zoom-in', 'zoom-out', 'zoom-whole', 'chart-help']) $(id).hidden = !charted;
+    for (const id of ['chart-frame', 'zoom-in', 'zoom-out', 'zoom-whole', 'chart-help', 'chart-legend']) {
+      $(id).hidden = !charted;
+    }
     $('chart-note').textContent = t === null ? (r.svg !== '' ? '' : 'Drawing…')
       : !charted ? 'No chart: the schedule has more steps than the page keeps (' + t.most + '); ' +
         'cpusched-trace --csv gives each process\'s figures.'

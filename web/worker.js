@@ -37,7 +37,7 @@ function cpuschedWorker(scope, warm) {
   }
 
   const handlers = {
-    run(message, core) {
+    async run(message, core) {
       if (session !== null) session.delete();
       session = new core.Session();
       // Bytes, or a file read here, off the page's thread.
@@ -60,7 +60,17 @@ function cpuschedWorker(scope, warm) {
       progress('writing', 0);
       if (!answer(message, 'timeline', session.writeTimeline(progress))) return;
       progress('writing', 1);
-      if (!answer(message, 'comparison', session.compare(progress))) return;
+      // The chart and the step-through are asked about as soon as the
+      // timeline is in: what is asked while the comparison, which takes
+      // longest, goes on is answered between its policies.
+      const ran = session;
+      let compared;
+      do {
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        if (session !== ran) return;
+        compared = session.compare(progress);
+      } while (compared.pending === true);
+      if (!answer(message, 'comparison', compared)) return;
       const charts = session.charts();
       const arrays = (charts.charts ?? []).flatMap((chart) =>
         [chart.kinds, chart.starts, chart.ends, chart.names, chart.others].map((array) => array.buffer));
@@ -92,10 +102,10 @@ function cpuschedWorker(scope, warm) {
         return;
       }
       const arrays = [got.kinds, got.starts, got.ends, got.names, got.busy, got.ioStarts, got.ioEnds, got.ioNames,
-        got.ioCounts];
+        got.ioCounts, got.arrivals];
       post('view', message.id, { t0, t1, pixels, kinds: got.kinds, starts: got.starts, ends: got.ends,
         names: got.names, busy: got.busy, ioStarts: got.ioStarts, ioEnds: got.ioEnds, ioNames: got.ioNames,
-        ioCounts: got.ioCounts },
+        ioCounts: got.ioCounts, arrivals: got.arrivals },
       arrays.map((array) => array.buffer));
     },
   };
@@ -127,7 +137,7 @@ function cpuschedWorker(scope, warm) {
   scope.onmessage = async (event) => {
     try {
       const core = await started;
-      route(event.data, core);
+      await route(event.data, core);
       if (cold && event.data?.type === 'run') {
         cold = false;
         warmUp(core, 0);

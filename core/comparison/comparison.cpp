@@ -49,25 +49,30 @@ std::vector<Policy> compared_policies(CompareSettings const& settings, PolicyNee
     return policies;
 }
 
-Result<std::vector<Compared>> compare_policies(ProcessTable const& entered, CompareSettings const& settings,
-                                               PolicyNeeds given,
-                                               std::function<void(std::size_t, std::size_t)> const& done)
+Result<Compared> compare_one(ProcessTable const& entered, Policy const& policy)
 {
     try {
-        auto const policies = compared_policies(settings, given);
+        if (auto because = too_long_because(entered, policy); because || (because = turns_because(entered, policy)))
+            return Compared{policy, std::nullopt, std::move(*because)};
+        auto traced = simulate(entered, policy, nullptr);
+        if (auto const* error = std::get_if<Error>(&traced))
+            return *error;
+        return Compared{policy, summarise(std::get<Trace>(traced)), {}};  // no sink, so never stopped
+    } catch (std::bad_alloc const&) {
+        return out_of_memory();
+    }
+}
+
+Result<std::vector<Compared>> compare_policies(ProcessTable const& entered, CompareSettings const& settings,
+                                               PolicyNeeds given)
+{
+    try {
         std::vector<Compared> rows;
-        for (auto const& policy : policies) {
-            if (auto because = too_long_because(entered, policy);
-                because || (because = turns_because(entered, policy))) {
-                rows.push_back({policy, std::nullopt, std::move(*because)});
-            } else {
-                auto traced = simulate(entered, policy, nullptr);
-                if (auto const* error = std::get_if<Error>(&traced))
-                    return *error;
-                rows.push_back({policy, summarise(std::get<Trace>(traced)), {}});  // no sink, so never stopped
-            }
-            if (done)
-                done(rows.size(), policies.size());
+        for (auto const& policy : compared_policies(settings, given)) {
+            auto row = compare_one(entered, policy);
+            if (auto const* error = std::get_if<Error>(&row))
+                return *error;
+            rows.push_back(std::move(std::get<Compared>(row)));
         }
         return rows;
     } catch (std::bad_alloc const&) {

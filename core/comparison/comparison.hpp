@@ -8,7 +8,6 @@
 #include "table/process_table.hpp"
 #include "writers/summary.hpp"
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -51,10 +50,12 @@ struct Compared {
     std::string why_none;
 };
 
+// The processes under one of compared_policies(): its figures, or why
+// they cannot be computed.  Running out of memory comes back as an Error.
+Result<Compared> compare_one(ProcessTable const& entered, Policy const& policy);
+
 // The same processes under each of compared_policies(), every one that
-// can be computed, and the others with why they cannot.  `done(k, of)`,
-// when given, is told as each of the `of` policies is done.  Running out of
+// can be computed, and the others with why they cannot.  Running out of
 // memory comes back as an Error.
 Result<std::vector<Compared>> compare_policies(ProcessTable const& entered, CompareSettings const& settings,
-                                               PolicyNeeds given = {},
-                                               std::function<void(std::size_t, std::size_t)> const& done = {});
+                                               PolicyNeeds given = {});

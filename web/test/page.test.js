@@ -1288,7 +1288,9 @@ test('the worker and the core refuse what they do not know, as values', async ()
     [1, 'lines', 'nothing has run yet'],
     [2, 'nonsense', 'no message of type "nonsense"'],
     [undefined, 'undefined', 'a message without a type'],
-    [3, 'results'], [3, 'table'], [3, 'timeline'], [3, 'comparison'], [3, 'charts'],
+    // Run 3 answers what is asked in between before its comparison, and
+    // run 7, replacing its session, ends it there.
+    [3, 'results'], [3, 'table'], [3, 'timeline'],
     [4, 'lines', 'no text named "nonsense"'],
     [5, 'download', 'no output named "nonsense"'],
     [6, 'lines'],
@@ -1329,6 +1331,34 @@ async function chartPoint(page, t, row, height = 0.5) {
     .evaluate((canvas) => Object.fromEntries(Object.entries(canvas.dataset).map(([k, v]) => [k, Number(v)])));
   return { x: left + ((t - t0) / (t1 - t0)) * plotWidth, y: 28 + 22 * (row - 1) + 22 * height };
 }
+
+test('the chart marks each process\'s arrival in its row, and its legend says what it draws', async () => {
+  const { page, errors } = await open(origins.disk);
+  await page.getByRole('textbox', { name: 'Processes' }).fill('3\n2 3\n3 2\n-4 4\n');
+  await settled(page);
+  await page.waitForFunction(() => document.getElementById('chart').dataset.drawnFor === '0');
+  // The text's colour at the top of a row, just right of the time (the
+  // time cursor is on 0): the arrival's mark, pointing down.
+  const marked = async (t, row) => {
+    const { x, y } = await chartPoint(page, t, row, 2 / 22);
+    return page.getByRole('img', { name: 'Gantt chart' }).evaluate((canvas, [x, y]) => {
+      const [r, g, b, a] = canvas.getContext('2d').getImageData(Math.round(x) + 2, Math.round(y), 1, 1).data;
+      return a > 200 && r + g + b < 200;
+    }, [x, y]);
+  };
+  // P3 arrives before 0, admitted at 0.
+  assert.deepEqual(await Promise.all([[2, 1], [3, 2], [0, 3], [4, 1], [5, 2], [2, 3]].map(([t, row]) => marked(t, row))),
+    [true, true, true, false, false, false]);
+  const legend = page.getByRole('list', { name: 'Legend' });
+  assert.deepEqual(await legend.getByRole('listitem').allTextContents(), ['a process runs, in its colour',
+    'a switch to a process', 'the processor is idle', 'a process arrives'].map((text) => ' ' + text));
+  // With bursts, the legend names the dotted I/O too.
+  await page.getByRole('checkbox', { name: 'Bursts' }).check();
+  await settled(page);
+  assert.ok(await legend.getByText('a process is in I/O').isVisible());
+  assert.deepEqual(errors, []);
+  await page.close();
+});
 
 // The bundled example `name`'s text.
 function example(name) {
@@ -1536,18 +1566,21 @@ test('the process table never shows a set the text box does not hold, and an emp
   await page.close();
 });
 
-test('a million processes show their table before the comparison ends, and the progress ends every stage', async () => {
+test('a million processes show their table and chart before the comparison ends, and the progress ends every stage', async () => {
   const page = await browser.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
-  // Every progress reply the workers send, as the page receives it.
+  // Every progress reply the workers send, as the page receives it, and
+  // the order of the others.
   await page.addInitScript(() => {
     window.progress = [];
+    window.replies = [];
     const Started = window.Worker;
     window.Worker = function (url) {
       const worker = new Started(url);
       worker.addEventListener('message', (event) => {
         if (event.data?.type === 'progress') window.progress.push([event.data.stage, event.data.fraction]);
+        else window.replies.push(event.data?.type);
       });
       return worker;
     };
@@ -1557,7 +1590,7 @@ test('a million processes show their table before the comparison ends, and the p
   await settled(page);
   const input = randomShape(1000000, 1000, 86420);
   const rows = native('cpusched', [], input).stdout.replace(/^Enter no of process:/, '').split('\n');
-  await page.evaluate(() => { window.progress = []; });
+  await page.evaluate(() => { window.progress = []; window.replies = []; });
   await page.getByLabel('Open a file').setInputFiles(scratchFile('million.txt', input));
   await page.waitForFunction((first) => document.getElementById('table').textContent.startsWith(first),
     rows.slice(0, 6).join('\n'), { timeout: 120000 });
@@ -1572,6 +1605,10 @@ test('a million processes show their table before the comparison ends, and the p
     assert.equal(mine.at(-1), 1, stage);
     assert.ok(mine.every((fraction, i) => i === 0 || fraction >= mine[i - 1]), stage);
   }
+  // The chart, asked for once the timeline is in, is answered between the
+  // comparison's policies, not after them.
+  const replies = await page.evaluate(() => window.replies);
+  assert.ok(replies.indexOf('view') >= 0 && replies.indexOf('view') < replies.indexOf('comparison'), replies.join());
   // The chart is drawn; what is too large is the SVG download.
   assert.ok(await page.getByRole('img', { name: 'Gantt chart' }).isVisible());
   assert.equal(await page.locator('#chart-note').textContent(), 'The chart above draws the whole schedule; the SVG ' +
