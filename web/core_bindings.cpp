@@ -1052,7 +1052,8 @@ std::string bursts_written(std::vector<std::string> const& words)
 // as the one process of a set whose other cells are 0, so the message is
 // the reader's, less its "process 1" and the field's name, which the column
 // gives (a burst keeps its number).  A cell of several whole numbers is
-// none of the table's to refuse: the set reads on, as its text does.
+// none of the table's to refuse: the set reads on, as its text does; in
+// a cell of several words, the first that is no whole number is read so.
 std::string cell_refusal(std::string const& cell, std::size_t column, std::size_t columns, bool bursts)
 {
     bool const bursts_cell = bursts && column == 1;
@@ -1062,8 +1063,13 @@ std::string cell_refusal(std::string const& cell, std::size_t column, std::size_
                            : "expected a whole number, got nothing";
     if (bursts_cell && words.size() % 2 == 0)
         return "CPU and I/O bursts in turn, from a CPU burst to a CPU burst, as an odd count of numbers (\"5 2 3\")";
-    if (!bursts_cell && words.size() > 1)
-        return "";
+    if (!bursts_cell && words.size() > 1) {
+        auto const odd = std::find_if(words.begin(), words.end(), [](std::string const& word) {
+            auto const digits = word.substr(word.find_first_not_of("+-") == 1 ? 1 : 0);
+            return digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos;
+        });
+        return odd == words.end() ? "" : cell_refusal(*odd, column, columns, bursts);
+    }
     std::string text = "1\n";
     for (std::size_t c = 0; c < columns; ++c) {
         std::string const& here = c == column ? cell : std::string("0");

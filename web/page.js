@@ -179,14 +179,15 @@
   // while the box is mended, so that a value typed through does not wipe
   // them; once that copy has failed, the worker's core says it instead.
   // An empty input is said to be one, and a refusal of the process table's
-  // cells (`cellsRefusal`) is said as it is, the text box left as it was.
+  // cells (state.cellsRefusal, kept until the table or the text box is
+  // mended) is said as it is, the text box left as it was.
   //
   // The settings and the input go into the address (address.js): a
   // change a person commits to (`how` 'push': a policy, an example, a
   // file, a random set) adds an entry to the history, typing ('replace')
   // replaces the current one, and one read from the address ('none')
   // leaves it.
-  function compute(how = 'replace', cellsRefusal = '') {
+  function compute(how = 'replace') {
     const before = state.get();
     // Before the policies are known, the input is computed once they are;
     // where the core cannot run, never.
@@ -216,13 +217,21 @@
     const settingRefusals = Object.fromEntries(Object.entries(asked.settings)
       .map(([name, text]) => [name, refusal((checked) => core.settingRefusal(name, checked, asked.policy), text)]));
     const boostRefusal = asked.boost !== null ? refusal((text) => core.boostRefusal(text), asked.boost) : '';
+    // A parameter's text may suit only some of the policies that take it
+    // ("2^i": feedback's); the others are compared under their own.
+    const settingTakers = Object.fromEntries(Object.entries(asked.settings).map(([name, text]) => [name,
+      before.policies.filter((policy) => policy.parameter?.name === name &&
+        refusal((checked) => core.settingRefusal(name, checked, policy.name), text) === '').map(({ name }) => name)]));
+    const { cellsRefusal } = before;
     const empty = before.opened === null && processes.value.trim() === '';
     const runs = !empty && cellsRefusal === '' && costRefusal === '' && boostRefusal === '' &&
       Object.values(settingRefusals).every((why) => why === '');
-    const message = cellsRefusal !== '' ? say(cellsRefusal + '.', true) : empty ? say('The input is empty: type the processes, or choose an example, a random set or ' +
+    const message = cellsRefusal !== '' ? say(cellsRefusal + '.', true)
+      : empty ? say('The input is empty: type the processes, or choose an example, a random set or ' +
       'a file.', true) : say(runs ? 'Computing…' : '', false);
     state.change({
-      ...cpuschedNewRun(before), job, asked, costRefusal, settingRefusals, boostRefusal, busy: runs, cancelled: false,
+      ...cpuschedNewRun(before), job, asked, costRefusal, settingRefusals, settingTakers, boostRefusal, busy: runs,
+      cancelled: false,
       ...message,
     });
     if (how !== 'none') {
@@ -287,13 +296,14 @@
     }
   }
 
-  // The results before stay, out of date, and the page offers to
+  // What the run had answered, and the results before it, stay, out of
+  // date (the fresh worker holds none of them), and the page offers to
   // compute the settings asked for again.
   function cancel() {
     if (!state.get().busy) return;
     stopPlaying();
     link.restart();
-    state.change({ busy: false, progress: null, cancelled: true, ...say('Cancelled.', false) });
+    state.change({ busy: false, progress: null, cancelled: true, job: state.get().job + 1, ...say('Cancelled.', false) });
     $('compute-again').focus();
   }
 
@@ -458,6 +468,8 @@
   // text, as is any once that copy has failed.
   const mostText = 64 * 1024;
   function showRows() {
+    // The text box is the input again: nothing waits for the table.
+    if (state.get().cellsRefusal !== '') state.change({ cellsRefusal: '' });
     if (state.get().opened !== null || processes.value.length > mostText) {
       state.change({ rows: 'large' });
       return;
@@ -564,11 +576,12 @@
       $('add-row').focus();
     }
     if (written.error !== undefined) {
-      compute('replace', written.error);
+      state.change({ cellsRefusal: written.error });
+      compute();
       return written.cells;
     }
     processes.value = written.text;
-    state.change({ opened: null });
+    state.change({ opened: null, cellsRefusal: '' });
     compute();
     return [];
   }
@@ -751,7 +764,12 @@
   $('priorities').addEventListener('change', () => setPriorities($('priorities').checked));
   $('bursts').addEventListener('change', () => setBursts($('bursts').checked));
   $('cancel').addEventListener('click', cancel);
-  $('compute-again').addEventListener('click', () => compute('none'));
+  // The button hides as the run starts: the focus goes to Cancel, which
+  // shows meanwhile.
+  $('compute-again').addEventListener('click', () => {
+    compute('none');
+    if (state.get().busy) $('cancel').focus();
+  });
   const ask = (name) => {
     if (state.get().results !== null && !held()) link.send('download', state.get().job, { name });
   };

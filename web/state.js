@@ -35,6 +35,10 @@ const cpuschedInitialState = Object.freeze({
   settingRefusals: {}, // why each setting asked for is none, by its parameter's name, when it is not
   boostRefusal: '', // why the boost asked for is none, when it is not
   randomRefusal: '', // why no random set was made of the numbers asked for
+  cellsRefusal: '', // why the process table's cells are no set, while the text box waits for them to be mended
+  // The policies each setting asked for sets, by its parameter's name:
+  // those that take the parameter and the text in its box.
+  settingTakers: {},
   busy: false, // that run is under way
   cancelled: false, // the last run asked for was cancelled, and nothing has been asked for since
   progress: null, // its fraction done, while it tells one

@@ -250,10 +250,10 @@ function cpuschedViews(doc, actions) {
     for (const [name, why] of Object.entries(refusals)) {
       if ($(name) === null) continue;
       const takes = (policy) => (name === 'boost' ? policy.boosts : policy.parameter?.name === name);
-      const takers = state.policies.filter(takes).map((policy) => policy.name);
+      const takers = state.settingTakers[name] ?? state.policies.filter(takes).map((policy) => policy.name);
       const list = takers.length < 2 ? takers.join('') : takers.slice(0, -1).join(', ') + ' and ' + takers.at(-1);
-      const sets = name + ': sets ' + (chosen !== undefined && takes(chosen) ? chosen.name + ' above, and ' : '') + list +
-        ' in the comparison';
+      const above = chosen !== undefined && takers.includes(chosen.name) ? chosen.name + ' above, and ' : '';
+      const sets = name + ': sets ' + above + list + ' in the comparison';
       $(name + '-note').textContent = why !== '' ? why : sets;
       $(name + '-note').className = why !== '' ? 'error' : '';
       $(name).setAttribute('aria-invalid', String(why !== ''));
@@ -375,8 +375,8 @@ function cpuschedViews(doc, actions) {
     $('stale-note').classList.toggle('invisible', !stale);
     $('stale-note').textContent = !stale ? ''
       : state.busy ? 'The results below are out of date until the new ones replace them.'
-        : state.cancelled ? 'The results below are for the settings and input before; the run of those asked for ' +
-          'was cancelled.'
+        : state.cancelled ? 'The run was cancelled: the results below are as far as it came, or from the run ' +
+          'before, and only to be read.'
           : 'The results below are for the settings and input before, until those asked for can be computed.';
     $('compute-again').hidden = !state.cancelled;
     for (const id of ['download-csv', 'download-csv-bursts', 'copy-table', 'zoom-in', 'zoom-out', 'zoom-whole', 'play',
@@ -656,7 +656,8 @@ function cpuschedViews(doc, actions) {
     drawMeans(c.columns, c.rows.filter((row) => row.whyNone === undefined));
     const stale = c.id !== state.job;
     $('comparison').classList.toggle('stale', stale);
-    $('comparison-note').textContent = (stale ? 'Out of date: every policy is being compared again. ' : '') +
+    $('comparison-note').textContent = (!stale ? '' : state.busy ? 'Out of date: every policy is being compared again. '
+      : 'Out of date: for the settings and input before. ') +
       cpuschedComparedSettings(state.policies, c) + '. ' +
       (c.switchCost === null ? '' : 'Only the policies that switch at a cost are compared, each switch costing ' +
         c.switchCost + '. ') + 'The least of each figure is marked best. Choose a policy to see it above.';
@@ -798,7 +799,7 @@ function cpuschedViews(doc, actions) {
     [drawFields, ['priorities', 'bursts']],
     [drawPolicies, ['policies', 'priorities', 'bursts']],
     [drawPolicy, ['policies', 'priorities', 'bursts', 'policy']],
-    [drawSettings, ['policies', 'policy', 'settingRefusals', 'boostRefusal']],
+    [drawSettings, ['policies', 'policy', 'settingRefusals', 'settingTakers', 'boostRefusal']],
     [drawRandom, ['randomRefusal', 'priorities', 'bursts']],
     [drawCost, ['policies', 'policy', 'costRefusal']],
     [drawOpened, ['opened']],
@@ -811,7 +812,7 @@ function cpuschedViews(doc, actions) {
     [drawChartFrame, ['results', 'timeline']],
     [drawFigures, ['results', 'table', 'sort']],
     [drawLines, ['lines']],
-    [drawComparison, ['results', 'comparison', 'job']],
+    [drawComparison, ['results', 'comparison', 'job', 'busy']],
     [drawStacked, ['results', 'charts', 'job']],
     [drawTime, ['time']],
     [drawChart, ['chart', 'view', 'time', 'results', 'selected']],

@@ -391,19 +391,34 @@ test('a computation under way can be cancelled, keeping the results before, and 
   assert.equal(await page.getByRole('status').textContent(), 'Cancelled.');
   // The results before stay, said to be out of date, and only to be read.
   assert.equal(await page.getByLabel('Summary').textContent(), before);
-  assert.match(await page.getByText(/^The results below are/).textContent(), /the run of those asked for was cancelled/);
+  assert.match(await page.getByText(/^The run was cancelled/).textContent(), /or from the run before/);
   for (const name of ['Download CSV', 'Download timeline', 'Zoom in', 'Play']) {
     assert.ok(await page.getByRole('button', { name }).isDisabled(), name);
   }
-  // Cancel, gone, leaves the focus on what computes the input again.
+  // Cancel, gone, leaves the focus on what computes the input again; that
+  // gone, on Cancel, and once the run ends, on the input.
   const again = page.getByRole('button', { name: 'Compute again' });
-  assert.ok(await again.evaluate((button) => button === document.activeElement));
+  const focused = (locator) => locator.evaluate((control) => control === document.activeElement);
+  assert.ok(await focused(again));
+  const summary = native('cpusched-trace', ['--summary'], input).stdout;
+  // Cancelled once its figures are in, while it compares, the run's own
+  // results are only to be read too: the worker that held them is gone.
+  await again.click();
+  assert.ok(await focused(page.getByRole('button', { name: 'Cancel' })));
+  await page.waitForFunction((text) => document.getElementById('summary').textContent === text, summary,
+    { timeout: 120000 });
+  await page.getByRole('button', { name: 'Cancel' }).click();
+  await settled(page);
+  assert.ok(await page.getByRole('button', { name: 'Download CSV' }).isDisabled());
+  assert.match(await page.getByText(/^The run was cancelled/).textContent(), /only to be read/);
+  assert.match(await page.locator('#comparison-note').textContent(), /^Out of date: for the settings and input before/);
   await again.click();
   await settled(page);
-  assert.equal(await page.getByLabel('Summary').textContent(), native('cpusched-trace', ['--summary'], input).stdout);
+  assert.ok(await focused(page.getByRole('textbox', { name: 'Processes' })));
+  assert.equal(await page.getByLabel('Summary').textContent(), summary);
   assert.equal(await again.isVisible(), false);
   assert.ok(await page.getByRole('button', { name: 'Download CSV' }).isEnabled());
-  assert.equal(await page.getByText(/^The results below are/).count(), 0);
+  assert.equal(await page.getByText(/^The (results below are|run was cancelled)/).count(), 0);
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -465,12 +480,25 @@ test('a cell the reader refuses is marked and named, the text and the results be
     assert.equal(await page.getByRole('status').textContent(), '');
     assert.equal(await page.getByText(/^The results below are/).count(), 0);
   }
-  // Two refused: both marked, the first named.
+  // Several numbers in a cell read on into the next fields, as the text
+  // does; a word among them that is none is the cell's.
+  await page.getByRole('textbox', { name: 'Arrival of P2' }).fill('1 x');
+  await settled(page);
+  assert.equal(await page.getByRole('status').textContent(), 'P2, Arrival: expected a whole number, got "x".');
+  assert.deepEqual(await invalid(), ['Arrival of P2']);
+  await page.getByRole('textbox', { name: 'Arrival of P2' }).fill('1');
+  // Two refused: both marked, the first named; and a run for another
+  // reason (a policy chosen) waits for them too.
   await page.getByRole('textbox', { name: 'Arrival of P4' }).fill('a');
   await page.getByRole('textbox', { name: 'Execution of P2' }).fill('b');
   await settled(page);
   assert.deepEqual(await invalid(), ['Execution of P2', 'Arrival of P4']);
   assert.equal(await page.getByRole('status').textContent(), 'P2, Execution: expected a whole number, got "b".');
+  await page.getByRole('combobox', { name: 'Policy' }).selectOption('fcfs');
+  await settled(page);
+  assert.equal(await page.getByRole('status').textContent(), 'P2, Execution: expected a whole number, got "b".');
+  assert.equal(await page.getByLabel('Summary').textContent(), summary);
+  assert.match(await page.getByText(/^The results below are/).textContent(), /until those asked for can be/);
   // Typed text keeps the reader's message, whose "process 3" is P3.
   await text.fill('5\n0 3\n1 4\n2 x\n3 2\n4 1\n');
   await settled(page);
@@ -743,7 +771,12 @@ test('a quantum that is not one is refused beside its box, the results before st
       assert.ok(await page.getByRole('button', { name: 'Download CSV' }).isDisabled(), why);
     }
   }
-  // Under another policy the box is read for the comparison's round robin.
+  assert.match(await page.locator('#comparison-note').textContent(), /^Out of date: for the settings and input before/);
+  // Under another policy the box is read for the comparison's round robin,
+  // and feedback's, where the text suits it.
+  await box.fill('2^i');
+  await settled(page);
+  assert.equal(await description(box), 'quantum: sets feedback in the comparison');
   await box.fill('3');
   await settled(page);
   assert.equal(await description(box), 'quantum: sets rr and feedback in the comparison');
