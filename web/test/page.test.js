@@ -221,6 +221,103 @@ for (const where of ['disk', 'server']) {
   });
 }
 
+// The page as one file, which a teacher puts on a course site or a disk.
+const oneFile = process.env.ONE_FILE || path.join(pageDir, '..', 'cpusched-page.html');
+
+// Drives the page in `frame` as checkAgainstNative drives a page: the
+// frame's downloads reach its page.
+function framed(page, frame) {
+  return {
+    getByRole: (...args) => frame.getByRole(...args),
+    getByLabel: (...args) => frame.getByLabel(...args),
+    waitForSelector: (...args) => frame.waitForSelector(...args),
+    waitForEvent: (...args) => page.waitForEvent(...args),
+  };
+}
+
+test('the page as one file opens alone from disk, offline, and in a sandboxed frame of a course site', async () => {
+  const three = fs.readFileSync(path.join(examplesDir, 'three.txt'), 'utf8');
+  const [set] = generated(1);
+  const scripts = (fs.readFileSync(path.join(pageDir, 'index.html'), 'utf8').match(/<script src=/g)).length;
+
+  // Alone in a folder, with no network: it loads nothing but itself.
+  const alone = scratchFile('cpusched-page.html', fs.readFileSync(oneFile));
+  const context = await browser.newContext({ acceptDownloads: true, offline: true });
+  const page = await context.newPage();
+  const errors = [];
+  const loaded = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('request', (request) => loaded.push(request.url()));
+  await page.goto('file://' + alone);
+  await page.waitForSelector('body[data-ready=true]');
+  assert.equal(await page.evaluate(() => document.querySelectorAll('script:not([src])').length), scripts);
+  assert.equal(await page.getByRole('textbox', { name: 'Processes' }).inputValue(), three);
+  for (const policy of ['cpusched', 'srtf', 'rr:3']) await checkAgainstNative(page, set, policy);
+  assert.deepEqual(loaded.filter((url) => !url.startsWith('blob:') && !url.startsWith('data:')),
+    ['file://' + alone]);
+  assert.deepEqual(errors, []);
+  await context.close();
+
+  // In a frame that may run scripts and download, nothing else: no
+  // origin of its own, no storage, no top-level navigation.
+  const site = http.createServer((request, response) => {
+    if (request.url === '/course.html') {
+      response.writeHead(200, { 'Content-Type': 'text/html' }).end('<!doctype html><title>Course</title>' +
+        '<iframe sandbox="allow-scripts allow-downloads" src="cpusched-page.html" title="Scheduling" ' +
+        'style="width:100%;height:90vh"></iframe>');
+    } else if (request.url === '/cpusched-page.html') {
+      response.writeHead(200, { 'Content-Type': 'text/html' });
+      fs.createReadStream(oneFile).pipe(response);
+    } else {
+      response.writeHead(404).end();
+    }
+  });
+  await new Promise((resolve) => site.listen(0, '127.0.0.1', resolve));
+  try {
+    const host = await browser.newPage({ acceptDownloads: true });
+    const hostErrors = [];
+    host.on('pageerror', (error) => hostErrors.push(error.message));
+    await host.goto(`http://127.0.0.1:${site.address().port}/course.html`);
+    const frame = host.frames().find((f) => f.url().endsWith('/cpusched-page.html'));
+    await frame.waitForSelector('body[data-ready=true]');
+    assert.equal(await frame.evaluate(() => self.origin), 'null');
+    for (const policy of ['fcfs', 'hrrn']) await checkAgainstNative(framed(host, frame), set, policy);
+    assert.deepEqual(hostErrors, []);
+    await host.close();
+  } finally {
+    site.close();
+  }
+});
+
+test('the one file\'s scripts hold text that would end a script early, escaped, and keep its meaning', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'onefile-'));
+  fs.writeFileSync(path.join(dir, 'index.html'), '<!doctype html><title>t</title>\n' +
+    '<link rel="stylesheet" href="a.css">\n<script src="a.js"></script>\n<script src="b.js"></script>\n');
+  fs.writeFileSync(path.join(dir, 'a.css'), 'body { color: rgb(1, 2, 3); }\n');
+  fs.writeFileSync(path.join(dir, 'a.js'), 'const said = ["</script>", "<!-- x", "<SCRIPT>", `</Script ${1}`,\n' +
+    '  /<script>/.test("a<script>"), "$1 $&"]; // </script> in a comment\n');
+  fs.writeFileSync(path.join(dir, 'b.js'), 'document.title = JSON.stringify(said);\n');
+  const one = path.join(dir, 'one.html');
+  const made = spawnSync('node', [path.join(__dirname, '..', 'onefile.js'), dir, one]);
+  assert.equal(made.status, 0, made.stderr.toString());
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto('file://' + one);
+  assert.deepEqual(JSON.parse(await page.title()), ['</script>', '<!-- x', '<SCRIPT>', '</Script 1', true, '$1 $&']);
+  assert.equal(await page.evaluate(() => getComputedStyle(document.body).color), 'rgb(1, 2, 3)');
+  assert.deepEqual(errors, []);
+  await page.close();
+
+  // What the escape cannot keep is refused, and no file is written.
+  fs.writeFileSync(path.join(dir, 'b.js'), 'const text = "\\<script>";\n');
+  fs.rmSync(one);
+  const refused = spawnSync('node', [path.join(__dirname, '..', 'onefile.js'), dir, one]);
+  assert.equal(refused.status, 1);
+  assert.equal(refused.stderr.toString(), 'onefile.js: b.js: a "<" after a backslash starts a tag\n');
+  assert.equal(fs.existsSync(one), false);
+});
+
 test('bad input shows cpusched\'s message, the results before staying, out of date', async () => {
   const { page, errors } = await open(origins.disk);
   await page.getByRole('textbox', { name: 'Processes' }).fill('1\n0 1\n');

@@ -3,7 +3,8 @@
 //
 //   node web/test/page_bench.js [build-web/web] [build/bin]
 //
-// - Opened from disk, the time to its example's results (goal 1 s).
+// - Opened from disk in a fresh context, from navigation to its example's
+//   chart drawn, the median of 5 (goal 1 s): index.html and the one file.
 // - A file of 10^6 processes of the random shape (arrivals over ten times
 //   the count, execution times up to 10^6), from choosing it to the
 //   summary, under each policy, against the native cpusched-trace
@@ -116,22 +117,30 @@ async function chartFrames(browser, file, policy) {
   fs.writeFileSync(file, randomShape(count, 1000000, 20261212));
   const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
 
-  const first = [];
-  for (let i = 0; i < 3; ++i) {
-    const page = await browser.newPage();
-    const start = process.hrtime.bigint();
-    await page.goto('file://' + path.join(pageDir, 'index.html'));
-    await page.waitForFunction(() => document.getElementById('summary').textContent.startsWith('processes: 3'),
-      null, { polling: 'raf' });
-    first.push(seconds(start));
-    await page.close();
+  // In a fresh context each time, from navigation to the example's chart
+  // drawn with its items, for the page's folder and for the page as one file.
+  const middle = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  let missed = false;
+  for (const [what, url] of [['index.html', 'file://' + path.join(pageDir, 'index.html')],
+    ['the one file', 'file://' + path.join(pageDir, '..', 'cpusched-page.html')]]) {
+    const first = [];
+    for (let i = 0; i < 5; ++i) {
+      const context = await browser.newContext();
+      const page = await context.newPage();
+      const start = process.hrtime.bigint();
+      await page.goto(url);
+      await page.waitForFunction(() => document.getElementById('chart').dataset.drawnFor === '0', null,
+        { polling: 'raf' });
+      first.push(seconds(start));
+      await context.close();
+    }
+    const opening = middle(first);
+    missed = missed || opening > 1;
+    console.log(`${what} from disk, navigation to the example's chart drawn: ${opening.toFixed(2)} s (goal 1)`);
   }
-  const opening = Math.min(...first);
-  console.log(`opened from disk to the example's results: ${opening.toFixed(2)} s (goal 1)`);
 
   console.log(`10^6 processes, random shape: from choosing the file to the summary, and to the table`);
   console.log('policy     native   page  ratio  goal  table after');
-  let missed = opening > 1;
   for (const [policy, goal] of policies) {
     const native = [];
     for (let i = 0; i < 3; ++i) {
