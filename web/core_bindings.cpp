@@ -1212,6 +1212,7 @@ val policies()
         policy.set("switchesAtACost", entry.switches_at_a_cost);
         policy.set("summary", std::string(entry.summary));
         policy.set("rule", std::string(entry.rule));
+        policy.set("ties", std::string(entry.ties));
         policy.set("needsPriorities", entry.needs.priority);
         policy.set("takesBursts", entry.takes_bursts);
         list.call<void>("push", policy);

@@ -141,7 +141,10 @@
       const note = document.createElement('span');
       note.id = name + '-note';
       note.setAttribute('aria-live', 'polite');
-      boxes.push(title, input);
+      const pair = document.createElement('span');
+      pair.className = 'setting';
+      pair.append(title, input);
+      boxes.push(pair);
       notes.push(note);
     };
     for (const parameter of parameters) {
@@ -233,6 +236,8 @@
       ...cpuschedNewRun(before), job, asked, costRefusal, settingRefusals, settingTakers, boostRefusal, busy: runs,
       cancelled: false,
       ...message,
+      // An exercise's answers are those typed for these settings and input.
+      ...(before.exercise ? { answers: storedAnswers(asked), marks: null, revealed: false } : {}),
     });
     if (how !== 'none') {
       remember(how === 'push', asked);
@@ -244,11 +249,16 @@
     link.send('run', job, { input, ...asked }, before.opened !== null ? [] : [input]);
   }
 
-  function remember(push, asked) {
-    const fragment = cpuschedAddress.encode({
+  // The address of the settings and input asked for; practising or not.
+  function address(asked, exercise) {
+    return cpuschedAddress.encode({
       ...asked, switchCost: $('switch-cost').value.trim() === '' ? null : $('switch-cost').value.trim(), boost: boost(),
-      input: state.get().opened === null ? processes.value : null, random: state.get().random,
+      input: state.get().opened === null ? processes.value : null, random: state.get().random, exercise,
     });
+  }
+
+  function remember(push, asked) {
+    const fragment = address(asked, state.get().exercise);
     if (fragment === location.hash) return;
     try {
       history[push ? 'pushState' : 'replaceState'](null, '', fragment);
@@ -271,7 +281,7 @@
     $('switch-cost').value = settings.switchCost ?? '';
     if ($('boost') !== null) $('boost').value = settings.boost ?? '';
     state.change({ priorities: settings.priorities, bursts: settings.bursts, policy, example: null, random: null,
-      opened: null });
+      opened: null, exercise: settings.exercise });
     if (settings.random !== null) {
       const r = settings.random;
       for (const [id, value] of [['count', r.count], ['arrival-low', r.arrivalLow], ['arrival-high', r.arrivalHigh],
@@ -738,6 +748,75 @@
     compute(how);
   }
   $('random-set').addEventListener('click', () => randomSet());
+
+  // The exercise.  Answers typed are kept in the browser's storage by the
+  // address of their settings and input, so that they survive a reload;
+  // where the page may keep nothing (a sandboxed frame), they are not.
+  const storageKey = (asked) => 'cpusched exercise ' + address(asked, false);
+  function storedAnswers(asked) {
+    try {
+      const kept = JSON.parse(localStorage.getItem(storageKey(asked)) ?? '{}');
+      return typeof kept === 'object' && kept !== null ? kept : {};
+    } catch {
+      return {};
+    }
+  }
+  function storeAnswers(answers) {
+    try {
+      const key = storageKey(state.get().asked);
+      if (Object.values(answers).every((text) => text === '')) localStorage.removeItem(key);
+      else localStorage.setItem(key, JSON.stringify(answers));
+    } catch {
+      // Nowhere to keep them.
+    }
+  }
+  function practise(exercise) {
+    const { asked } = state.get();
+    state.change({ exercise, answers: exercise && asked !== null ? storedAnswers(asked) : {}, marks: null,
+      revealed: false });
+    if (asked !== null) remember(true, asked);
+  }
+  function answer(name, text) {
+    const answers = { ...state.get().answers, [name]: text };
+    state.change({ answers, marks: null });
+    storeAnswers(answers);
+  }
+  function check() {
+    const { table, results, timeline, answers } = state.get();
+    if (!Array.isArray(table?.figures) || results === null || held()) return;
+    const marks = cpuschedExercise.check({ figures: table.figures, summary: results.summary,
+      timeline: timeline?.timeline ?? null, answers });
+    state.change({ marks });
+    // Why the policy runs what it does where the schedule leaves it.
+    if (marks.steps?.at !== undefined && results.svg !== '') setTime(marks.steps.at);
+  }
+  // Prints the sheet or the answer key (see page.css).
+  function printed(what) {
+    document.body.dataset.print = what;
+    print();
+  }
+  addEventListener('afterprint', () => delete document.body.dataset.print);
+  $('practise').addEventListener('change', () => practise($('practise').checked));
+  $('exercise').addEventListener('input', (event) => {
+    const name = event.target.dataset?.answer;
+    if (name !== undefined) answer(name, event.target.value);
+  });
+  $('check').addEventListener('click', check);
+  $('show-answers').addEventListener('click', () => state.change({ revealed: true }));
+  $('clear-answers').addEventListener('click', () => {
+    state.change({ answers: {}, marks: null, revealed: false });
+    storeAnswers({});
+  });
+  $('print-sheet').addEventListener('click', () => printed('sheet'));
+  $('print-key').addEventListener('click', () => printed('key'));
+  // A set of the student's own: the random set of the same size and
+  // ranges from the key typed.
+  $('own-set').addEventListener('click', () => {
+    const { random, table } = state.get();
+    if (random === null && Array.isArray(table?.figures)) $('random-count').value = String(table.figures.length);
+    $('random-key').value = $('exercise-key').value.trim();
+    randomSet();
+  });
 
   // Back and forward step through the changes committed.
   addEventListener('popstate', () => {

@@ -63,6 +63,10 @@ const cpuschedInitialState = Object.freeze({
   time: 0, // the time cursor
   moment: null, // the schedule at the time cursor, as the core tells it
   playing: false, // the time cursor moves by itself
+  exercise: false, // practising: every figure is hidden, and answers are typed and checked
+  answers: {}, // what was typed in the exercise's boxes, by name (see cpuschedExercise.fields)
+  marks: null, // the last check of the answers (see cpuschedExercise.check), until one is changed
+  revealed: false, // the exercise shows the true answers beside the typed ones
 });
 
 function cpuschedState(draw) {

@@ -290,6 +290,8 @@ function cpuschedViews(doc, actions) {
   function drawExample(state) {
     const e = state.example;
     $('example').value = e === null ? '' : e.file;
+    // An example's note gives figures away.
+    $('example-note').hidden = state.exercise;
     if (e === null || !e.figures) {
       $('example-note').textContent = e === null ? '' : e.note;
       return;
@@ -389,17 +391,23 @@ function cpuschedViews(doc, actions) {
     $('download-timeline').disabled = held || state.timeline === null || state.timeline.cut;
   }
 
-  function drawResults(state) {
+  // The settings results were computed under, in a sentence: "Under
+  // rr:4, each switch costing 2."
+  function runSettings(state) {
     const r = state.results;
-    $('results').hidden = r === null;
-    if (r === null) return;
-    // What a printed page would not show otherwise, its controls left out.
     const boosts = state.policies.find((policy) => policy.name === r.policy.split(':')[0])?.boosts;
-    $('run-settings').textContent = 'Under ' + r.policy +
+    return 'Under ' + r.policy +
       (r.asked.switchCost === null ? '' : ', each switch costing ' + r.asked.switchCost) +
       (r.asked.boost === null || !boosts ? '' : ', boosting every ' + r.asked.boost) +
       (r.asked.priorities ? ', each process with its priority' : '') +
       (r.asked.bursts ? ', each process read as its CPU and I/O bursts' : '') + '.';
+  }
+
+  function drawResults(state) {
+    const r = state.results;
+    $('results').hidden = r === null || state.exercise;
+    if (r === null) return;
+    $('run-settings').textContent = runSettings(state);
     $('summary').textContent = r.summary;
     // The page draws the chart of any schedule whose steps it keeps; the
     // step-through and the SVG are for those small enough to read whole.
@@ -757,6 +765,24 @@ function cpuschedViews(doc, actions) {
     $('time-value').textContent = String(state.time);
   }
 
+  // Who runs at a moment, in a sentence.
+  function momentRunning(m) {
+    if (m.running > 0) return 'At ' + m.time + ', P' + m.running + ' runs, ' + m.left + ' left.';
+    if (m.idle || m.switching) {
+      return 'At ' + m.time + ', the processor ' + (m.idle ? 'is idle' : 'switches to another process') +
+        (m.waiting.length > 0 ? ' while ' + m.waiting.length + ' waiting ' +
+          (m.waiting.length === 1 ? 'process waits.' : 'processes wait.') : '.');
+    }
+    return 'At ' + m.time + ', every process has finished.';
+  }
+
+  // Who waits at a moment, in the order the policy ranks them, each with
+  // its key.
+  function momentWaiting(m) {
+    return 'Ready, in the order they run next (' + m.key + '): ' + (m.waiting.length === 0 ? 'none'
+      : m.waiting.map(([name, , key]) => 'P' + name + ' (' + key + ')').join(', '));
+  }
+
   function drawMoment(state) {
     const m = state.moment;
     if (m === null) {
@@ -767,21 +793,206 @@ function cpuschedViews(doc, actions) {
       return;
     }
     const list = (items) => (items.length === 0 ? 'none' : items.join(', '));
-    let running;
-    if (m.running > 0) running = 'At ' + m.time + ', P' + m.running + ' runs, ' + m.left + ' left.';
-    else if (m.idle || m.switching) running = 'At ' + m.time + ', the processor ' +
-      (m.idle ? 'is idle' : 'switches to another process') +
-      (m.waiting.length > 0 ? ' while ' + m.waiting.length + ' waiting ' +
-        (m.waiting.length === 1 ? 'process waits.' : 'processes wait.') : '.');
-    else running = 'At ' + m.time + ', every process has finished.';
-    $('moment-running').textContent = running;
+    $('moment-running').textContent = momentRunning(m);
     $('moment-event').textContent = cpuschedMomentEvent(m);
-    $('moment-waiting').textContent = 'Ready, in the order they run next (' + m.key + '): ' +
-      list(m.waiting.map(([name, , key]) => 'P' + name + ' (' + key + ')'));
+    $('moment-waiting').textContent = momentWaiting(m);
     $('moment-away').textContent = state.results?.bursts
       ? 'In I/O: ' + list(m.away.map(([name, until]) => 'P' + name + ' until ' + until)) : '';
     $('moment-arriving').textContent = 'Not arrived yet: ' + list(m.arriving.map((name) => 'P' + name));
     $('moment-finished').textContent = 'Finished: ' + list(m.finished.map((name) => 'P' + name));
+  }
+
+  // The exercise: the figures hidden, a box for each answer, the set and
+  // what to work out said above them.
+  function drawExercise(state) {
+    doc.body.toggleAttribute('data-exercise', state.exercise);
+    $('practise').checked = state.exercise;
+    $('exercise').hidden = !state.exercise;
+    if (!state.exercise) return;
+    const r = state.results;
+    const figures = state.table?.figures;
+    const chosen = state.policies.find((policy) => policy.name === r?.policy.split(':')[0]);
+    $('exercise-task').textContent = r === null ? '' : runSettings(state) + ' ' + (chosen?.rule ?? '') +
+      ' Work out when each process finishes; and, if you like, its waiting and turnaround times, the means and ' +
+      'the schedule. Then check.';
+    $('exercise-ties').textContent = chosen?.ties ?? '';
+    $('exercise-refusal').textContent = state.table === null || Array.isArray(figures) ? ''
+      : 'An exercise takes a set of at most ' + state.vocabulary.figuresLimit + ' processes.';
+    const table = $('answers');
+    table.tHead.replaceChildren();
+    table.tBodies[0].replaceChildren();
+    for (const button of ['check', 'show-answers', 'print-sheet', 'print-key']) $(button).disabled = !Array.isArray(figures);
+    if (!Array.isArray(figures)) return;
+    const given = givenColumns(state, figures);
+    const head = table.tHead.insertRow();
+    for (const heading of ['Process', ...given.map(([heading]) => heading), 'Finish', 'Waiting', 'Turnaround']) {
+      const cell = doc.createElement('th');
+      cell.scope = 'col';
+      cell.textContent = heading;
+      head.append(cell);
+    }
+    figures.forEach((row, i) => {
+      const line = table.tBodies[0].insertRow();
+      const name = doc.createElement('th');
+      name.scope = 'row';
+      name.textContent = 'P' + row.name;
+      line.append(name);
+      for (const [, value] of given) line.insertCell().textContent = value(row, i);
+      for (const figure of ['finish', 'waiting', 'turnaround']) {
+        const cell = line.insertCell();
+        const input = doc.createElement('input');
+        const answer = figure + '-' + row.name;
+        Object.assign(input, { id: answer, size: 6 });
+        input.dataset.answer = answer;
+        input.setAttribute('inputmode', 'numeric');
+        input.setAttribute('aria-label', 'P' + row.name + ', ' + figure);
+        input.setAttribute('aria-describedby', answer + '-mark');
+        const mark = doc.createElement('span');
+        mark.id = answer + '-mark';
+        mark.className = 'mark';
+        cell.append(input, mark);
+      }
+    });
+    drawMarks(state);
+  }
+
+  // The set's own columns beside each process, as the exercise shows them:
+  // [heading, (figure row, index) => text].  With bursts, the bursts as
+  // the process table holds them, where it holds this set.
+  function givenColumns(state, figures) {
+    const rows = Array.isArray(state.rows) && state.rows.length === figures.length ? state.rows : null;
+    return [
+      ['Arrival', (row) => String(row.arrival)],
+      figures[0]?.io !== null && rows !== null ? ['Bursts', (row, i) => rows[i][1]]
+        : ['Execution', (row) => String(row.execution)],
+      ...(figures[0]?.priority !== null ? [['Priority', (row) => String(row.priority)]] : []),
+    ];
+  }
+
+  // The true answer of each box, as text, by the box's name.
+  function trueAnswers(state) {
+    const answers = {};
+    for (const row of state.table.figures) {
+      for (const figure of ['finish', 'waiting', 'turnaround']) answers[figure + '-' + row.name] = String(row[figure]);
+    }
+    answers['mean-waiting'] = cpuschedExercise.figure(state.results.summary, 'mean waiting');
+    answers['mean-turnaround'] = cpuschedExercise.figure(state.results.summary, 'mean turnaround');
+    answers.steps = state.timeline?.timeline ? cpuschedExercise.written(state.timeline.timeline) : null;
+    return answers;
+  }
+
+  // The answers typed, each marked once checked, with the true ones beside
+  // them once shown; the score; and where a schedule leaves the true one,
+  // why the policy runs what it does there, as the core tells that moment.
+  function drawMarks(state) {
+    if (!state.exercise) return;
+    const figures = state.table?.figures;
+    const shown = state.revealed && Array.isArray(figures) && state.results !== null ? trueAnswers(state) : {};
+    for (const input of doc.querySelectorAll('#exercise [data-answer]')) {
+      const name = input.dataset.answer;
+      const text = state.answers[name] ?? '';
+      if (input.value !== text) input.value = text;
+      const right = state.marks?.fields[name];
+      if (right === false) input.setAttribute('aria-invalid', 'true');
+      else input.removeAttribute('aria-invalid');
+      if (name === 'steps') continue;
+      const mark = $(name + '-mark');
+      mark.className = 'mark' + (right === true ? ' right' : right === false ? ' wrong' : '');
+      mark.textContent = [right === true ? 'right' : right === false ? 'wrong' : '',
+        shown[name] !== undefined ? 'answer: ' + shown[name] : ''].filter((part) => part !== '').join('; ');
+    }
+    const m = state.marks;
+    $('score').textContent = m === null ? '' : m.right + ' of ' + m.of + ' right.';
+    const steps = m?.steps ?? null;
+    let said = '';
+    if (steps?.right === true) said = 'The schedule is right.';
+    else if (steps?.error !== undefined) said = 'The schedule: ' + steps.error + '.';
+    else if (steps?.unchecked) said = 'This schedule is too long to check here.';
+    else if (steps !== null) {
+      const who = (name) => (name === 0 ? 'no process' : 'P' + name);
+      said = 'The schedule leaves the true one at ' + steps.at + ': yours runs ' + who(steps.got) + ' there, ' +
+        'the policy ' + who(steps.want) + '.';
+      const moment = state.moment;
+      if (moment !== null && moment.time === steps.at) {
+        said += ' ' + [momentRunning(moment), cpuschedMomentEvent(moment), momentWaiting(moment)]
+          .filter((part) => part !== '').join(' ');
+      }
+    }
+    if (shown.steps) said += (said === '' ? '' : ' ') + 'The schedule: ' + shown.steps.split('\n').join(', ') + '.';
+    $('steps-mark').textContent = said;
+    $('steps-mark').className = 'mark' + (steps === null || steps.unchecked ? '' : steps.right ? ' right' : ' wrong');
+  }
+
+  // What prints: the exercise's sheet (the set, the settings, the rule
+  // and its ties, an empty table and an empty time axis that runs past
+  // the schedule's end without marking it) and, apart, its answer key.
+  function drawSheets(state) {
+    const sheet = $('sheet');
+    const key = $('answer-key');
+    sheet.replaceChildren();
+    key.replaceChildren();
+    const figures = state.table?.figures;
+    if (!state.exercise || !Array.isArray(figures) || state.results === null) return;
+    const chosen = state.policies.find((policy) => policy.name === state.results.policy.split(':')[0]);
+    const paragraph = (into, text) => into.appendChild(doc.createElement('p')).append(text);
+    const table = (into, headings, rows) => {
+      const t = into.appendChild(doc.createElement('table'));
+      const head = t.createTHead().insertRow();
+      for (const heading of headings) head.appendChild(doc.createElement('th')).textContent = heading;
+      const body = t.createTBody();
+      for (const row of rows) {
+        const line = body.insertRow();
+        for (const text of row) line.insertCell().textContent = text;
+      }
+    };
+    const given = givenColumns(state, figures);
+    const headings = ['Process', ...given.map(([heading]) => heading), 'Finish', 'Waiting', 'Turnaround'];
+    const setOf = (row, i) => ['P' + row.name, ...given.map(([, value]) => value(row, i))];
+    sheet.appendChild(doc.createElement('h2')).textContent = 'Exercise';
+    paragraph(sheet, runSettings(state) + ' ' + (chosen?.rule ?? ''));
+    paragraph(sheet, chosen?.ties ?? '');
+    table(sheet, headings, figures.map((row, i) => [...setOf(row, i), '', '', '']));
+    paragraph(sheet, 'Mean waiting: ______   Mean turnaround: ______');
+    sheet.append(timeAxis(state.results.makespan));
+    const answers = trueAnswers(state);
+    key.appendChild(doc.createElement('h2')).textContent = 'Answer key';
+    paragraph(key, runSettings(state));
+    table(key, headings, figures.map((row, i) => [...setOf(row, i), String(row.finish), String(row.waiting),
+      String(row.turnaround)]));
+    paragraph(key, 'Mean waiting: ' + answers['mean-waiting'] + '   Mean turnaround: ' + answers['mean-turnaround']);
+    if (answers.steps !== null) paragraph(key, 'Schedule: ' + answers.steps.split('\n').join(', ') + '.');
+  }
+
+  // An empty time axis from 0 to past `end`, in whole steps, for a
+  // schedule to be drawn on by hand.
+  function timeAxis(end) {
+    const svgNs = 'http://www.w3.org/2000/svg';
+    let step = 1;
+    for (const next of [2, 5, 10, 20, 50, 100, 200, 500, 1000]) if ((end + 1) / step > 40) step = next;
+    if ((end + 1) / step > 40) step = 10 ** Math.ceil(Math.log10((end + 1) / 40));
+    const last = (Math.floor(end / step) + 2) * step;
+    const width = 700;
+    const x = (t) => 10 + (t / last) * (width - 20);
+    const svg = doc.createElementNS(svgNs, 'svg');
+    svg.setAttribute('viewBox', '0 0 ' + width + ' 130');
+    svg.setAttribute('width', '100%');
+    svg.setAttribute('role', 'img');
+    svg.setAttribute('aria-label', 'An empty time axis from 0 to ' + last);
+    const line = (x1, y1, x2, y2) => {
+      const l = svg.appendChild(doc.createElementNS(svgNs, 'line'));
+      Object.entries({ x1, y1, x2, y2, stroke: '#000' }).forEach(([name, value]) => l.setAttribute(name, value));
+    };
+    line(x(0), 100, x(last), 100);
+    for (let t = 0; t <= last; t += step) {
+      line(x(t), 20, x(t), 105);
+      const label = svg.appendChild(doc.createElementNS(svgNs, 'text'));
+      label.setAttribute('x', x(t));
+      label.setAttribute('y', 122);
+      label.setAttribute('text-anchor', 'middle');
+      label.setAttribute('font-size', '11');
+      label.textContent = String(t);
+    }
+    return svg;
   }
 
   // While it plays, the moment is not read out at every step.
@@ -803,9 +1014,9 @@ function cpuschedViews(doc, actions) {
     [drawRandom, ['randomRefusal', 'priorities', 'bursts']],
     [drawCost, ['policies', 'policy', 'costRefusal']],
     [drawOpened, ['opened']],
-    [drawExample, ['example', 'asked']],
+    [drawExample, ['example', 'asked', 'exercise']],
     [drawRows, ['rows', 'priorities', 'bursts']],
-    [drawResults, ['results']],
+    [drawResults, ['results', 'exercise']],
     [drawStale, ['results', 'timeline', 'job', 'busy', 'cancelled']],
     [drawTable, ['results', 'table']],
     [drawTimeline, ['results', 'timeline']],
@@ -818,6 +1029,9 @@ function cpuschedViews(doc, actions) {
     [drawChart, ['chart', 'view', 'time', 'results', 'selected']],
     [drawMoment, ['moment']],
     [drawPlaying, ['playing']],
+    [drawExercise, ['exercise', 'results', 'table', 'rows', 'policies']],
+    [drawMarks, ['answers', 'marks', 'revealed', 'moment', 'timeline']],
+    [drawSheets, ['exercise', 'results', 'table', 'timeline', 'rows']],
   ];
   return (state, before) => {
     for (const [draw, names] of views) {

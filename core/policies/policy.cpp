@@ -15,6 +15,7 @@ constexpr PolicyEntry table[] = {
      .rule = "In slices of one unit, the processor goes to the last-arrived process with no more time left than the "
              "first-arrived one; once a process finishes, to the next in arrival order, the clock jumping to its "
              "arrival even while others wait.",
+     .ties = "Processes of equal arrival times are taken in the order of cpusched's table.",
      .listed = run_cpusched,
      .fills_waiting = true},
     {.name = "fcfs",
@@ -25,6 +26,7 @@ constexpr PolicyEntry table[] = {
      .summary = "first come, first served",
      .note = "",
      .rule = "Each process runs to its end, in the order of arrival.",
+     .ties = "Equal arrival times (back from I/O, equal return times) go to the process entered first.",
      .listed = run_fcfs},
     {.name = "sjf",
      .preemptive = false,
@@ -34,6 +36,8 @@ constexpr PolicyEntry table[] = {
      .summary = "shortest job first, not preemptive",
      .note = "",
      .rule = "Whenever the processor is free, the arrived process with the shortest execution time runs to its end.",
+     .ties =
+         "Ties go to the earlier arrival time (back from I/O, the earlier return), then to the process entered first.",
      .listed = run_sjf},
     {.name = "srtf",
      .preemptive = true,
@@ -44,6 +48,8 @@ constexpr PolicyEntry table[] = {
      .note = "",
      .rule =
          "The arrived process with the least time left runs; one that arrives with less takes the processor at once.",
+     .ties =
+         "Ties go to the earlier arrival time (back from I/O, the earlier return), then to the process entered first.",
      .listed = run_srtf},
     {.name = "rr",
      .parameter = Parameter{.name = "quantum", .form = "Q", .compare_text = "1"},
@@ -55,6 +61,8 @@ constexpr PolicyEntry table[] = {
      .note = "round robin's new arrivals join the queue before the process whose quantum ends at that moment",
      .rule =
          "The arrived processes take turns from a queue, each running at most a quantum before it goes to the back.",
+     .ties = "Processes that join the queue at the same moment join in the order of their arrival times (back from "
+             "I/O, their returns), then as entered, ahead of the process whose quantum ends then.",
      .listed = run_round_robin,
      .counted = count_round_robin,
      .charted = chart_round_robin},
@@ -66,6 +74,8 @@ constexpr PolicyEntry table[] = {
      .summary = "longest job first, not preemptive",
      .note = "",
      .rule = "Whenever the processor is free, the arrived process with the longest execution time runs to its end.",
+     .ties =
+         "Ties go to the earlier arrival time (back from I/O, the earlier return), then to the process entered first.",
      .listed = run_ljf},
     {.name = "hrrn",
      .preemptive = false,
@@ -76,6 +86,8 @@ constexpr PolicyEntry table[] = {
      .note = "hrrn's ratio is (waiting + execution) / execution, the highest for no execution time",
      .rule = "Whenever the processor is free, the arrived process with the highest ratio (waiting + execution) / "
              "execution runs to its end.",
+     .ties =
+         "Ties go to the earlier arrival time (back from I/O, the earlier return), then to the process entered first.",
      .key = WaitingKey::response_ratio,
      .listed = run_hrrn},
     {.name = "mlfq",
@@ -91,6 +103,8 @@ constexpr PolicyEntry table[] = {
      .rule = "Arrivals enter the top level; the first process of the highest level that has any runs, and one that "
              "has used its level's allotment drops a level; with a boost, every S units every process is back at "
              "the top.",
+     .ties = "Within a level, processes take turns in the order they joined it; those that join it at the same moment "
+             "go by arrival time (back from I/O, return time), then as entered.",
      .key = WaitingKey::level,
      .listed = run_mlfq,
      .standings = mlfq_standings},
@@ -105,6 +119,8 @@ constexpr PolicyEntry table[] = {
              "another is ready",
      .rule = "Arrivals join level 0; the first process of the lowest level that has any runs a whole quantum, then "
              "drops a level if another process is ready.",
+     .ties = "Within a level, processes take turns in the order they joined it; those that join it at the same moment "
+             "go by arrival time (back from I/O, return time), then as entered.",
      .key = WaitingKey::level,
      .listed = run_feedback,
      .standings = feedback_standings},
@@ -116,6 +132,8 @@ constexpr PolicyEntry table[] = {
      .summary = "by priority, not preemptive",
      .note = "the priority policies run the most urgent process, the lowest priority number, and need --priorities",
      .rule = "Whenever the processor is free, the arrived process with the lowest priority number runs to its end.",
+     .ties =
+         "Ties go to the earlier arrival time (back from I/O, the earlier return), then to the process entered first.",
      .key = WaitingKey::priority,
      .listed = run_priority},
     {.name = "preemptive-priority",
@@ -127,6 +145,8 @@ constexpr PolicyEntry table[] = {
      .note = "",
      .rule = "The arrived process with the lowest priority number runs; one that arrives more urgent takes the "
              "processor at once.",
+     .ties =
+         "Ties go to the earlier arrival time (back from I/O, the earlier return), then to the process entered first.",
      .key = WaitingKey::priority,
      .listed = run_preemptive_priority},
 };

@@ -89,6 +89,7 @@ struct PolicyEntry {
     std::string_view summary;   // one line, for --help and the page: "first come, first served"
     std::string_view note;      // what --help adds on its rules, or nothing
     std::string_view rule;      // the rule in a sentence, for a person choosing a policy on the page
+    std::string_view ties;      // how it breaks ties, in a sentence, for a person working a schedule out
     WaitingKey key = WaitingKey::time_left;
     Listed listed;
     Counted counted = nullptr;

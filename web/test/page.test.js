@@ -782,6 +782,40 @@ test('a timeline too long for the page names the command that writes it, and rou
   await page.close();
 });
 
+// Where `locator` is, in the window's coordinates.
+async function box(locator) {
+  return locator.evaluate((element) => {
+    const { left, top, right, bottom } = element.getBoundingClientRect();
+    return { left, top, right, bottom };
+  });
+}
+
+test('in a wide window the input sits beside the results, the chart and summary in sight, the policy above them', async () => {
+  const page = await browser.newPage({ viewport: { width: 1366, height: 768 } });
+  await page.goto(origins.disk);
+  await page.waitForSelector('body[data-ready=true]');
+  await settled(page);
+  const input = await box(page.getByRole('region', { name: 'Input' }));
+  const results = await box(page.getByRole('region', { name: 'Results' }));
+  assert.ok(input.right <= results.left, `the input ends at ${input.right}, the results start at ${results.left}`);
+  // The opening example whole, without a scroll.
+  for (const shown of [page.getByRole('img', { name: 'Gantt chart' }), page.getByLabel('Summary')]) {
+    const { top, bottom, right } = await box(shown);
+    assert.ok(top >= 0 && bottom <= 768 && right <= 1366, `${await shown.getAttribute('aria-label')} at ` +
+      `${top}–${bottom}, to ${right}`);
+  }
+  // Read further down, the results keep the policy and its settings above them.
+  await choosePolicy(page, 'rr:3');
+  await page.getByRole('table', { name: 'Comparison' }).scrollIntoViewIfNeeded();
+  const figures = await box(page.getByRole('table', { name: 'Comparison' }));
+  for (const control of [page.getByRole('combobox', { name: 'Policy' }), page.getByRole('textbox', { name: 'Quantum' })]) {
+    const { top, bottom } = await box(control);
+    assert.ok(top >= 0 && bottom <= figures.top, `${await control.getAttribute('id')} at ${top}–${bottom}`);
+  }
+  assert.equal(await page.locator('#run-settings').textContent(), 'Under rr:3.');
+  await page.close();
+});
+
 test('the page reads in a narrow window', async () => {
   const page = await browser.newPage({ viewport: { width: 360, height: 740 } });
   await page.goto(origins.disk);
@@ -802,6 +836,10 @@ test('the page reads in a narrow window', async () => {
     .boundingBox();
   assert.ok(means.x >= 0 && means.x + means.width <= 360, `the means are drawn from ${means.x} to ` +
     `${means.x + means.width}`);
+  // One column, the results naming their policy above them.
+  const named = await box(page.getByText('Under cpusched.', { exact: true }));
+  const chart = await box(page.getByRole('img', { name: 'Gantt chart' }));
+  assert.ok(named.bottom <= chart.top && named.left >= 0 && named.right <= 360);
   await page.close();
 });
 
@@ -1623,8 +1661,14 @@ test('the comparison marks the best of each figure in words, draws the means, an
 });
 
 test('a policy changed keeps the page where it is, and the old results, out of date, until the new ones', async () => {
-  const { page, errors } = await open(origins.disk);
   const input = randomShape(300000, 1000, 97531);
+  // In one column, scrolled down to the summary; and in two, where it is in sight at the top.
+  for (const viewport of [{ width: 1000, height: 720 }, { width: 1366, height: 768 }]) {
+  const page = await browser.newPage({ viewport });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(origins.disk);
+  await page.waitForSelector('body[data-ready=true]');
   await page.getByLabel('Open a file').setInputFiles(scratchFile('large.txt', input));
   await page.waitForFunction(() => document.getElementById('processes').placeholder !== '');
   await settled(page);
@@ -1632,7 +1676,7 @@ test('a policy changed keeps the page where it is, and the old results, out of d
   const before = await summary.textContent();
   await summary.scrollIntoViewIfNeeded();
   const where = (await summary.boundingBox()).y;
-  assert.ok(await page.evaluate(() => scrollY) > 0);
+  if (viewport.width < 1200) assert.ok(await page.evaluate(() => scrollY) > 0);
   const stale = page.getByText('The results below are out of date');
   await page.getByRole('combobox', { name: 'Policy' }).selectOption('fcfs');
   // At once: the old results stay, and say they are out of date.
@@ -1647,6 +1691,7 @@ test('a policy changed keeps the page where it is, and the old results, out of d
   assert.ok(Math.abs((await summary.boundingBox()).y - where) < 2);
   assert.deepEqual(errors, []);
   await page.close();
+  }
 });
 
 test('the process table never shows a set the text box does not hold, and an empty input says so', async () => {
@@ -1864,6 +1909,136 @@ test('the address holds the state: a link shows the same results, and back and f
   await later.page.close();
 });
 
+// Each process's native figures by input line, from cpusched-trace --csv.
+function nativeFigures(input, args) {
+  const [head, ...records] = native('cpusched-trace', ['--csv', ...args], input).stdout.trimEnd().split('\n');
+  const columns = head.split(',');
+  const rows = records.map((record) => Object.fromEntries(record.split(',').map((cell, i) => [columns[i], cell])));
+  return rows.sort((a, b) => a.entered - b.entered);
+}
+
+test('practising hides every figure, marks the answers typed against the native ones, and says why a schedule is wrong', async () => {
+  const { AxeBuilder } = require('@axe-core/playwright');
+  const context = await browser.newContext({ acceptDownloads: true });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(origins.disk);
+  await page.waitForSelector('body[data-ready=true]');
+  await settled(page);
+  const three = example('three.txt');
+  await choosePolicy(page, 'srtf');
+  const figures = nativeFigures(three, ['--policy', 'srtf']);
+  const summary = native('cpusched-trace', ['--policy', 'srtf', '--summary'], three).stdout;
+  const mean = (label) => summary.split('\n').find((line) => line.startsWith(label + ': ')).split(': ')[1];
+  await page.getByRole('checkbox', { name: 'Practise' }).check();
+  // Every figure is hidden: the results, the comparison, the example's note.
+  for (const hidden of [page.getByRole('img', { name: 'Gantt chart' }), page.getByLabel('Summary'),
+    page.getByRole('table', { name: 'Comparison' }), page.getByRole('table', { name: 'Each process' }),
+    page.getByText('Three processes that arrive a unit apart')]) {
+    assert.equal(await hidden.isVisible(), false);
+  }
+  assert.ok((await page.locator('#exercise-task').textContent()).startsWith('Under srtf. The arrived process'));
+  assert.ok(await page.locator('#exercise').getByText('Ties go to the earlier arrival time').first().isVisible());
+
+  // Right, wrong and left out; a mean to two places; a schedule that
+  // leaves the true one where P2 arrives.
+  const box = (name) => page.getByRole('textbox', { name, exact: true });
+  await box('P1, finish').fill(figures[0].finish);
+  await box('P2, finish').fill(String(Number(figures[1].finish) + 1));
+  await box('P1, waiting').fill(figures[0].waiting);
+  await box('Mean turnaround').fill(String(Number(mean('mean turnaround'))));
+  await box('Schedule').fill('P1 0 5\nP2 5 8\nP3, 8, 9\n');
+  await page.getByRole('button', { name: 'Check' }).click();
+  const score = page.getByRole('status').filter({ hasText: 'right.' });
+  await score.waitFor();
+  assert.equal(await score.textContent(), '3 of 6 right.');
+  const mark = (name) => page.locator('#' + name + '-mark').textContent();
+  assert.deepEqual([await mark('finish-1'), await mark('finish-2'), await mark('finish-3'), await mark('waiting-1'),
+    await mark('mean-turnaround')], ['right', 'wrong', 'wrong', 'right', 'right']);
+  assert.equal(await box('P2, finish').getAttribute('aria-invalid'), 'true');
+  const why = page.locator('#steps-mark');
+  await page.waitForFunction(() => document.getElementById('steps-mark').textContent.includes('Ready'));
+  const said = await why.textContent();
+  assert.ok(said.startsWith('The schedule leaves the true one at 1: yours runs P1 there, the policy P2. '), said);
+  // The answers, beside those typed.
+  await page.getByRole('button', { name: 'Show the answers' }).click();
+  assert.equal(await mark('finish-2'), 'wrong; answer: ' + figures[1].finish);
+  assert.equal(await mark('turnaround-3'), 'answer: ' + figures[2].turnaround);
+  assert.ok((await why.textContent()).endsWith('The schedule: P1 0 1, P2 1 2, P3 2 3, P2 3 5, P1 5 9.'));
+  const { violations } = await new AxeBuilder({ page }).analyze();
+  assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`), []);
+
+  // Printed: the sheet, with the set, the settings, the ties, empty
+  // answers and a time axis past the end; apart, the key.
+  await page.evaluate(() => { window.print = () => {}; });
+  await page.getByRole('button', { name: 'Print the sheet' }).click();
+  await page.emulateMedia({ media: 'print' });
+  const sheet = page.locator('#sheet');
+  assert.ok(await sheet.isVisible());
+  assert.equal(await page.locator('#answer-key').isVisible(), false);
+  assert.deepEqual(await sheet.locator('tbody tr').evaluateAll((rows) => rows.map((row) => row.innerText.split('\t'))),
+    figures.map((row, i) => ['P' + (i + 1), row.arrival, row.execution, '', '', '']));
+  assert.ok((await sheet.textContent()).includes('Under srtf.'));
+  assert.equal(await sheet.getByRole('img').getAttribute('aria-label'), 'An empty time axis from 0 to 11');
+  await page.evaluate(() => dispatchEvent(new Event('afterprint')));
+  await page.emulateMedia({ media: 'screen' });
+  await page.getByRole('button', { name: 'Print the answer key' }).click();
+  await page.emulateMedia({ media: 'print' });
+  assert.ok(await page.locator('#answer-key').isVisible());
+  assert.equal(await sheet.isVisible(), false);
+  assert.deepEqual(await page.locator('#answer-key tbody tr').evaluateAll((rows) => rows.map((row) =>
+    row.innerText.split('\t').slice(3))), figures.map((row) => [row.finish, row.waiting, row.turnaround]));
+  await page.evaluate(() => dispatchEvent(new Event('afterprint')));
+  await page.emulateMedia({ media: 'screen' });
+
+  // The step-through, once practice stops, says the same of that moment.
+  await page.getByRole('checkbox', { name: 'Practise' }).uncheck();
+  assert.ok(await page.getByLabel('Summary').isVisible());
+  await page.getByRole('slider', { name: 'Time' }).fill('1');
+  await page.waitForFunction(() => document.getElementById('moment-running').textContent.startsWith('At 1,'));
+  const stepped = [await page.locator('#moment-running').textContent(), await page.locator('#moment-event').textContent(),
+    await page.locator('#moment-waiting').textContent()].filter((text) => text !== '').join(' ');
+  assert.ok(said.endsWith(stepped), `${said}\nagainst the step-through's\n${stepped}`);
+
+  // Answers typed survive a reload; a link opens the exercise, answers
+  // hidden and none typed, wherever it is opened.
+  await page.getByRole('checkbox', { name: 'Practise' }).check();
+  assert.equal(await box('P1, finish').inputValue(), figures[0].finish);
+  const link = page.url();
+  assert.match(link, /&exercise&/);
+  await page.reload();
+  await page.waitForSelector('body[data-ready=true]');
+  await settled(page);
+  assert.equal(await box('P1, finish').inputValue(), figures[0].finish);
+  assert.equal(await page.getByLabel('Summary').isVisible(), false);
+  const other = await browser.newPage();
+  await other.goto(link);
+  await other.waitForSelector('body[data-ready=true]');
+  await settled(other);
+  assert.ok(await other.getByRole('checkbox', { name: 'Practise' }).isChecked());
+  assert.equal(await other.getByRole('textbox', { name: 'P1, finish', exact: true }).inputValue(), '');
+  assert.equal(await other.getByLabel('Summary').isVisible(), false);
+  await other.close();
+
+  // A key of a student's own makes a set of the same size of their own:
+  // the same key, the same set.
+  const processes = page.getByRole('textbox', { name: 'Processes' });
+  const own = async (key) => {
+    await page.getByRole('textbox', { name: 'Your key' }).fill(key);
+    await page.getByRole('button', { name: 'Make my set' }).click();
+    await settled(page);
+    return processes.inputValue();
+  };
+  const first = await own('20261215');
+  assert.ok(first.startsWith('3\n'), first);
+  assert.notEqual(await own('20261216'), first);
+  assert.equal(await own('20261215'), first);
+  assert.ok(await page.getByRole('checkbox', { name: 'Practise' }).isChecked());
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('axe finds no accessibility violations in the states the page shows, light and dark', async () => {
   const { AxeBuilder } = require('@axe-core/playwright');
   for (const colorScheme of ['light', 'dark']) {
@@ -1917,7 +2092,8 @@ test('the page follows a dark system scheme, prints its results without controls
   for (const shown of ['Summary', 'Table']) assert.ok(await page.getByLabel(shown, { exact: true }).isVisible(), shown);
   assert.ok(await page.getByRole('img', { name: 'Gantt chart' }).isVisible());
   await page.emulateMedia({ media: 'screen' });
-  assert.equal(await page.getByText('Under cpusched.', { exact: true }).isVisible(), false);
+  // On screen too, above the results.
+  assert.ok(await page.getByText('Under cpusched.', { exact: true }).isVisible());
   // By keyboard: a policy chosen from the selector, a policy chosen in the
   // comparison, and a column sorted.
   await page.getByRole('combobox', { name: 'Policy' }).focus();

@@ -5,6 +5,8 @@
 //
 // - Opened from disk in a fresh context, from navigation to its example's
 //   chart drawn, the median of 5 (goal 1 s): index.html and the one file.
+// - From pressing Check to the marks drawn, 50 processes, the median of 7
+//   (goal 50 ms).
 // - A file of 10^6 processes of the random shape (arrivals over ten times
 //   the count, execution times up to 10^6), from choosing it to the
 //   summary, under each policy, against the native cpusched-trace
@@ -137,6 +139,34 @@ async function chartFrames(browser, file, policy) {
     const opening = middle(first);
     missed = missed || opening > 1;
     console.log(`${what} from disk, navigation to the example's chart drawn: ${opening.toFixed(2)} s (goal 1)`);
+  }
+
+  // From pressing Check to the marks drawn, 50 processes, every box filled
+  // and a schedule typed, in the page (the core long loaded).
+  {
+    const page = await opened(browser);
+    await page.getByRole('textbox', { name: 'Processes' }).fill(randomShape(50, 10, 4242));
+    await page.waitForSelector('body[data-state=idle]');
+    await page.getByRole('checkbox', { name: 'Practise' }).check();
+    await page.evaluate(() => {
+      for (const input of document.querySelectorAll('#exercise [data-answer]')) {
+        input.value = input.dataset.answer === 'steps' ? 'P1 0 5\nP2 5 9' : '7';
+        input.dispatchEvent(new Event('input', { bubbles: true }));
+      }
+    });
+    const times = [];
+    for (let i = 0; i < 7; ++i) {
+      times.push(await page.evaluate(() => new Promise((resolve) => {
+        const start = performance.now();
+        document.getElementById('check').click();
+        requestAnimationFrame(() => resolve(performance.now() - start));
+      })));
+      await page.getByRole('textbox', { name: 'P1, finish', exact: true }).fill(String(i));
+    }
+    const checked = middle(times);
+    missed = missed || checked > 50;
+    console.log(`50 processes, from pressing Check to the marks drawn: ${checked.toFixed(1)} ms (goal 50)`);
+    await page.close();
   }
 
   console.log(`10^6 processes, random shape: from choosing the file to the summary, and to the table`);
