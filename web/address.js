@@ -6,7 +6,7 @@
 //   (absent: no switching cost); boost=TEXT (absent: none),
 //   priorities (present: each process carries one), bursts (present:
 //   each process is its CPU and I/O bursts), exercise (present: the page
-//   practises, its figures hidden),
+//   practises, its figures hidden), time=T (the time cursor; absent: 0),
 //   and the input: input=TEXT while it encodes to at most 2000
 //   characters; random=COUNT,ARRIVAL_LOW,ARRIVAL_HIGH,EXECUTION_LOW,
 //   EXECUTION_HIGH[,BURSTS_LOW,BURSTS_HIGH,IO_LOW,IO_HIGH][,PRIORITY_LOW,
@@ -29,7 +29,7 @@ const cpuschedAddress = Object.freeze({
 
   // The fragment for `settings`: {policy, settings (text by parameter
   // name), switchCost (or null), boost (or null), priorities, bursts,
-  // exercise,
+  // exercise, time (the time cursor, or null for 0),
   // input (text, or null when it is not text), random (the numbers asked
   // of the generator, or null)}.
   encode(settings) {
@@ -40,6 +40,7 @@ const cpuschedAddress = Object.freeze({
     if (settings.priorities) fields.push('priorities');
     if (settings.bursts) fields.push('bursts');
     if (settings.exercise) fields.push('exercise');
+    if (settings.time !== null && settings.time !== undefined) fields.push('time=' + settings.time);
     if (settings.random !== null) {
       const r = settings.random;
       const numbers = [r.count, r.arrivalLow, r.arrivalHigh, r.executionLow, r.executionHigh,
@@ -62,7 +63,7 @@ const cpuschedAddress = Object.freeze({
     const [version, ...fields] = fragment.slice(1).split('&');
     if (version !== this.version) return { error: 'this link is from a later version of the page (' + version + ')' };
     const settings = { policy: null, settings: {}, switchCost: null, boost: null, priorities: false, bursts: false,
-      exercise: false, input: null, random: null, inputTooLong: false };
+      exercise: false, time: null, input: null, random: null, inputTooLong: false };
     let random = null; // its numbers, read once it is known whether the set has bursts
     try {
       for (const field of fields) {
@@ -75,6 +76,7 @@ const cpuschedAddress = Object.freeze({
         else if (name === 'priorities') settings.priorities = true;
         else if (name === 'bursts') settings.bursts = true;
         else if (name === 'exercise') settings.exercise = true;
+        else if (name === 'time' && /^\d+$/.test(value ?? '')) settings.time = Number(value);
         else if (name === 'input' && value !== null) settings.input = this.untext(value);
         else if (name === 'input-too-long') settings.inputTooLong = true;
         else if (name === 'random' && value !== null) random = value.split(',').map((number) => this.untext(number));

@@ -753,6 +753,43 @@ public:
         return answer;
     }
 
+    // The time of the nearest event after `time` (`forward`) or before it,
+    // within the schedule: an arrival (at 0 for one before it), a return
+    // from I/O, a boost, or the start or end of a step (a run, a switch, an
+    // idle stretch, each unit of an alternation); null for none.
+    val event(double time, bool forward) const
+    {
+        if (svg_.empty())
+            return refused("no chart to step through");
+        std::int64_t const makespan = summary_.makespan;
+        std::int64_t const t = time >= static_cast<double>(makespan) ? makespan
+                               : time > 0                            ? static_cast<std::int64_t>(time)
+                                                                     : 0;
+        std::optional<std::int64_t> nearest;
+        auto const consider = [&](std::int64_t e) {
+            if (e < 0 || e > makespan || (forward ? e <= t : e >= t))
+                return;
+            if (!nearest || (forward ? e < *nearest : e > *nearest))
+                nearest = e;
+        };
+        for (auto const& step : kept()) {
+            consider(step.start);
+            consider(step.end);
+            // Every unit of an alternation starts a run.
+            if (step.kind == Step::Kind::alternate && step.start <= t && t <= step.end)
+                consider(forward ? t + 1 : t - 1);
+        }
+        for (auto const at : trace_->table.AT)
+            consider(std::max<std::int64_t>(at, 0));
+        for (auto const& run : trace_->burst_runs)
+            consider(run.ready);
+        if (policy_.boost) {
+            std::int64_t const period = *policy_.boost;
+            consider(forward ? (t / period + 1) * period : (t - 1) / period * period);
+        }
+        return nearest ? val(static_cast<double>(*nearest)) : val::null();
+    }
+
     // What happened from t0 to t1 (times, within the schedule), drawn
     // `pixels` columns wide (see ChartView): {kinds (a ChartKind each: run,
     // idle, switching or many), starts, ends, names (the process's input
@@ -1347,6 +1384,7 @@ EMSCRIPTEN_BINDINGS(cpusched)
         .function("bytes", &Session::bytes)
         .function("compare", &Session::compare)
         .function("moment", &Session::moment)
+        .function("event", &Session::event)
         .function("figures", &Session::figures)
         .function("view", &Session::view)
         .function("charts", &Session::charts);

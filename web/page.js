@@ -63,6 +63,9 @@
     charts: current((reply) => state.change({ charts: reply })),
     lines: current((reply) => state.change({ lines: { ...state.get().lines, [reply.name]: reply } })),
     download: current((reply) => save(reply.name, reply.blob)),
+    event: current((reply) => {
+      if (reply.time !== null) setTime(reply.time);
+    }),
     moment: current((reply) => {
       const asked = momentFor;
       momentFor = null;
@@ -250,15 +253,16 @@
   }
 
   // The address of the settings and input asked for; practising or not.
-  function address(asked, exercise) {
+  function address(asked, exercise, time = null) {
     return cpuschedAddress.encode({
       ...asked, switchCost: $('switch-cost').value.trim() === '' ? null : $('switch-cost').value.trim(), boost: boost(),
-      input: state.get().opened === null ? processes.value : null, random: state.get().random, exercise,
+      input: state.get().opened === null ? processes.value : null, random: state.get().random, exercise, time,
     });
   }
 
   function remember(push, asked) {
-    const fragment = address(asked, state.get().exercise);
+    const { time, exercise } = state.get();
+    const fragment = address(asked, exercise, time === 0 ? null : time);
     if (fragment === location.hash) return;
     try {
       history[push ? 'pushState' : 'replaceState'](null, '', fragment);
@@ -281,7 +285,7 @@
     $('switch-cost').value = settings.switchCost ?? '';
     if ($('boost') !== null) $('boost').value = settings.boost ?? '';
     state.change({ priorities: settings.priorities, bursts: settings.bursts, policy, example: null, random: null,
-      opened: null, exercise: settings.exercise });
+      opened: null, exercise: settings.exercise, time: settings.time ?? 0 });
     if (settings.random !== null) {
       const r = settings.random;
       for (const [id, value] of [['count', r.count], ['arrival-low', r.arrivalLow], ['arrival-high', r.arrivalHigh],
@@ -412,15 +416,26 @@
     link.send('moment', job, { time });
   }
 
+  // The time cursor moves; the address keeps it (but while it plays).
   function setTime(time) {
     state.change({ time });
     askMoment();
+    if (player === null && state.get().asked !== null) remember(false, state.get().asked);
+  }
+
+  // The cursor to the event before or after it (see Session.event).
+  function stepEvent(forward) {
+    if (held() || state.get().results === null) return;
+    stopPlaying();
+    link.send('event', state.get().job, { time: state.get().time, forward });
   }
 
   function stopPlaying() {
-    if (player !== null) clearInterval(player);
+    const stopped = player !== null;
+    if (stopped) clearInterval(player);
     player = null;
     if (state.get().playing) state.change({ playing: false });
+    if (stopped && state.get().asked !== null) remember(false, state.get().asked);
   }
 
   // Moves the time cursor on at the chosen speed, to the schedule's end.
@@ -862,6 +877,8 @@
   });
   $('time').addEventListener('input', () => setTime(Number($('time').value)));
   $('play').addEventListener('click', play);
+  $('previous-event').addEventListener('click', () => stepEvent(false));
+  $('next-event').addEventListener('click', () => stepEvent(true));
   $('zoom-in').addEventListener('click', () => zoom(2));
   $('zoom-out').addEventListener('click', () => zoom(0.5));
   $('zoom-whole').addEventListener('click', () => zoom(0));

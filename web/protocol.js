@@ -24,6 +24,9 @@ const cpuschedProtocol = Object.freeze({
     download: { fields: ['name'], replies: ['download'] },
     // The run's schedule at `time`, for a run that has a chart.
     moment: { fields: ['time'], replies: ['moment'] },
+    // The time of the event nearest `time`, after it when `forward`, else
+    // before it (see Session.event).
+    event: { fields: ['time', 'forward'], replies: ['event'] },
     // What happened from `t0` to `t1`, drawn `pixels` columns wide.
     view: { fields: ['t0', 't1', 'pixels'], replies: ['view'] },
   }),
@@ -59,6 +62,7 @@ const cpuschedProtocol = Object.freeze({
     view: { fields: ['t0', 't1', 'pixels', 'kinds', 'starts', 'ends', 'names', 'busy', 'ioStarts', 'ioEnds',
       'ioNames', 'ioCounts', 'arrivals'] },
     download: { fields: ['name', 'blob'] },
+    event: { fields: ['time'] }, // null for none
     // Why the moment's unit began is the core's (why, see why_name in
     // core/schedule/steps.hpp); the page only words it.
     moment: {

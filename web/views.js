@@ -1025,7 +1025,7 @@ function cpuschedViews(doc, actions) {
     [drawLines, ['lines']],
     [drawComparison, ['results', 'comparison', 'job', 'busy']],
     [drawStacked, ['results', 'charts', 'job']],
-    [drawTime, ['time']],
+    [drawTime, ['time', 'results']],
     [drawChart, ['chart', 'view', 'time', 'results', 'selected']],
     [drawMoment, ['moment']],
     [drawPlaying, ['playing']],

@@ -93,6 +93,12 @@ function cpuschedWorker(scope, warm) {
       if (ran(message) === null) return;
       answer(message, 'moment', session.moment(Number(message.time)));
     },
+    event(message) {
+      if (ran(message) === null) return;
+      const got = session.event(Number(message.time), message.forward === true);
+      if (got !== null && got.error !== undefined) refuse(message, got.error);
+      else post('event', message.id, { time: got });
+    },
     view(message) {
       if (ran(message) === null) return;
       const [t0, t1, pixels] = [Number(message.t0), Number(message.t1), Number(message.pixels)];

@@ -1124,6 +1124,60 @@ test('with Bursts checked, each process is its CPU and I/O bursts, under every p
   await page.close();
 });
 
+test('Previous event and Next event step the time cursor through every event, and a link keeps the cursor', async () => {
+  const { page, errors } = await open(origins.disk);
+  const input = example('bursts.txt');
+  await page.getByRole('combobox', { name: 'Example' }).selectOption('bursts.txt');
+  await settled(page);
+  await choosePolicy(page, 'rr:2');
+  await page.getByRole('textbox', { name: 'Switching cost' }).fill('1');
+  await settled(page);
+  // The events, from the native outputs: each step's start and end (each
+  // unit of an alternation), each arrival (at 0 before it), each return
+  // from I/O (a later burst's ready time).
+  const args = ['--bursts', '--names', 'input', '--policy', 'rr:2', '--switch', '1'];
+  const events = new Set();
+  const lines = native('cpusched-trace', args, input).stdout.split('\n\n')[0].split('\n').slice(1);
+  for (const [start, end, what] of lines.map((line) => line.split('\t'))) {
+    events.add(Number(start)).add(Number(end));
+    if (what.startsWith('alternate')) for (let t = Number(start) + 1; t < Number(end); ++t) events.add(t);
+  }
+  const [head, ...bursts] = native('cpusched-trace', [...args, '--csv-bursts'], input).stdout.trimEnd().split('\n');
+  const ready = head.split(',').indexOf('ready');
+  for (const record of bursts) events.add(Number(record.split(',')[ready]));
+  for (const record of csvRecords(input, [...args, '--csv'])) events.add(Math.max(0, Number(record.arrival)));
+  const expected = [...events].sort((a, b) => a - b);
+  const cursor = () => page.getByRole('slider', { name: 'Time' }).inputValue().then(Number);
+  const step = async (name) => {
+    const before = await cursor();
+    await page.getByRole('button', { name }).click();
+    await page.waitForFunction((t) => Number(document.getElementById('time').value) !== t ||
+      document.getElementById('moment-running').textContent.startsWith('At ' + t + ','), before);
+    await page.waitForFunction(() => document.getElementById('moment-running').textContent
+      .startsWith('At ' + document.getElementById('time').value + ','));
+    return cursor();
+  };
+  const visited = [await cursor()];
+  while (visited.at(-1) < expected.at(-1)) visited.push(await step('Next event'));
+  assert.deepEqual(visited, expected);
+  // Nothing after the end; back down, the same events.
+  assert.equal(await step('Next event'), expected.at(-1));
+  const back = [expected.at(-1)];
+  for (let i = 0; i < 3; ++i) back.push(await step('Previous event'));
+  assert.deepEqual(back, expected.slice(-4).reverse());
+  // A link opens at the cursor, with the moment there.
+  const other = await browser.newPage();
+  await other.goto(page.url());
+  await other.waitForSelector('body[data-ready=true]');
+  await settled(other);
+  assert.equal(await other.getByRole('slider', { name: 'Time' }).inputValue(), String(back.at(-1)));
+  await other.waitForFunction((t) => document.getElementById('moment-running').textContent.startsWith('At ' + t + ','),
+    back.at(-1));
+  await other.close();
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('the step-through follows processes into I/O and back, and the chart dots their I/O', async () => {
   const { page, errors } = await open(origins.disk);
   const moment = page.getByRole('region', { name: 'Moment' });
