@@ -56,7 +56,8 @@ function cpuschedChartView(doc, frame, actions) {
   const top = 28; // the axis
   const row = 22;
   const lane = 44;
-  // What is drawn: {view, processes, time, vocabulary, plot: {width, height}}, where the core's vocabulary
+  // What is drawn: {view, processes, time, highlighted (a process's row, or 0), vocabulary, plot: {width,
+  // height}}, where the core's vocabulary
   // names the items' kinds and gives each input line's colour, the SVG chart's.
   let shown = null;
 
@@ -169,6 +170,13 @@ function cpuschedChartView(doc, frame, actions) {
     } else {
       c.fillText('CPU', 8, top + lane / 2 + 4);
     }
+    // The row of the process highlighted (hovered here or in the table of
+    // each process's figures), behind what it holds.
+    if (rows && chart.highlighted > 0 && chart.highlighted <= chart.processes) {
+      c.fillStyle = style('--highlight') || 'rgba(26, 95, 180, 0.15)';
+      c.fillRect(0, top + (chart.highlighted - 1) * row, width, row);
+      c.fillStyle = text;
+    }
     // Stretches reach as far as their steps: only the plot shows them.
     c.save();
     c.beginPath();
@@ -262,9 +270,15 @@ function cpuschedChartView(doc, frame, actions) {
     pointers.set(event.pointerId, local(event));
     dragged = false;
   });
+  // The process whose row is under the pointer, or 0.
+  const rowAt = (y) => {
+    const p = Math.floor((y - top) / row) + 1;
+    return shown?.rows && y >= top && p <= shown.processes ? p : 0;
+  };
   canvas.addEventListener('pointermove', (event) => {
     const [px, py] = local(event);
     if (shown !== null && !pointers.has(event.pointerId)) {
+      if (rowAt(py) !== shown.highlighted) actions.highlight(rowAt(py));
       const what = whatAt(px, py);
       tooltip.hidden = what === '';
       if (what !== '') {
@@ -296,7 +310,10 @@ function cpuschedChartView(doc, frame, actions) {
   };
   canvas.addEventListener('pointerup', release);
   canvas.addEventListener('pointercancel', (event) => pointers.delete(event.pointerId));
-  canvas.addEventListener('pointerleave', () => { tooltip.hidden = true; });
+  canvas.addEventListener('pointerleave', () => {
+    tooltip.hidden = true;
+    if (shown?.highlighted) actions.highlight(0);
+  });
   canvas.addEventListener('wheel', (event) => {
     if (shown === null) return;
     event.preventDefault();

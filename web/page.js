@@ -11,7 +11,7 @@
   const $ = (id) => document.getElementById(id);
   const processes = $('processes');
   const state = cpuschedState(cpuschedViews(document,
-    { lines: askLines, editRows, rowsLeft, sort, choose, zoom, pan, seek }));
+    { lines: askLines, editRows, rowsLeft, sort, choose, zoom, pan, seek, highlight }));
   let core = null; // the page's copy of the core, once started
   let player = null; // the step-through's timer while it plays
   let rerun = 0; // the run asked for again after a worker failed answering no message
@@ -335,6 +335,29 @@
     const { sort: before } = state.get();
     state.change({ sort: { column, descending: before.column === column ? !before.descending : false } });
   }
+
+  // A process's rows in the chart and the table of figures stand out.
+  function highlight(name) {
+    if (state.get().highlighted !== name) state.change({ highlighted: name });
+  }
+  const figureRow = (target) => target.closest?.('#figures tbody tr');
+  $('figures').addEventListener('pointerover', (event) => highlight(Number(figureRow(event.target)?.dataset.name ?? 0)));
+  $('figures').addEventListener('pointerleave', () => highlight(0));
+  $('figures').addEventListener('focusin', (event) => highlight(Number(figureRow(event.target)?.dataset.name ?? 0)));
+  $('figures').addEventListener('focusout', (event) => {
+    if (!$('figures').contains(event.relatedTarget)) highlight(0);
+  });
+  // The arrows move the focus between the rows, which take it one at a time.
+  $('figures').addEventListener('keydown', (event) => {
+    const from = figureRow(event.target);
+    const to = { ArrowDown: from?.nextElementSibling, ArrowUp: from?.previousElementSibling,
+      Home: from?.parentElement.firstElementChild, End: from?.parentElement.lastElementChild }[event.key];
+    if (!to) return;
+    event.preventDefault();
+    from.tabIndex = -1;
+    to.tabIndex = 0;
+    to.focus();
+  });
 
   // A policy chosen in the comparison is chosen above.
   function choose(policy) {

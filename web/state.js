@@ -60,6 +60,7 @@ const cpuschedInitialState = Object.freeze({
   chart: null, // the time in view on the chart, {t0, t1}, while the run's steps are kept
   view: null, // what the core says happened in it (see Session.view in core_bindings.cpp), for the last range asked
   selected: '', // the part of the chart last clicked, in words
+  highlighted: 0, // the process (its input line) hovered or focused in the chart or the table of figures, or 0
   time: 0, // the time cursor
   moment: null, // the schedule at the time cursor, as the core tells it
   playing: false, // the time cursor moves by itself

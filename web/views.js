@@ -574,12 +574,23 @@ function cpuschedViews(doc, actions) {
     const sorted = [...rows].sort((a, b) => (a[column] - b[column]) * (descending ? -1 : 1) || a.name - b.name);
     for (const row of sorted) {
       const line = table.tBodies[0].insertRow();
+      // Reached by keyboard, a row at a time (the arrows move between them).
+      line.dataset.name = String(row.name);
+      line.tabIndex = line.rowIndex === 1 ? 0 : -1;
       for (const [key] of columns) {
         const cell = doc.createElement(key === 'name' ? 'th' : 'td');
         if (key === 'name') cell.scope = 'row';
         cell.textContent = key === 'name' ? 'P' + row.name : String(row[key]);
         line.append(cell);
       }
+    }
+  }
+
+  // A process's row in the table of figures, and in the chart, while it
+  // is hovered or focused in either.
+  function drawHighlight(state) {
+    for (const line of $('figures').tBodies[0].rows) {
+      line.classList.toggle('highlighted', Number(line.dataset.name) === state.highlighted);
     }
   }
 
@@ -746,6 +757,7 @@ function cpuschedViews(doc, actions) {
       view: { t0: state.chart.t0, t1: state.chart.t1, items },
       processes: state.results.processes,
       time: state.results.svg !== '' ? state.time : null,
+      highlighted: state.highlighted,
       vocabulary: state.vocabulary,
     });
     $('chart-selection').textContent = state.selected;
@@ -1026,7 +1038,8 @@ function cpuschedViews(doc, actions) {
     [drawComparison, ['results', 'comparison', 'job', 'busy']],
     [drawStacked, ['results', 'charts', 'job']],
     [drawTime, ['time', 'results']],
-    [drawChart, ['chart', 'view', 'time', 'results', 'selected']],
+    [drawChart, ['chart', 'view', 'time', 'results', 'selected', 'highlighted']],
+    [drawHighlight, ['highlighted', 'table', 'sort']],
     [drawMoment, ['moment']],
     [drawPlaying, ['playing']],
     [drawExercise, ['exercise', 'results', 'table', 'rows', 'policies']],

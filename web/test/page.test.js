@@ -1554,6 +1554,42 @@ async function chartPoint(page, t, row, height = 0.5) {
   return { x: left + ((t - t0) / (t1 - t0)) * plotWidth, y: 28 + 22 * (row - 1) + 22 * height };
 }
 
+test('a process\'s row in the chart and in the table of figures highlight each other, by pointer and by keyboard', async () => {
+  const { page, errors } = await open(origins.disk);
+  await settled(page);
+  const chart = page.getByRole('img', { name: 'Gantt chart' });
+  await page.waitForFunction(() => document.getElementById('chart').dataset.drawnFor === '0');
+  // The colour of the chart's name column in a row: the highlight, or the page's.
+  const shade = (row) => chart.evaluate((canvas, y) => {
+    const ratio = canvas.width / canvas.getBoundingClientRect().width;
+    return [...canvas.getContext('2d').getImageData(2 * ratio, y * ratio, 1, 1).data].join(',');
+  }, 28 + 22 * (row - 1) + 2);
+  const plain = await shade(2);
+  const highlighted = () => page.locator('#figures tbody tr.highlighted th').allTextContents();
+  const { x, y } = await chartPoint(page, 4.5, 2);
+  await chart.hover({ position: { x, y } });
+  assert.deepEqual(await highlighted(), ['P2']);
+  assert.notEqual(await shade(2), plain);
+  assert.equal(await shade(1), plain);
+  await page.mouse.move(0, 0);
+  assert.deepEqual(await highlighted(), []);
+  assert.equal(await shade(2), plain);
+  // Hovered in the table; and by keyboard, the arrows moving between rows.
+  await page.locator('#figures tbody tr[data-name="3"]').hover();
+  assert.deepEqual(await highlighted(), ['P3']);
+  assert.notEqual(await shade(3), plain);
+  await page.mouse.move(0, 0);
+  await page.locator('#figures tbody tr').first().focus();
+  await page.keyboard.press('ArrowDown');
+  assert.equal(await page.evaluate(() => document.activeElement.dataset.name), '2');
+  assert.deepEqual(await highlighted(), ['P2']);
+  assert.notEqual(await shade(2), plain);
+  await page.keyboard.press('Shift+Tab');
+  assert.deepEqual(await highlighted(), []);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('the chart marks each process\'s arrival in its row, and its legend says what it draws', async () => {
   const { page, errors } = await open(origins.disk);
   await page.getByRole('textbox', { name: 'Processes' }).fill('3\n2 3\n3 2\n-4 4\n');
