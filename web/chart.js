@@ -183,6 +183,43 @@ function cpuschedChartView(doc, frame, actions) {
     c.rect(left, 0, shown.plot.width, height);
     c.clip();
     const items = view.items;
+    // A row shaded from its process's arrival to its finish where it is
+    // ready: not where it is switched to or in I/O (nor where it runs,
+    // drawn over the shading).  Over idle stretches, which under
+    // cpusched's rule may leave processes waiting.
+    const shadeReady = () => {
+      if (!rows || items?.finishes?.length !== chart.processes) return;
+      const apart = Array.from({ length: chart.processes }, () => []);
+      const kind = chart.vocabulary.kinds;
+      for (let i = 0; i < items.starts.length; ++i) {
+        if (items.kinds[i] === kind.switching) apart[items.names[i] - 1].push([items.starts[i], items.ends[i]]);
+      }
+      for (let i = 0; i < (items.ioStarts?.length ?? 0); ++i) {
+        apart[items.ioNames[i] - 1].push([items.ioStarts[i], items.ioEnds[i]]);
+      }
+      c.fillStyle = style('--ready') || 'rgba(0, 0, 0, 0.22)';
+      items.arrivals.forEach((arrival, p) => {
+        let from = Math.max(arrival, view.t0);
+        const end = Math.min(items.finishes[p], view.t1);
+        const shade = (to) => {
+          if (to > from) c.fillRect(x(from), top + p * row + 3, x(to) - x(from), row - 6);
+        };
+        for (const [s0, s1] of apart[p].sort((a, b) => a[0] - b[0])) {
+          shade(Math.min(s0, end));
+          from = Math.max(from, s1);
+        }
+        shade(end);
+      });
+    };
+    if (items !== null && rows) {
+      c.fillStyle = style('--idle') || '#e4e4e4';
+      for (let i = 0; i < items.starts.length; ++i) {
+        if (items.kinds[i] !== chart.vocabulary.kinds.idle) continue;
+        const from = x(items.starts[i]);
+        c.fillRect(from, top + 2, Math.max(x(items.ends[i]), from + 1) - from, chart.processes * row - 4);
+      }
+    }
+    shadeReady();
     if (items !== null) {
       const { starts, ends, kinds, names, busy } = items;
       const kind = chart.vocabulary.kinds;
@@ -195,6 +232,7 @@ function cpuschedChartView(doc, frame, actions) {
           c.fillStyle = colour(names[i]);
           c.fillRect(from, y, to - from, h);
         } else if (kinds[i] === kind.idle) {
+          if (rows) continue; // drawn under the shading
           c.fillStyle = style('--idle') || '#e4e4e4';
           c.fillRect(from, y, to - from, h);
         } else if (kinds[i] === kind.switching) {

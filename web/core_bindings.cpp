@@ -797,7 +797,8 @@ public:
     // and with bursts, for a set the chart gives a row each, the I/O
     // stretches in view, {ioStarts, ioEnds, ioNames, ioCounts}, by process:
     // those less than a column apart drawn as one, with how many it is; and
-    // for such a set, arrivals, each process's by its input line (from 0).
+    // for such a set, arrivals and finishes, each process's by its input
+    // line (from 0).
     // The first view indexes the steps, or, where they were too many to
     // keep, counts the schedule afresh for its chart (round robin's).
     val view(double t0, double t1, double pixels)
@@ -887,11 +888,18 @@ public:
         answer.set("ioEnds", typed_copy("Float64Array", io_ends));
         answer.set("ioNames", typed_copy("Uint32Array", io_names));
         answer.set("ioCounts", typed_copy("Float64Array", io_counts));
-        // With a row a process, each one's arrival, marked in its row.
-        std::vector<double> arrivals;
-        if (entered_.size() <= chart_rows)
+        // With a row a process, each one's arrival, marked in its row, and
+        // its finish: in between, it is ready while it neither runs, nor is
+        // switched to, nor is in I/O.
+        std::vector<double> arrivals, finishes;
+        if (entered_.size() <= chart_rows) {
             arrivals.assign(entered_.AT.begin(), entered_.AT.end());
+            finishes.resize(entered_.size());
+            for (std::size_t p = 0; p < trace_->table.size(); ++p)
+                finishes[static_cast<std::size_t>(trace_->entered[p])] = static_cast<double>(trace_->table.FT[p]);
+        }
         answer.set("arrivals", typed_copy("Float64Array", arrivals));
+        answer.set("finishes", typed_copy("Float64Array", finishes));
         return answer;
     }
 

@@ -58,9 +58,9 @@ const cpuschedProtocol = Object.freeze({
     // name (its input line) and the units busy in it, and the stretches
     // processes spend in I/O, each with its process's name and how many
     // stretches it draws as one, and, with a row a process, each one's
-    // arrival by its input line (see Session.view).
+    // arrival and finish by its input line (see Session.view).
     view: { fields: ['t0', 't1', 'pixels', 'kinds', 'starts', 'ends', 'names', 'busy', 'ioStarts', 'ioEnds',
-      'ioNames', 'ioCounts', 'arrivals'] },
+      'ioNames', 'ioCounts', 'arrivals', 'finishes'] },
     download: { fields: ['name', 'blob'] },
     event: { fields: ['time'] }, // null for none
     // Why the moment's unit began is the core's (why, see why_name in

@@ -108,10 +108,10 @@ function cpuschedWorker(scope, warm) {
         return;
       }
       const arrays = [got.kinds, got.starts, got.ends, got.names, got.busy, got.ioStarts, got.ioEnds, got.ioNames,
-        got.ioCounts, got.arrivals];
+        got.ioCounts, got.arrivals, got.finishes];
       post('view', message.id, { t0, t1, pixels, kinds: got.kinds, starts: got.starts, ends: got.ends,
         names: got.names, busy: got.busy, ioStarts: got.ioStarts, ioEnds: got.ioEnds, ioNames: got.ioNames,
-        ioCounts: got.ioCounts, arrivals: got.arrivals },
+        ioCounts: got.ioCounts, arrivals: got.arrivals, finishes: got.finishes },
       arrays.map((array) => array.buffer));
     },
   };

@@ -1609,11 +1609,33 @@ test('the chart marks each process\'s arrival in its row, and its legend says wh
     [true, true, true, false, false, false]);
   const legend = page.getByRole('list', { name: 'Legend' });
   assert.deepEqual(await legend.getByRole('listitem').allTextContents(), ['a process runs, in its colour',
-    'a switch to a process', 'the processor is idle', 'a process arrives'].map((text) => ' ' + text));
+    'a process is ready, waiting', 'a switch to a process', 'the processor is idle', 'a process arrives']
+    .map((text) => ' ' + text));
   // With bursts, the legend names the dotted I/O too.
   await page.getByRole('checkbox', { name: 'Bursts' }).check();
   await settled(page);
   assert.ok(await legend.getByText('a process is in I/O').isVisible());
+
+  // A row is shaded while its process is ready, not while it runs, is
+  // switched to or is in I/O: the interactive example under rr:2 with a
+  // switch of 1 (P1 runs 0–1 while P2 waits, is in I/O 1–4, while a switch
+  // to P2 runs 1–2, then P2 runs 2–4 and waits 4–5 while a switch to P1 runs).
+  await page.getByRole('combobox', { name: 'Example' }).selectOption('bursts.txt');
+  await settled(page);
+  await choosePolicy(page, 'rr:2');
+  await page.getByRole('textbox', { name: 'Switching cost' }).fill('1');
+  await settled(page);
+  await page.waitForFunction(() => document.getElementById('chart').dataset.drawnFor === '0');
+  const colourAt = async (t, row, height) => {
+    const { x, y } = await chartPoint(page, t, row, height);
+    return page.getByRole('img', { name: 'Gantt chart' }).evaluate((canvas, [x, y]) =>
+      [...canvas.getContext('2d').getImageData(Math.round(x), Math.round(y), 1, 1).data].join(','), [x, y]);
+  };
+  const blank = await colourAt(0.5, 3, 0.5); // below the rows
+  const shaded = await colourAt(0.5, 2, 0.3);
+  assert.notEqual(shaded, blank);
+  assert.deepEqual([await colourAt(4.5, 2, 0.3), await colourAt(2.5, 1, 0.3), await colourAt(1.5, 2, 0.2)],
+    [shaded, blank, blank]);
   assert.deepEqual(errors, []);
   await page.close();
 });
