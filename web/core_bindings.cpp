@@ -660,6 +660,10 @@ public:
                 return "level " + std::to_string(level) + ", " + std::to_string(allotment - used) + " of " +
                        std::to_string(allotment) + " left";
             }
+            case WaitingKey::joined:
+                return std::to_string(now.joined[p]);
+            case WaitingKey::burst_length:
+                return std::to_string(now.length[p]);
             case WaitingKey::priority:
                 return std::to_string(table.PR[p]);
             case WaitingKey::response_ratio:
@@ -741,11 +745,14 @@ public:
         answer.set("priority", priority_of(next));
         answer.set("beforePriority", before_priority);
         answer.set("why", std::string(why_name(now.why)));
-        answer.set("key", std::string(key == WaitingKey::priority         ? "priority"
-                                      : key == WaitingKey::response_ratio ? "response ratio"
-                                      : key == WaitingKey::level          ? "level, allotment left"
-                                      : bursts                            ? "time left of the burst"
-                                                                          : "time left"));
+        answer.set("key",
+                   std::string(key == WaitingKey::joined           ? "joined at"
+                               : key == WaitingKey::burst_length   ? (bursts ? "length of the burst" : "execution time")
+                               : key == WaitingKey::priority       ? "priority"
+                               : key == WaitingKey::response_ratio ? "response ratio"
+                               : key == WaitingKey::level          ? "level, allotment left"
+                               : bursts                            ? "time left of the burst"
+                                                                   : "time left"));
         answer.set("turnsWith", now.in_turn_with >= 0 ? name(static_cast<std::uint32_t>(now.in_turn_with)) : 0.0);
         answer.set("switchingTo", now.switching_to >= 0 ? name(static_cast<std::uint32_t>(now.switching_to)) : 0.0);
         answer.set("first", table.size() > 0 ? name(0) : 0.0);

@@ -795,9 +795,50 @@ function cpuschedViews(doc, actions) {
       : m.waiting.map(([name, , key]) => 'P' + name + ' (' + key + ')').join(', '));
   }
 
+  // The moment drawn: the processor with who runs on it (or what it
+  // does), the ready processes as boxes in the order they run next, each
+  // with its key, and around them who is in I/O, who has not arrived and
+  // who has finished.  The same as the moment's lines, which are what a
+  // screen reader reads.
+  function drawQueue(state) {
+    const m = state.moment;
+    const queue = $('queue');
+    queue.replaceChildren();
+    if (m === null) return;
+    const palette = state.vocabulary.palette;
+    const most = 40; // boxes a group shows, the rest counted
+    const box = (name, note) => {
+      const item = doc.createElement('li');
+      item.className = 'box';
+      item.style.borderColor = palette[(name - 1) % palette.length];
+      item.append('P' + name);
+      if (note !== '') item.appendChild(doc.createElement('small')).textContent = note;
+      return item;
+    };
+    const group = (title, names, note, className = '') => {
+      const part = queue.appendChild(doc.createElement('div'));
+      part.className = 'group ' + className;
+      part.appendChild(doc.createElement('span')).textContent = title;
+      const list = part.appendChild(doc.createElement(className === 'ready' ? 'ol' : 'ul'));
+      names.slice(0, most).forEach((name, i) => list.append(box(name, note(i))));
+      if (names.length > most) list.appendChild(doc.createElement('li')).textContent = '+' + (names.length - most);
+      if (names.length === 0) list.appendChild(doc.createElement('li')).textContent = 'none';
+      return part;
+    };
+    const cpu = m.running > 0 ? [m.running] : [];
+    group('Processor', cpu, () => m.left + ' left', 'cpu').querySelector('li:not(.box)')
+      ?.replaceChildren(m.idle ? 'idle' : m.switching ? 'switching' + (m.switchingTo ? ' to P' + m.switchingTo : '')
+        : 'done');
+    group('Ready (' + m.key + ')', m.waiting.map(([name]) => name), (i) => m.waiting[i][2], 'ready');
+    if (state.results?.bursts) group('In I/O', m.away.map(([name]) => name), (i) => 'until ' + m.away[i][1]);
+    group('Not arrived', m.arriving, () => '');
+    group('Finished', m.finished, () => '');
+  }
+
   function drawMoment(state) {
     const m = state.moment;
     if (m === null) {
+      drawQueue(state);
       for (const id of ['moment-running', 'moment-event', 'moment-waiting', 'moment-away', 'moment-arriving',
         'moment-finished']) {
         $(id).textContent = '';
@@ -805,6 +846,7 @@ function cpuschedViews(doc, actions) {
       return;
     }
     const list = (items) => (items.length === 0 ? 'none' : items.join(', '));
+    drawQueue(state);
     $('moment-running').textContent = momentRunning(m);
     $('moment-event').textContent = cpuschedMomentEvent(m);
     $('moment-waiting').textContent = momentWaiting(m);

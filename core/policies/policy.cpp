@@ -27,6 +27,7 @@ constexpr PolicyEntry table[] = {
      .note = "",
      .rule = "Each process runs to its end, in the order of arrival.",
      .ties = "Equal arrival times (back from I/O, equal return times) go to the process entered first.",
+     .key = WaitingKey::joined,
      .listed = run_fcfs},
     {.name = "sjf",
      .preemptive = false,
@@ -38,6 +39,7 @@ constexpr PolicyEntry table[] = {
      .rule = "Whenever the processor is free, the arrived process with the shortest execution time runs to its end.",
      .ties =
          "Ties go to the earlier arrival time (back from I/O, the earlier return), then to the process entered first.",
+     .key = WaitingKey::burst_length,
      .listed = run_sjf},
     {.name = "srtf",
      .preemptive = true,
@@ -76,6 +78,7 @@ constexpr PolicyEntry table[] = {
      .rule = "Whenever the processor is free, the arrived process with the longest execution time runs to its end.",
      .ties =
          "Ties go to the earlier arrival time (back from I/O, the earlier return), then to the process entered first.",
+     .key = WaitingKey::burst_length,
      .listed = run_ljf},
     {.name = "hrrn",
      .preemptive = false,

@@ -51,10 +51,11 @@ struct Parameter {
 struct Policy;
 
 // What a policy orders its waiting processes by, as the step-through shows
-// beside each: its time left, its priority, its response ratio,
-// (waiting + execution) / execution, or its level and what is left of its
-// allotment there (the entry's `standings`).
-enum class WaitingKey { time_left, priority, response_ratio, level };
+// beside each: its time left, when it joined the ready processes (its
+// arrival, or its return from I/O), the length of its CPU burst, its
+// priority, its response ratio, (waiting + execution) / execution, or its
+// level and what is left of its allotment there (the entry's `standings`).
+enum class WaitingKey { time_left, joined, burst_length, priority, response_ratio, level };
 
 // A process's place under the feedback queues at some time: its level, as
 // the policy numbers them (mlfq from 1, feedback from 0), and its

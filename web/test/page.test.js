@@ -1151,8 +1151,7 @@ test('Previous event and Next event step the time cursor through every event, an
   const step = async (name) => {
     const before = await cursor();
     await page.getByRole('button', { name }).click();
-    await page.waitForFunction((t) => Number(document.getElementById('time').value) !== t ||
-      document.getElementById('moment-running').textContent.startsWith('At ' + t + ','), before);
+    await page.waitForFunction((t) => Number(document.getElementById('time').value) !== t, before);
     await page.waitForFunction(() => document.getElementById('moment-running').textContent
       .startsWith('At ' + document.getElementById('time').value + ','));
     return cursor();
@@ -1160,8 +1159,9 @@ test('Previous event and Next event step the time cursor through every event, an
   const visited = [await cursor()];
   while (visited.at(-1) < expected.at(-1)) visited.push(await step('Next event'));
   assert.deepEqual(visited, expected);
-  // Nothing after the end; back down, the same events.
-  assert.equal(await step('Next event'), expected.at(-1));
+  // Nothing after the end (the next step back is the event before it);
+  // back down, the same events.
+  await page.getByRole('button', { name: 'Next event' }).click();
   const back = [expected.at(-1)];
   for (let i = 0; i < 3; ++i) back.push(await step('Previous event'));
   assert.deepEqual(back, expected.slice(-4).reverse());
@@ -1173,6 +1173,17 @@ test('Previous event and Next event step the time cursor through every event, an
   assert.equal(await other.getByRole('slider', { name: 'Time' }).inputValue(), String(back.at(-1)));
   await other.waitForFunction((t) => document.getElementById('moment-running').textContent.startsWith('At ' + t + ','),
     back.at(-1));
+  // The ready processes drawn as boxes, in the order the line gives them, each with its key.
+  for (const t of expected) {
+    await other.getByRole('slider', { name: 'Time' }).fill(String(t));
+    await other.waitForFunction((t) => document.getElementById('moment-running').textContent.startsWith('At ' + t + ','), t);
+    const boxes = await other.locator('#queue .ready .box').evaluateAll((items) =>
+      items.map((item) => item.firstChild.textContent + ' (' + item.querySelector('small').textContent + ')'));
+    const line = await other.locator('#moment-waiting').textContent();
+    assert.equal(line.slice(line.indexOf(': ') + 2), boxes.length === 0 ? 'none' : boxes.join(', '), `at ${t}`);
+    const runs = (await other.locator('#moment-running').textContent()).match(/^At \d+, (P\d+) runs, (\d+) left/);
+    assert.deepEqual(await other.locator('#queue .cpu .box').allTextContents(), runs ? [runs[1] + runs[2] + ' left'] : []);
+  }
   await other.close();
   assert.deepEqual(errors, []);
   await page.close();
@@ -1212,7 +1223,7 @@ test('the step-through follows processes into I/O and back, and the chart dots t
   await choosePolicy(page, 'fcfs');
   assert.deepEqual((await at(14)).slice(0, 4), ['At 14, the processor is idle.',
     'P1 leaves for I/O until 17; the processor is idle: no process is waiting.',
-    'Ready, in the order they run next (time left of the burst): none', 'In I/O: P1 until 17']);
+    'Ready, in the order they run next (joined at): none', 'In I/O: P1 until 17']);
   // A CPU burst of 0 leaves as it arrives; one of 0 after I/O finishes as
   // it returns.
   await page.getByRole('textbox', { name: 'Processes' }).fill('2\n0 2 0 4 3\n1 2 0 2 0\n');
