@@ -9,15 +9,6 @@ const cpuschedExercise = Object.freeze({
   // at a time, and the schedule is not checked.
   mostUnits: 100000,
 
-  // The answer boxes' names, in the order they are counted: each
-  // process's finish, waiting and turnaround (by input line, from 1), the
-  // two means, and the schedule.
-  fields(count) {
-    const names = [];
-    for (let line = 1; line <= count; ++line) names.push('finish-' + line, 'waiting-' + line, 'turnaround-' + line);
-    return [...names, 'mean-waiting', 'mean-turnaround', 'steps'];
-  },
-
   // A whole number typed, as a BigInt, or null for none.
   whole(text) {
     const trimmed = text.trim();
@@ -30,12 +21,16 @@ const cpuschedExercise = Object.freeze({
     return line === undefined ? null : line.slice(label.length + 2);
   },
 
-  // A mean typed is right where it rounds to the summary's two decimals:
-  // 6.333 or 6.33 for 6.33, 2 or 2.0 for 2.00.
+  // A mean typed is right where, rounded half up to two decimals, it is
+  // the summary's figure: 6.333 or 6.33 for 6.33 (not 6.335), 2 or 2.0
+  // for 2.00.  In hundredths, exact: past the third decimal no digit
+  // changes that rounding.
   meanRight(text, written) {
-    const typed = text.trim().replace(',', '.');
-    if (!/^[-+]?(\d+\.?\d*|\.\d+)$/.test(typed)) return false;
-    return Math.abs(Number(typed) - Number(written)) <= 0.005 + 1e-9;
+    const typed = /^\+?(\d*)(?:[.,](\d*))?$/.exec(text.trim());
+    if (typed === null || typed[1] + (typed[2] ?? '') === '') return false;
+    const thousandths = BigInt((typed[1] || '0') + (typed[2] ?? '').padEnd(3, '0').slice(0, 3));
+    const [whole, decimals = ''] = written.split('.');
+    return (thousandths + 5n) / 10n === BigInt(whole + decimals.padEnd(2, '0').slice(0, 2));
   },
 
   // The processor's runs in `timeline` (cpusched-trace's, names by input

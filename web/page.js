@@ -790,7 +790,19 @@
   // The exercise.  Answers typed are kept in the browser's storage by the
   // address of their settings and input, so that they survive a reload;
   // where the page may keep nothing (a sandboxed frame), they are not.
-  const storageKey = (asked) => 'cpusched exercise ' + address(asked, false);
+  // A set too long for the address is told apart by a hash of its text,
+  // or, opened from a file, by the file's name, size and date.
+  const storageKey = (asked) => {
+    const { opened } = state.get();
+    let fingerprint = '';
+    if (opened !== null) fingerprint = opened.name + ' ' + opened.size + ' ' + (opened.file.lastModified ?? '');
+    else if (processes.value.length > cpuschedAddress.mostInput) {
+      let hash = 0x811c9dc5; // FNV-1a, 32 bits
+      for (let i = 0; i < processes.value.length; ++i) hash = Math.imul(hash ^ processes.value.charCodeAt(i), 0x01000193);
+      fingerprint = processes.value.length + ' ' + (hash >>> 0).toString(16);
+    }
+    return 'cpusched exercise ' + address(asked, false) + (fingerprint === '' ? '' : ' ' + fingerprint);
+  };
   function storedAnswers(asked) {
     try {
       const kept = JSON.parse(localStorage.getItem(storageKey(asked)) ?? '{}');
@@ -820,20 +832,24 @@
     storeAnswers(answers);
   }
   function check() {
-    const { table, results, timeline, answers } = state.get();
-    if (!Array.isArray(table?.figures) || results === null || held()) return;
+    const { table, results, timeline, answers, busy } = state.get();
+    // Only the figures of the run asked for, whole: not while it runs.
+    if (!Array.isArray(table?.figures) || results === null || held() || busy) return;
     const marks = cpuschedExercise.check({ figures: table.figures, summary: results.summary,
       timeline: timeline?.timeline ?? null, answers });
     state.change({ marks });
     // Why the policy runs what it does where the schedule leaves it.
     if (marks.steps?.at !== undefined && results.svg !== '') setTime(marks.steps.at);
   }
-  // Prints the sheet or the answer key (see page.css).
+  // Prints the sheet or the answer key (see page.css).  print() returns
+  // once the dialog is closed, or at once where it may not open (a frame
+  // sandboxed without allow-modals): either way, what prints next is the
+  // sheet again.
   function printed(what) {
     document.body.dataset.print = what;
     print();
+    delete document.body.dataset.print;
   }
-  addEventListener('afterprint', () => delete document.body.dataset.print);
   $('practise').addEventListener('change', () => practise($('practise').checked));
   $('exercise').addEventListener('input', (event) => {
     const name = event.target.dataset?.answer;

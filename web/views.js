@@ -870,13 +870,20 @@ function cpuschedViews(doc, actions) {
       ' Work out when each process finishes; and, if you like, its waiting and turnaround times, the means and ' +
       'the schedule. Then check.';
     $('exercise-ties').textContent = chosen?.ties ?? '';
-    $('exercise-refusal').textContent = state.table === null || Array.isArray(figures) ? ''
-      : 'An exercise takes a set of at most ' + state.vocabulary.figuresLimit + ' processes.';
+    // With bursts, the set is worked from its bursts, which the process
+    // table holds for a set it shows.
+    const unshown = r?.bursts && Array.isArray(figures) && !(Array.isArray(state.rows) &&
+      state.rows.length === figures.length);
+    $('exercise-refusal').textContent = state.table === null ? ''
+      : !Array.isArray(figures) ? 'An exercise takes a set of at most ' + state.vocabulary.figuresLimit + ' processes.'
+      : unshown ? 'An exercise with bursts takes a set the process table shows.' : '';
     const table = $('answers');
     table.tHead.replaceChildren();
     table.tBodies[0].replaceChildren();
-    for (const button of ['check', 'show-answers', 'print-sheet', 'print-key']) $(button).disabled = !Array.isArray(figures);
-    if (!Array.isArray(figures)) return;
+    // Only the figures of the run asked for, whole: not while it runs.
+    const current = Array.isArray(figures) && !state.busy && state.results?.id === state.job;
+    for (const button of ['check', 'show-answers', 'print-sheet', 'print-key']) $(button).disabled = !current;
+    if (!Array.isArray(figures) || unshown) return;
     const given = givenColumns(state, figures);
     const head = table.tHead.insertRow();
     for (const heading of ['Process', ...given.map(([heading]) => heading), 'Finish', 'Waiting', 'Turnaround']) {
@@ -1006,14 +1013,16 @@ function cpuschedViews(doc, actions) {
     paragraph(sheet, runSettings(state) + ' ' + (chosen?.rule ?? ''));
     paragraph(sheet, chosen?.ties ?? '');
     table(sheet, headings, figures.map((row, i) => [...setOf(row, i), '', '', '']));
-    paragraph(sheet, 'Mean waiting: ______   Mean turnaround: ______');
+    paragraph(sheet, 'Mean waiting: ______');
+    paragraph(sheet, 'Mean turnaround: ______');
     sheet.append(timeAxis(state.results.makespan));
     const answers = trueAnswers(state);
     key.appendChild(doc.createElement('h2')).textContent = 'Answer key';
     paragraph(key, runSettings(state));
     table(key, headings, figures.map((row, i) => [...setOf(row, i), String(row.finish), String(row.waiting),
       String(row.turnaround)]));
-    paragraph(key, 'Mean waiting: ' + answers['mean-waiting'] + '   Mean turnaround: ' + answers['mean-turnaround']);
+    paragraph(key, 'Mean waiting: ' + answers['mean-waiting']);
+    paragraph(key, 'Mean turnaround: ' + answers['mean-turnaround']);
     if (answers.steps !== null) paragraph(key, 'Schedule: ' + answers.steps.split('\n').join(', ') + '.');
   }
 
@@ -1084,7 +1093,7 @@ function cpuschedViews(doc, actions) {
     [drawHighlight, ['highlighted', 'table', 'sort']],
     [drawMoment, ['moment']],
     [drawPlaying, ['playing']],
-    [drawExercise, ['exercise', 'results', 'table', 'rows', 'policies']],
+    [drawExercise, ['exercise', 'results', 'table', 'rows', 'policies', 'busy', 'job']],
     [drawMarks, ['answers', 'marks', 'revealed', 'moment', 'timeline']],
     [drawSheets, ['exercise', 'results', 'table', 'timeline', 'rows']],
   ];

@@ -293,9 +293,10 @@ test('the one file\'s scripts hold text that would end a script early, escaped, 
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'onefile-'));
   fs.writeFileSync(path.join(dir, 'index.html'), '<!doctype html><title>t</title>\n' +
     '<link rel="stylesheet" href="a.css">\n<script src="a.js"></script>\n<script src="b.js"></script>\n');
-  fs.writeFileSync(path.join(dir, 'a.css'), 'body { color: rgb(1, 2, 3); }\n');
+  fs.writeFileSync(path.join(dir, 'a.css'), '\uFEFFbody { color: rgb(1, 2, 3); }\n');
   fs.writeFileSync(path.join(dir, 'a.js'), 'const said = ["</script>", "<!-- x", "<SCRIPT>", `</Script ${1}`,\n' +
-    '  /<script>/.test("a<script>"), "$1 $&"]; // </script> in a comment\n');
+    '  /<\\/script>/.test("a</script>"), "$1 $&"]; // </script> in a comment\n' +
+    'const scripts = [0, 1];\nfor (let i = 0; i<scripts.length; i++) said.push(i<scripts.length);\n');
   fs.writeFileSync(path.join(dir, 'b.js'), 'document.title = JSON.stringify(said);\n');
   const one = path.join(dir, 'one.html');
   const made = spawnSync('node', [path.join(__dirname, '..', 'onefile.js'), dir, one]);
@@ -304,18 +305,23 @@ test('the one file\'s scripts hold text that would end a script early, escaped, 
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto('file://' + one);
-  assert.deepEqual(JSON.parse(await page.title()), ['</script>', '<!-- x', '<SCRIPT>', '</Script 1', true, '$1 $&']);
+  assert.deepEqual(JSON.parse(await page.title()), ['</script>', '<!-- x', '<SCRIPT>', '</Script 1', true, '$1 $&', true,
+    true]);
   assert.equal(await page.evaluate(() => getComputedStyle(document.body).color), 'rgb(1, 2, 3)');
   assert.deepEqual(errors, []);
   await page.close();
 
   // What the escape cannot keep is refused, and no file is written.
-  fs.writeFileSync(path.join(dir, 'b.js'), 'const text = "\\<script>";\n');
   fs.rmSync(one);
-  const refused = spawnSync('node', [path.join(__dirname, '..', 'onefile.js'), dir, one]);
-  assert.equal(refused.status, 1);
-  assert.equal(refused.stderr.toString(), 'onefile.js: b.js: a "<" after a backslash starts a tag\n');
-  assert.equal(fs.existsSync(one), false);
+  for (const [code, why] of [['const text = "\\</script>";\n', 'a "<" after a backslash starts a tag'],
+    ['let x = 1 <!-- an HTML-like comment\n', '"</script" or "<!--" stands in code, where it cannot be escaped']]) {
+    fs.writeFileSync(path.join(dir, 'b.js'), code);
+    const refused = spawnSync('node', [path.join(__dirname, '..', 'onefile.js'), dir, one]);
+    assert.equal(refused.status, 1);
+    assert.equal(refused.stderr.toString(), 'onefile.js: b.js: ' + why + '\n');
+    assert.equal(fs.existsSync(one), false);
+  }
+  fs.rmSync(dir, { recursive: true });
 });
 
 test('bad input shows cpusched\'s message, the results before staying, out of date', async () => {
@@ -2094,25 +2100,32 @@ test('practising hides every figure, marks the answers typed against the native 
 
   // Printed: the sheet, with the set, the settings, the ties, empty
   // answers and a time axis past the end; apart, the key.
-  await page.evaluate(() => { window.print = () => {}; });
+  // The print dialog is the browser's: a stand-in notes what the page
+  // had set up to print when it was opened.
+  await page.evaluate(() => { window.print = () => { window.printing = document.body.dataset.print; }; });
+  const printing = () => page.evaluate(() => [window.printing, document.body.dataset.print ?? null]);
   await page.getByRole('button', { name: 'Print the sheet' }).click();
+  assert.deepEqual(await printing(), ['sheet', null]);
+  // As it prints (and as the browser's own print does, unasked).
   await page.emulateMedia({ media: 'print' });
   const sheet = page.locator('#sheet');
   assert.ok(await sheet.isVisible());
   assert.equal(await page.locator('#answer-key').isVisible(), false);
+  assert.equal(await page.getByLabel('Summary').isVisible(), false);
   assert.deepEqual(await sheet.locator('tbody tr').evaluateAll((rows) => rows.map((row) => row.innerText.split('\t'))),
     figures.map((row, i) => ['P' + (i + 1), row.arrival, row.execution, '', '', '']));
   assert.ok((await sheet.textContent()).includes('Under srtf.'));
   assert.equal(await sheet.getByRole('img').getAttribute('aria-label'), 'An empty time axis from 0 to 11');
-  await page.evaluate(() => dispatchEvent(new Event('afterprint')));
   await page.emulateMedia({ media: 'screen' });
   await page.getByRole('button', { name: 'Print the answer key' }).click();
+  assert.deepEqual(await printing(), ['key', null]);
+  await page.evaluate(() => { document.body.dataset.print = 'key'; });
   await page.emulateMedia({ media: 'print' });
   assert.ok(await page.locator('#answer-key').isVisible());
   assert.equal(await sheet.isVisible(), false);
   assert.deepEqual(await page.locator('#answer-key tbody tr').evaluateAll((rows) => rows.map((row) =>
     row.innerText.split('\t').slice(3))), figures.map((row) => [row.finish, row.waiting, row.turnaround]));
-  await page.evaluate(() => dispatchEvent(new Event('afterprint')));
+  await page.evaluate(() => { delete document.body.dataset.print; });
   await page.emulateMedia({ media: 'screen' });
 
   // The step-through, once practice stops, says the same of that moment.
