@@ -628,7 +628,9 @@ public:
     // reason's name, see why_name), turnsWith (who the runner takes turns
     // with, a unit each, or 0), switchingTo (or 0), and for cpusched's rule
     // the first process and its time left (first, firstLeft), which a
-    // process that takes over has no more than}.
+    // process that takes over has no more than; under round robin, the
+    // units of the runner's quantum used before t (quantumUsed, else -1)
+    // and the quantum}.
     val moment(double time) const
     {
         if (svg_.empty())
@@ -753,6 +755,19 @@ public:
                                : key == WaitingKey::level          ? "level, allotment left"
                                : bursts                            ? "time left of the burst"
                                                                    : "time left"));
+        // Under round robin, the units of the runner's quantum used before
+        // t: its turn began when its run did, and a run alone goes on in
+        // whole quanta.
+        double quantum_used = -1;
+        if (policy_.entry->name == "rr" && now.running >= 0 && !policy_.quanta.empty()) {
+            auto const& steps = kept();
+            auto const after = std::upper_bound(steps.begin(), steps.end(), t,
+                                                [](std::int64_t time, Step const& step) { return time < step.start; });
+            if (after != steps.begin() && std::prev(after)->kind == Step::Kind::run && t < std::prev(after)->end)
+                quantum_used = static_cast<double>((t - std::prev(after)->start) % policy_.quanta.front());
+        }
+        answer.set("quantumUsed", quantum_used);
+        answer.set("quantum", policy_.quanta.empty() ? 0.0 : static_cast<double>(policy_.quanta.front()));
         answer.set("turnsWith", now.in_turn_with >= 0 ? name(static_cast<std::uint32_t>(now.in_turn_with)) : 0.0);
         answer.set("switchingTo", now.switching_to >= 0 ? name(static_cast<std::uint32_t>(now.switching_to)) : 0.0);
         answer.set("first", table.size() > 0 ? name(0) : 0.0);

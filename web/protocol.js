@@ -67,7 +67,7 @@ const cpuschedProtocol = Object.freeze({
     // core/schedule/steps.hpp); the page only words it.
     moment: {
       fields: ['time', 'running', 'left', 'idle', 'switching', 'waiting', 'arriving', 'finished', 'away', 'arrived',
-        'returned', 'leaving', 'ended', 'before', 'beforeLeft', 'priority', 'beforePriority', 'why', 'turnsWith', 'switchingTo', 'first', 'firstLeft', 'key'],
+        'returned', 'leaving', 'ended', 'before', 'beforeLeft', 'priority', 'beforePriority', 'why', 'turnsWith', 'switchingTo', 'first', 'firstLeft', 'key', 'quantumUsed', 'quantum'],
     },
     // A refusal, for a person to read: bad input, a setting or a switching
     // cost that is not one, or a message, type or name the worker does not know; `answers`

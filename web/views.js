@@ -779,11 +779,16 @@ function cpuschedViews(doc, actions) {
 
   // Who runs at a moment, in a sentence.
   function momentRunning(m) {
-    if (m.running > 0) return 'At ' + m.time + ', P' + m.running + ' runs, ' + m.left + ' left.';
+    if (m.running > 0) {
+      return 'At ' + m.time + ', P' + m.running + ' runs, ' + m.left + ' left' +
+        (m.quantumUsed >= 0 ? '; ' + m.quantumUsed + ' of its quantum of ' + m.quantum + ' used.' : '.');
+    }
     if (m.idle || m.switching) {
-      return 'At ' + m.time + ', the processor ' + (m.idle ? 'is idle' : 'switches to another process') +
-        (m.waiting.length > 0 ? ' while ' + m.waiting.length + ' waiting ' +
-          (m.waiting.length === 1 ? 'process waits.' : 'processes wait.') : '.');
+      // Those that wait, but the one switched to.
+      const others = m.waiting.filter(([name]) => name !== m.switchingTo).length;
+      return 'At ' + m.time + ', the processor ' + (m.idle ? 'is idle'
+        : 'switches to ' + (m.switchingTo > 0 ? 'P' + m.switchingTo : 'another process')) +
+        (others > 0 ? ' while ' + others + ' waiting ' + (others === 1 ? 'process waits.' : 'processes wait.') : '.');
     }
     return 'At ' + m.time + ', every process has finished.';
   }

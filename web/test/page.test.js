@@ -1190,6 +1190,12 @@ test('Previous event and Next event step the time cursor through every event, an
     const runs = (await other.locator('#moment-running').textContent()).match(/^At \d+, (P\d+) runs, (\d+) left/);
     assert.deepEqual(await other.locator('#queue .cpu .box').allTextContents(), runs ? [runs[1] + runs[2] + ' left'] : []);
   }
+  // Round robin says how much of the quantum is used; a switch, to whom.
+  for (const [t, said] of [[3, 'At 3, P2 runs, 11 left; 1 of its quantum of 2 used.'],
+    [4, 'At 4, the processor switches to P1 while 1 waiting process waits.']]) {
+    await other.getByRole('slider', { name: 'Time' }).fill(String(t));
+    await other.getByRole('region', { name: 'Moment' }).getByText(said).waitFor();
+  }
   await other.close();
   assert.deepEqual(errors, []);
   await page.close();
@@ -1267,7 +1273,7 @@ test('a switching cost is paid under the chosen policy and in the comparison, bu
   // Under rr:2 the processor passes from 0 to 1 from 2 to 4.
   await page.getByRole('slider', { name: 'Time' }).fill('3');
   await page.getByRole('region', { name: 'Moment' })
-    .getByText('At 3, the processor switches to another process while 3 waiting processes wait.').waitFor();
+    .getByText('At 3, the processor switches to P2 while 2 waiting processes wait.').waitFor();
   // cpusched's rule has no switching cost: the box is not read.
   const cost = page.getByRole('textbox', { name: 'Switching cost' });
   await choosePolicy(page, 'cpusched');
