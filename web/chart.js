@@ -440,8 +440,16 @@ function cpuschedStackedCharts(doc, frame, actions) {
         } else if (kind === kinds.switching) {
           c.fillStyle = '#666';
           c.fillRect(from, y + h / 3, w, h / 3);
+        } else if (shown.plot / end >= 3) {
+          // An alternation whose units are wide enough to see: unit by
+          // unit, as the chart above draws it, its first process first.
+          for (let t = chart.starts[i]; t < chart.ends[i]; ++t) {
+            c.fillStyle = colour((t - chart.starts[i]) % 2 === 0 ? chart.names[i] : chart.others[i]);
+            c.fillRect(x(t), y, Math.max(x(t + 1) - x(t), 1), h);
+          }
         } else {
-          // An alternation: its two processes, one above the other.
+          // An alternation too fine to draw unit by unit: its two
+          // processes, one above the other.
           c.fillStyle = colour(chart.names[i]);
           c.fillRect(from, y, w, h / 2);
           c.fillStyle = colour(chart.others[i]);
@@ -460,17 +468,22 @@ function cpuschedStackedCharts(doc, frame, actions) {
     const t = ((px - left) / shown.plot) * shown.end;
     let i = 0;
     while (i < chart.kinds.length && chart.ends[i] <= t) ++i;
-    return { chart, i: i < chart.kinds.length && chart.starts[i] <= t ? i : -1 };
+    return { chart, i: i < chart.kinds.length && chart.starts[i] <= t ? i : -1, t };
   }
 
-  function describe({ chart, i }) {
+  function describe({ chart, i, t }) {
     if (i < 0) return chart.policy;
     const span = ' from ' + chart.starts[i] + ' to ' + chart.ends[i];
     const kind = chart.kinds[i];
     const kinds = shown.vocabulary.kinds;
+    // An alternation drawn unit by unit names the unit hovered.
+    const unit = Math.floor(t);
+    const runner = (unit - chart.starts[i]) % 2 === 0 ? chart.names[i] : chart.others[i];
     return chart.policy + ': ' + (kind === kinds.run ? 'P' + chart.names[i] + ' runs' + span
       : kind === kinds.idle ? 'idle' + span
       : kind === kinds.switching ? 'switch to P' + chart.names[i] + span
+      : shown.plot / shown.end >= 3 ? 'P' + runner + ' runs from ' + unit + ' to ' + (unit + 1) + ', in turn with P' +
+        (runner === chart.names[i] ? chart.others[i] : chart.names[i])
       : 'P' + chart.names[i] + ' and P' + chart.others[i] + ' alternate' + span);
   }
 

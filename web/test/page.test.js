@@ -1791,6 +1791,25 @@ test('the comparison marks the best of each figure in words, draws the means, an
   assert.equal(await page.getByRole('combobox', { name: 'Policy' }).inputValue(), 'sjf');
   assert.equal(await page.getByLabel('Summary').textContent(),
     native('cpusched-trace', ['--policy', 'sjf', '--summary'], convoy).stdout);
+  // cpusched's alternation, its units wide, is drawn unit by unit as the
+  // chart above draws it, not as a strip of both.
+  await page.getByRole('textbox', { name: 'Processes' }).fill('3\n0 5\n1 4\n3 4\n');
+  await settled(page);
+  await page.waitForFunction(() => document.getElementById('stacked-chart').width > 0);
+  const at = (t) => ({ x: 150 + (t / 13) * (stackedWidth - 162), y: 28 + 13 });
+  const colours = (t) => stacked.evaluate((canvas, { x, y }) => {
+    const ratio = canvas.width / canvas.getBoundingClientRect().width;
+    const context = canvas.getContext('2d');
+    return [y - 8, y + 8].map((row) => [...context.getImageData(x * ratio, row * ratio, 1, 1).data].join(','));
+  }, at(t));
+  for (const [t, runs, other] of [[0.5, 'P1', 'P2'], [1.5, 'P2', 'P1'], [2.5, 'P1', 'P2']]) {
+    const [above, below] = await colours(t);
+    assert.equal(above, below, `at ${t}`);
+    await stacked.hover({ position: at(t) });
+    assert.equal(await page.getByRole('tooltip').filter({ hasText: 'cpusched' }).textContent(),
+      `cpusched: ${runs} runs from ${Math.floor(t)} to ${Math.floor(t) + 1}, in turn with ${other}`);
+  }
+  assert.notEqual((await colours(0.5))[0], (await colours(1.5))[0]);
   assert.deepEqual(errors, []);
   await page.close();
 });
