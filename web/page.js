@@ -239,8 +239,9 @@
       ...cpuschedNewRun(before), job, asked, costRefusal, settingRefusals, settingTakers, boostRefusal, busy: runs,
       cancelled: false,
       ...message,
-      // An exercise's answers are those typed for these settings and input.
-      ...(before.exercise ? { answers: storedAnswers(asked), marks: null, revealed: false } : {}),
+      // An exercise's answers are those typed for these settings and input,
+      // once they can be computed; till then, those on screen stay.
+      ...(before.exercise && runs ? { answers: storedAnswers(asked), marks: null, revealed: false } : {}),
     });
     if (how !== 'none') {
       remember(how === 'push', asked);
@@ -790,10 +791,14 @@
   // The exercise.  Answers typed are kept in the browser's storage by the
   // address of their settings and input, so that they survive a reload;
   // where the page may keep nothing (a sandboxed frame), they are not.
-  // A set too long for the address is told apart by a hash of its text,
-  // or, opened from a file, by the file's name, size and date.
+  // The key of the exercise of `asked`: the settings its policy uses and
+  // the input.  A set too long for the address is told apart by a hash of
+  // its text, or, opened from a file, by the file's name, size and date.
   const storageKey = (asked) => {
-    const { opened } = state.get();
+    const { opened, random, policies } = state.get();
+    const policy = policies.find((known) => known.name === asked.policy);
+    const used = Object.fromEntries(Object.entries(asked.settings)
+      .filter(([name]) => policy?.parameter?.name === name));
     let fingerprint = '';
     if (opened !== null) fingerprint = opened.name + ' ' + opened.size + ' ' + (opened.file.lastModified ?? '');
     else if (processes.value.length > cpuschedAddress.mostInput) {
@@ -801,23 +806,36 @@
       for (let i = 0; i < processes.value.length; ++i) hash = Math.imul(hash ^ processes.value.charCodeAt(i), 0x01000193);
       fingerprint = processes.value.length + ' ' + (hash >>> 0).toString(16);
     }
-    return 'cpusched exercise ' + address(asked, false) + (fingerprint === '' ? '' : ' ' + fingerprint);
+    return 'cpusched exercise ' + cpuschedAddress.encode({ ...asked, settings: used,
+      boost: policy?.boosts ? asked.boost : null, input: opened === null ? processes.value : null, random,
+      exercise: false, time: null }) + (fingerprint === '' ? '' : ' ' + fingerprint);
   };
+  // The answers on screen belong to the exercise whose figures they are
+  // typed against: the key is taken as they are loaded, not as settings
+  // are typed.  Where the browser keeps nothing, they are kept for as long
+  // as the page is open.
+  let answersKey = null;
+  const keptHere = new Map();
   function storedAnswers(asked) {
+    answersKey = storageKey(asked);
     try {
-      const kept = JSON.parse(localStorage.getItem(storageKey(asked)) ?? '{}');
-      return typeof kept === 'object' && kept !== null ? kept : {};
+      const kept = JSON.parse(localStorage.getItem(answersKey) ?? 'null');
+      if (typeof kept === 'object' && kept !== null) return kept;
     } catch {
-      return {};
+      // Nowhere to look.
     }
+    return keptHere.get(answersKey) ?? {};
   }
   function storeAnswers(answers) {
+    if (answersKey === null) return;
+    const none = Object.values(answers).every((text) => text === '');
+    if (none) keptHere.delete(answersKey);
+    else keptHere.set(answersKey, answers);
     try {
-      const key = storageKey(state.get().asked);
-      if (Object.values(answers).every((text) => text === '')) localStorage.removeItem(key);
-      else localStorage.setItem(key, JSON.stringify(answers));
+      if (none) localStorage.removeItem(answersKey);
+      else localStorage.setItem(answersKey, JSON.stringify(answers));
     } catch {
-      // Nowhere to keep them.
+      // Kept here only.
     }
   }
   function practise(exercise) {

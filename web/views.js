@@ -233,6 +233,8 @@ function cpuschedViews(doc, actions) {
   function drawRandom(state) {
     $('random-note').textContent = state.randomRefusal;
     $('random-note').className = state.randomRefusal !== '' ? 'error' : '';
+    // The exercise's own set says so beside its key too.
+    $('own-set-refusal').textContent = state.randomRefusal === '' ? '' : 'No set: ' + state.randomRefusal + '.';
     for (const id of ['random-priority-low', 'random-priority-high']) $(id).parentElement.hidden = !state.priorities;
     for (const id of ['random-bursts-low', 'random-bursts-high', 'random-io-low', 'random-io-high']) {
       $(id).parentElement.hidden = !state.bursts;
@@ -874,7 +876,7 @@ function cpuschedViews(doc, actions) {
     $('exercise-task').textContent = r === null ? '' : runSettings(state) + ' ' + (chosen?.rule ?? '') +
       ' Work out when each process finishes; and, if you like, its waiting and turnaround times, the means and ' +
       'the schedule. Then check.';
-    $('exercise-ties').textContent = chosen?.ties ?? '';
+    $('exercise-ties').textContent = exerciseTies(state, chosen);
     // With bursts, the set is worked from its bursts, which the process
     // table holds for a set it shows.
     const unshown = r?.bursts && Array.isArray(figures) && !(Array.isArray(state.rows) &&
@@ -920,6 +922,16 @@ function cpuschedViews(doc, actions) {
       }
     });
     drawMarks(state);
+  }
+
+  // How the policy breaks ties; under cpusched's rule, whose table's order
+  // settles them, that order, since the table is hidden.
+  function exerciseTies(state, chosen) {
+    const order = chosen?.name === 'cpusched' && Array.isArray(state.table?.names)
+      ? state.table.names.filter((name) => name !== '' && name !== null).map((name) => 'P' + String(name).replace(/^P/, ''))
+      : [];
+    return (chosen?.ties ?? '') + (order.length > 1 ? ' Here it lists the processes in this order: ' +
+      order.join(', ') + '.' : '');
   }
 
   // The set's own columns beside each process, as the exercise shows them:
@@ -1016,7 +1028,7 @@ function cpuschedViews(doc, actions) {
     const setOf = (row, i) => ['P' + row.name, ...given.map(([, value]) => value(row, i))];
     sheet.appendChild(doc.createElement('h2')).textContent = 'Exercise';
     paragraph(sheet, runSettings(state) + ' ' + (chosen?.rule ?? ''));
-    paragraph(sheet, chosen?.ties ?? '');
+    paragraph(sheet, exerciseTies(state, chosen));
     table(sheet, headings, figures.map((row, i) => [...setOf(row, i), '', '', '']));
     paragraph(sheet, 'Mean waiting: ______');
     paragraph(sheet, 'Mean turnaround: ______');
@@ -1028,7 +1040,7 @@ function cpuschedViews(doc, actions) {
       String(row.turnaround)]));
     paragraph(key, 'Mean waiting: ' + answers['mean-waiting']);
     paragraph(key, 'Mean turnaround: ' + answers['mean-turnaround']);
-    if (answers.steps !== null) paragraph(key, 'Schedule: ' + answers.steps.split('\n').join(', ') + '.');
+    if (answers.steps) paragraph(key, 'Schedule: ' + answers.steps.split('\n').join(', ') + '.');
   }
 
   // An empty time axis from 0 to past `end`, in whole steps, for a

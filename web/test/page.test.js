@@ -2182,6 +2182,14 @@ test('practising hides every figure, marks the answers typed against the native 
   assert.equal(await other.getByLabel('Summary').isVisible(), false);
   await other.close();
 
+  // The answers belong to the exercise on screen: a setting its policy
+  // does not use, or one refused for a moment, leaves them as they are.
+  for (const quantum of ['3', '', '1']) {
+    await page.getByRole('textbox', { name: 'Quantum' }).fill(quantum);
+    await settled(page);
+    assert.equal(await box('P1, finish').inputValue(), figures[0].finish, `quantum "${quantum}"`);
+  }
+
   // A key of a student's own makes a set of the same size of their own:
   // the same key, the same set.
   const processes = page.getByRole('textbox', { name: 'Processes' });
@@ -2196,6 +2204,18 @@ test('practising hides every figure, marks the answers typed against the native 
   assert.notEqual(await own('20261216'), first);
   assert.equal(await own('20261215'), first);
   assert.ok(await page.getByRole('checkbox', { name: 'Practise' }).isChecked());
+  await page.getByRole('textbox', { name: 'Your key' }).fill('s1234');
+  await page.getByRole('button', { name: 'Make my set' }).click();
+  assert.match(await page.locator('#own-set-refusal').textContent(), /^No set: /);
+
+  // cpusched's rule settles ties by its table's order, which is hidden:
+  // the exercise gives it.
+  const tied = '4\n2 5\n0 2\n2 3\n0 4\n';
+  await processes.fill(tied);
+  await choosePolicy(page, 'cpusched');
+  const order = nativeFigures(tied, []).sort((a, b) => a.position - b.position).map((row) => 'P' + (Number(row.entered) + 1));
+  assert.ok((await page.locator('#exercise-ties').textContent())
+    .endsWith(' Here it lists the processes in this order: ' + order.join(', ') + '.'));
   assert.deepEqual(errors, []);
   await context.close();
 });
