@@ -610,6 +610,13 @@ public:
         return answer;
     }
 
+    // A time asked for, as a whole time within the schedule.
+    std::int64_t within_schedule(double time) const
+    {
+        auto const makespan = static_cast<double>(summary_.makespan);
+        return time >= makespan ? summary_.makespan : time > 0 ? static_cast<std::int64_t>(time) : 0;
+    }
+
     // The moment `time` of the schedule (within it), for the step-through
     // beside the chart, from the steps the session kept, each process
     // named by its input line from 1: {time, running (a name, or 0), left
@@ -635,10 +642,7 @@ public:
     {
         if (svg_.empty())
             return refused("no chart to step through");
-        std::int64_t const makespan = summary_.makespan;
-        std::int64_t const t = time >= static_cast<double>(makespan) ? makespan
-                               : time > 0                            ? static_cast<std::int64_t>(time)
-                                                                     : 0;
+        std::int64_t const t = within_schedule(time);
         auto const& table = trace_->table;
         bool const bursts = given_.bursts;
         auto const name = [&](std::uint32_t p) { return static_cast<double>(names().number(p)); };
@@ -784,9 +788,7 @@ public:
         if (svg_.empty())
             return refused("no chart to step through");
         std::int64_t const makespan = summary_.makespan;
-        std::int64_t const t = time >= static_cast<double>(makespan) ? makespan
-                               : time > 0                            ? static_cast<std::int64_t>(time)
-                                                                     : 0;
+        std::int64_t const t = within_schedule(time);
         std::optional<std::int64_t> nearest;
         auto const consider = [&](std::int64_t e) {
             if (e < 0 || e > makespan || (forward ? e <= t : e >= t))

@@ -789,8 +789,7 @@
   $('random-set').addEventListener('click', () => randomSet());
 
   // The exercise.  Answers typed are kept in the browser's storage by the
-  // address of their settings and input, so that they survive a reload;
-  // where the page may keep nothing (a sandboxed frame), they are not.
+  // address of their settings and input, so that they survive a reload.
   // The key of the exercise of `asked`: the settings its policy uses and
   // the input.  A set too long for the address is told apart by a hash of
   // its text, or, opened from a file, by the file's name, size and date.
